@@ -1,0 +1,1 @@
+namespace sr { int appVersion() { return 1; } }

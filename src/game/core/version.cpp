@@ -1,0 +1,1 @@
+namespace sr { int gameVersion() { return 1; } }

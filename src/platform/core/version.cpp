@@ -1,0 +1,2 @@
+// Placeholder until the engine layer lands.
+namespace sr { int platformVersion() { return 1; } }

@@ -1,0 +1,1 @@
+namespace sr { int renderVersion() { return 1; } }
