@@ -1,0 +1,95 @@
+#include "scene/asset_database.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sr {
+
+AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
+AssetDatabase::~AssetDatabase() = default;
+
+std::string AssetDatabase::PathOf(const std::string& relative) const {
+  return (std::filesystem::path(root_) / relative).string();
+}
+
+namespace {
+// Line and column of a byte offset, for syntax errors a designer can find.
+std::string LineColumn(const std::string& text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+}  // namespace
+
+nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& file) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string message = e.what();
+    if (auto p = message.find("parse error"); p != std::string::npos) message = message.substr(p);
+    throw LoadError(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), message);
+  }
+}
+
+const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
+  if (auto it = json_.find(relative); it != json_.end()) return it->second;
+  std::ifstream in(PathOf(relative), std::ios::binary);
+  if (!in) throw LoadError(relative, "", "cannot open " + PathOf(relative));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  auto [it, inserted] = json_.emplace(relative, Parse(buffer.str(), relative));
+  return it->second;
+}
+
+const std::vector<std::string>& AssetDatabase::BuildList() {
+  if (buildLoaded_) return build_;
+  const std::string file = "build.json";
+  const nlohmann::json& j = LoadJson(file);
+  if (!j.is_object() || !j.contains("scenes")) throw LoadError(file, "", "expected {\"scenes\": [...]}");
+  const auto& scenes = j["scenes"];
+  if (!scenes.is_array()) throw LoadError(file, "/scenes", "expected an array of scene files");
+  if (scenes.empty()) throw LoadError(file, "/scenes", "the build list is empty (scene 0 must be the boot scene)");
+  std::vector<std::string> list;
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    if (!scenes[i].is_string()) throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene file name");
+    std::string scene = scenes[i].get<std::string>();
+    if (!std::filesystem::exists(PathOf(scene)))
+      throw LoadError(file, "/scenes/" + std::to_string(i), "scene file \"" + scene + "\" does not exist");
+    list.push_back(scene);
+  }
+  build_ = std::move(list);
+  buildLoaded_ = true;
+  return build_;
+}
+
+const PrefabAsset& AssetDatabase::Prefab(const std::string& name) {
+  if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
+  bool safe = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+  std::string file = "prefabs/" + name + ".json";
+  if (!safe) throw LoadError(file, "", "invalid prefab name");
+  auto prefab = std::make_unique<PrefabAsset>();
+  prefab->name = name;
+  prefab->file = file;
+  prefab->root = LoadJson(file);
+  if (!prefab->root.is_object()) throw LoadError(file, "", "a prefab is one entity object");
+  auto& ref = *prefab;
+  prefabs_[name] = std::move(prefab);
+  return ref;
+}
+
+void AssetDatabase::Clear() {
+  json_.clear();
+  prefabs_.clear();
+  assets_.clear();
+  buildLoaded_ = false;
+}
+
+}  // namespace sr

@@ -1,0 +1,96 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "scene/load_error.h"
+
+namespace sr {
+
+// An entity template: a stored entity tree that is instantiated to make new entities.
+struct PrefabAsset {
+  std::string name;  // e.g. "rival" for assets/prefabs/rival.json
+  std::string file;
+  nlohmann::json root;
+};
+
+// Loads and caches the project's files: the build list, scene and prefab JSON, and configuration assets
+// (which outlive scenes: their run-time state lives on the loaded asset).
+class AssetDatabase {
+ public:
+  explicit AssetDatabase(std::string root);
+  ~AssetDatabase();
+
+  const std::string& Root() const { return root_; }
+  std::string PathOf(const std::string& relative) const;
+
+  // assets/build.json: {"scenes": ["scenes/boot.json", ...]}; scene 0 is the boot scene.
+  const std::vector<std::string>& BuildList();
+  void SetBuildList(std::vector<std::string> scenes) { build_ = std::move(scenes); buildLoaded_ = true; }
+
+  // Parsed JSON of a file under the root, cached; throws LoadError naming the file and line:column.
+  const nlohmann::json& LoadJson(const std::string& relative);
+  // Parses text as if it came from `file` (for tests and tools).
+  static nlohmann::json Parse(const std::string& text, const std::string& file);
+  const PrefabAsset& Prefab(const std::string& name);
+
+  // A configuration asset of type T from assets/<T::kAssetFolder>/<name>.json, built once per process.
+  template <class T>
+  T& Asset(const std::string& name);
+  void Clear();
+
+ private:
+  std::string root_;
+  std::vector<std::string> build_;
+  bool buildLoaded_ = false;
+  std::map<std::string, nlohmann::json> json_;
+  std::map<std::string, std::unique_ptr<PrefabAsset>> prefabs_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
+};
+
+}  // namespace sr
+
+#include "scene/type_registry.h"
+
+namespace sr {
+
+template <class T>
+T& AssetDatabase::Asset(const std::string& name) {
+  auto key = std::make_pair(std::type_index(typeid(T)), name);
+  if (auto it = assets_.find(key); it != assets_.end()) return *static_cast<T*>(it->second.get());
+  std::string file = std::string(T::kAssetFolder) + "/" + name + ".json";
+  const nlohmann::json& j = LoadJson(file);
+  auto asset = std::make_shared<T>();
+  ReadStruct(*asset, j, file, "");
+  if constexpr (requires(T& t) { t.OnLoaded(); }) asset->OnLoaded();
+  T& ref = *asset;
+  assets_[key] = std::move(asset);
+  return ref;
+}
+
+}  // namespace sr
+
+namespace sr {
+
+template <class T>
+void ReadStruct(T& object, const Json& j, const std::string& file, const std::string& path) {
+  FieldContext ctx;
+  ctx.file = file;
+  ctx.path = path;
+  ReadStruct(object, j, ctx);
+}
+
+template <class T>
+T& LoadAssetFor(const std::string& name, const FieldContext& ctx) {
+  if (!ctx.assets) ctx.Fail("assets cannot be used here");
+  try {
+    return ctx.assets->Asset<T>(name);
+  } catch (const LoadError& e) {
+    ctx.Fail(std::string("asset \"") + name + "\": " + e.what());
+  }
+}
+
+}  // namespace sr

@@ -1,0 +1,175 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+#include "log/log.h"
+#include "random/random.h"
+#include "routines/scheduler.h"
+#include "scene/asset_database.h"
+#include "scene/engine_system.h"
+#include "scene/entity.h"
+#include "scene/scene.h"
+#include "time/game_time.h"
+#include "tweens/tween_system.h"
+
+namespace sr {
+
+class PrefsStore;
+class AnalyticsKit;
+class UISystem;
+struct PrefabAsset;
+
+// The engine: scenes and their entities, the frame loop, time, input, routines, tweens, the log, random,
+// and the services the game reaches (preferences, analytics). One engine runs at a time; game code reaches it
+// through Engine::Current().
+class Engine {
+ public:
+  struct Options {
+    std::string assetDir;  // where build.json, scenes and prefabs live
+    uint64_t seed = 1;
+  };
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // Services.
+  Log& GetLog() { return log_; }
+  GameTime& Time() { return time_; }
+  const GameTime& Time() const { return time_; }
+  Input& GetInput() { return input_; }
+  Scheduler& Routines() { return scheduler_; }
+  TweenSystem& Tweens() { return tweens_; }
+  Random& Rng() { return random_; }
+  AssetDatabase& Assets() { return assets_; }
+  UISystem& UI() { return *ui_; }
+  PrefsStore* Prefs() const { return prefs_; }
+  void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
+  AnalyticsKit* Analytics() const { return analytics_; }
+  void SetAnalytics(AnalyticsKit* kit) { analytics_ = kit; }
+  void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+  void RemoveSystem(EngineSystem* system);
+  // Developer mode (debug keys, dev menu).
+  bool DevMode() const { return devMode_; }
+  void SetDevMode(bool on) { devMode_ = on; }
+
+  // Build list and scenes.
+  int SceneCountInBuild() { return static_cast<int>(assets_.BuildList().size()); }
+  // Replaces the loaded scenes (not the kept entities) at the end of this frame.
+  void LoadScene(int buildIndex);
+  // Loads at once; throws LoadError for a missing or malformed scene.
+  Scene& LoadSceneNow(int buildIndex);
+  Scene& LoadSceneFile(const std::string& relativePath, int buildIndex = -1);
+  bool HasPendingSceneLoad() const { return pendingLoad_ >= 0; }
+  Scene* ActiveScene() const;
+  Scene& PersistentScene() { return *persistent_; }
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  void DontDestroyOnLoad(Entity& entity);
+
+  // Entities.
+  Entity& CreateEntity(std::string name, Entity* parent = nullptr, Scene* scene = nullptr);
+  // Builds an entity tree from a prefab; runs Awake/OnEnable at once if it is active.
+  Entity& Instantiate(const PrefabAsset& prefab, Entity* parent = nullptr);
+  // Deferred to the end of the frame.
+  void Destroy(Entity* entity);
+  void Destroy(Component* component);
+
+  // Scene search: active entities of all loaded scenes, scene by scene, in hierarchy order.
+  template <class T>
+  T* FindFirst() const;
+  template <class T>
+  std::vector<T*> FindAll() const;
+
+  // One frame of dt seconds (physics, input, Start/Update, routines, tweens, LateUpdate, end of frame).
+  void Step(float dt);
+  // Hooks run at step 7 (render) by a windowed host.
+  std::function<void()> onRender;
+
+  // Lifecycle plumbing used by Entity, Component and the scene loader.
+  void OnComponentAdded(Component& component);
+  void ActivateSubtree(Entity& root);
+  void DeactivateSubtree(Entity& root);
+  void SetComponentEnabled(Component& component, bool enabled);
+  void MoveSubtreeToScene(Entity& root, Scene& scene);
+  // Suspends Awake/OnEnable while a batch of entities is being built; the last End runs them.
+  void BeginConstruction() { ++constructing_; }
+  bool IsConstructing() const { return constructing_ > 0; }
+  void EndConstruction(const std::vector<Entity*>& roots);
+  void DestroyImmediate(Entity* entity);
+
+ private:
+  void RunStarts();
+  void EndOfFrame();
+  void UnloadScene(Scene& scene);
+  void Awaken(Component& c);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void CompactBehaviours();
+
+  Options options_;
+  Log log_;
+  GameTime time_;
+  Input input_;
+  Scheduler scheduler_;
+  TweenSystem tweens_;
+  Random random_;
+  AssetDatabase assets_;
+  std::unique_ptr<UISystem> ui_;
+  PrefsStore* prefs_ = nullptr;
+  AnalyticsKit* analytics_ = nullptr;
+  bool devMode_ = false;
+  std::vector<EngineSystem*> systems_;
+
+  std::unique_ptr<Scene> persistent_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  int pendingLoad_ = -1;
+  int constructing_ = 0;
+
+  std::vector<Component*> behaviours_;  // enabled components on active entities, holes are null
+  size_t behaviourHoles_ = 0;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> startBatch_;
+  std::vector<Ref<Entity>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  double fixedAccumulator_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindFirst() const {
+  T* found = nullptr;
+  auto visitScene = [&](const Scene& scene) {
+    for (Entity* root : scene.Roots()) {
+      if (!root->ActiveSelf()) continue;
+      if ((found = root->GetComponentInChildren<T>())) return true;
+    }
+    return false;
+  };
+  for (const auto& scene : scenes_)
+    if (visitScene(*scene)) return found;
+  visitScene(*persistent_);
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindAll() const {
+  std::vector<T*> out;
+  auto visitScene = [&](const Scene& scene) {
+    for (Entity* root : scene.Roots()) {
+      auto part = root->GetComponentsInChildren<T>();
+      out.insert(out.end(), part.begin(), part.end());
+    }
+  };
+  for (const auto& scene : scenes_) visitScene(*scene);
+  visitScene(*persistent_);
+  return out;
+}
+
+}  // namespace sr

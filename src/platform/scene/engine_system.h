@@ -1,0 +1,19 @@
+#pragma once
+
+namespace sr {
+
+class Engine;
+
+// A subsystem that the engine drives at fixed points of its frame (physics is one).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  // One fixed step (0.02 s), after every component's FixedUpdate: step and send contact callbacks.
+  virtual void FixedStep(Engine&) {}
+  // After LateUpdate, before render.
+  virtual void LateFrame(Engine&) {}
+  // When all scenes but the kept one are about to be unloaded.
+  virtual void BeforeSceneUnload(Engine&) {}
+};
+
+}  // namespace sr

@@ -1,0 +1,225 @@
+#include "scene/scene_loader.h"
+
+#include "scene/engine.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+class Builder {
+ public:
+  Builder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
+
+  Entity& Build(const Json& spec, const FieldContext& ctx, Entity* parent, int depth) {
+    if (!spec.is_object()) ctx.Fail("expected an entity object");
+    static const std::vector<std::string> keys = {"name",       "tag",      "active",   "position", "rotation",
+                                                  "scale",      "components", "children", "prefab", "overrides"};
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+        ctx.Child(it.key()).Fail("unknown entity key \"" + it.key() + "\"");
+
+    Entity* entity = nullptr;
+    FieldContext contentCtx = ctx;  // where this entity's own components resolve references
+    if (spec.contains("prefab")) {
+      const Json& p = spec["prefab"];
+      if (!p.is_string()) ctx.Child("prefab").Fail("expected a prefab name");
+      if (depth >= kMaxPrefabDepth) ctx.Child("prefab").Fail("prefabs nest too deeply");
+      const PrefabAsset& prefab = LoadPrefabFor(p.get<std::string>(), ctx.Child("prefab"));
+      FieldContext prefabCtx;
+      prefabCtx.file = prefab.file;
+      prefabCtx.scene = &scene_;
+      prefabCtx.assets = &engine_.Assets();
+      prefabCtx.deferred = ctx.deferred;
+      prefabCtx.root = nullptr;  // set once the root exists
+      entity = &BuildPrefabRoot(prefab.root, prefabCtx, parent, depth + 1);
+      ApplyHeader(*entity, spec, ctx);
+      if (spec.contains("overrides")) ApplyOverrides(*entity, spec["overrides"], ctx.Child("overrides"));
+    } else {
+      entity = &engine_.CreateEntity("Entity", parent, &scene_);
+      created_.push_back(entity);
+      ApplyHeader(*entity, spec, ctx);
+      if (spec.contains("overrides")) ctx.Child("overrides").Fail("overrides need a prefab");
+    }
+    if (spec.contains("components")) AddComponents(*entity, spec["components"], contentCtx.Child("components"));
+    if (spec.contains("children")) {
+      const Json& children = spec["children"];
+      if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
+      for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), entity, depth);
+    }
+    return *entity;
+  }
+
+  std::vector<Entity*>& Created() { return created_; }
+
+ private:
+  // The prefab root is built with references relative to itself.
+  Entity& BuildPrefabRoot(const Json& spec, FieldContext ctx, Entity* parent, int depth) {
+    if (!spec.is_object()) ctx.Fail("expected an entity object");
+    // Two steps so that the context can point at the root before its content is read.
+    Json shell = spec;
+    Json components = shell.contains("components") ? shell["components"] : Json::array();
+    Json children = shell.contains("children") ? shell["children"] : Json::array();
+    shell.erase("components");
+    shell.erase("children");
+    Entity& root = Build(shell, ctx, parent, depth);
+    ctx.root = &root;
+    AddComponents(root, components, ctx.Child("components"));
+    if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
+    for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), &root, depth);
+    return root;
+  }
+
+  void ApplyHeader(Entity& e, const Json& spec, const FieldContext& ctx) {
+    if (spec.contains("name")) {
+      std::string name;
+      FieldCodec<std::string>::Read(name, spec["name"], ctx.Child("name"));
+      if (name.find('/') != std::string::npos) ctx.Child("name").Fail("entity names cannot contain '/'");
+      e.SetName(name);
+    }
+    if (spec.contains("tag")) {
+      std::string tag;
+      FieldCodec<std::string>::Read(tag, spec["tag"], ctx.Child("tag"));
+      e.SetTag(tag);
+    }
+    if (spec.contains("active")) {
+      bool active = true;
+      FieldCodec<bool>::Read(active, spec["active"], ctx.Child("active"));
+      e.SetActive(active);  // no lifecycle runs while building
+    }
+    if (spec.contains("position")) {
+      glm::vec3 p;
+      FieldCodec<glm::vec3>::Read(p, spec["position"], ctx.Child("position"));
+      e.SetLocalPosition(p);
+    }
+    if (spec.contains("rotation")) e.SetLocalRotation(ReadRotation(spec["rotation"], ctx.Child("rotation")));
+    if (spec.contains("scale")) {
+      glm::vec3 s;
+      FieldCodec<glm::vec3>::Read(s, spec["scale"], ctx.Child("scale"));
+      e.SetLocalScale(s);
+    }
+  }
+
+  void AddComponents(Entity& e, const Json& list, const FieldContext& ctx) {
+    if (!list.is_array()) ctx.Fail("expected an array of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& c = list[i];
+      FieldContext cctx = ctx.Child(i);
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        cctx.Fail("a component needs a \"type\" name");
+      std::string type = c["type"].get<std::string>();
+      const TypeInfo* info = TypeRegistry::Instance().Find(type);
+      if (!info || !info->create) cctx.Child("type").Fail("unknown component \"" + type + "\"");
+      auto component = info->create();
+      component->SetTypeName(type);
+      Component* raw = e.AddComponent(std::move(component));
+      if (c.contains("enabled")) {
+        bool enabled = true;
+        FieldCodec<bool>::Read(enabled, c["enabled"], cctx.Child("enabled"));
+        raw->SetEnabled(enabled);  // no lifecycle runs while building
+      }
+      ReadFields(*info, info->cast(raw), c, cctx, {"type", "enabled"});
+    }
+  }
+
+  void ApplyOverrides(Entity& instance, const Json& overrides, const FieldContext& ctx) {
+    if (!overrides.is_object()) ctx.Fail("expected {\"Child/Path\": {\"Component\": {...}}}");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      FieldContext octx = ctx.Child(it.key());
+      Entity* target = instance.FindChild(it.key());
+      if (!target) octx.Fail("the prefab has no entity \"" + it.key() + "\"");
+      if (!it.value().is_object()) octx.Fail("expected {\"Component\": {...}}");
+      for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
+        FieldContext cctx = octx.Child(ct.key());
+        if (ct.key() == "entity") {  // name, tag, active, position ... of the overridden entity
+          ApplyHeader(*target, ct.value(), cctx);
+          continue;
+        }
+        Component* component = nullptr;
+        for (const auto& c : target->Components())
+          if (c->TypeName() == ct.key()) {
+            component = c.get();
+            break;
+          }
+        if (!component) cctx.Fail("entity \"" + it.key() + "\" has no " + ct.key());
+        const TypeInfo* info = TypeRegistry::Instance().Find(ct.key());
+        ReadFields(*info, info->cast(component), ct.value(), cctx);
+      }
+    }
+  }
+
+  Engine& engine_;
+  Scene& scene_;
+  std::vector<Entity*> created_;
+};
+
+struct BuildBatch {
+  Engine& engine;
+  std::vector<std::function<void()>> deferred;
+  Builder builder;
+  BuildBatch(Engine& e, Scene& s) : engine(e), builder(e, s) {}
+
+  void Abort() {
+    // Nothing has run its lifecycle yet: remove every root that was made.
+    std::vector<Entity*>& created = builder.Created();
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+      if (!(*it)->Parent() || std::find(created.begin(), created.end(), (*it)->Parent()) == created.end())
+        engine.DestroyImmediate(*it);
+  }
+};
+
+}  // namespace
+
+void SceneLoader::Load(Engine& engine, Scene& scene, const nlohmann::json& doc, const std::string& file) {
+  FieldContext ctx;
+  ctx.file = file;
+  ctx.scene = &scene;
+  ctx.assets = &engine.Assets();
+  if (!doc.is_object()) ctx.Fail("a scene is an object with \"entities\"");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "entities" && it.key() != "name") ctx.Child(it.key()).Fail("unknown scene key");
+  if (!doc.contains("entities") || !doc["entities"].is_array()) ctx.Child("entities").Fail("expected an array");
+
+  engine.BeginConstruction();
+  BuildBatch batch(engine, scene);
+  ctx.deferred = &batch.deferred;
+  std::vector<Entity*> roots;
+  try {
+    const Json& entities = doc["entities"];
+    for (size_t i = 0; i < entities.size(); ++i)
+      roots.push_back(&batch.builder.Build(entities[i], ctx.Child("entities").Child(i), nullptr, 0));
+    for (auto& fixup : batch.deferred) fixup();
+  } catch (...) {
+    batch.Abort();
+    engine.EndConstruction({});
+    throw;
+  }
+  engine.EndConstruction(roots);
+}
+
+Entity& SceneLoader::Instantiate(Engine& engine, const PrefabAsset& prefab, Entity* parent, Scene& scene) {
+  FieldContext ctx;
+  ctx.file = prefab.file;
+  ctx.scene = &scene;
+  ctx.assets = &engine.Assets();
+  engine.BeginConstruction();
+  BuildBatch batch(engine, scene);
+  ctx.deferred = &batch.deferred;
+  Entity* root = nullptr;
+  try {
+    Json spec = Json::object();
+    spec["prefab"] = prefab.name;
+    root = &batch.builder.Build(spec, ctx, parent, 0);
+    for (auto& fixup : batch.deferred) fixup();
+  } catch (...) {
+    batch.Abort();
+    engine.EndConstruction({});
+    throw;
+  }
+  engine.EndConstruction({root});
+  return *root;
+}
+
+}  // namespace sr

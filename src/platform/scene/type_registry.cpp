@@ -1,0 +1,115 @@
+#include "scene/type_registry.h"
+
+#include "scene/asset_database.h"
+#include "scene/entity.h"
+#include "scene/scene.h"
+
+namespace sr {
+
+TypeRegistry& TypeRegistry::Instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, info] : byName_) names.push_back(name);
+  return names;
+}
+
+Entity* FieldContext::Resolve(const std::string& refPath) const {
+  Entity* e = nullptr;
+  if (root) {
+    e = root->FindChild(refPath);
+  } else if (scene) {
+    e = scene->Find(refPath);
+  }
+  if (!e) Fail("no entity at \"" + refPath + "\"" + (root ? " (inside " + root->Name() + ")" : ""));
+  return e;
+}
+
+void FieldContext::Defer(std::function<void()> fixup) const {
+  if (!deferred) Fail("references cannot be used here");
+  deferred->push_back(std::move(fixup));
+}
+
+void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldContext& ctx,
+                const std::vector<std::string>& skipKeys) {
+  if (!j.is_object()) ctx.Fail("expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(skipKeys.begin(), skipKeys.end(), it.key()) != skipKeys.end()) continue;
+    auto field = info.fields.find(it.key());
+    FieldContext child = ctx.Child(it.key());
+    if (field == info.fields.end())
+      child.Fail("unknown field \"" + it.key() + "\"" + (info.name.empty() ? "" : " of " + info.name));
+    field->second(object, it.value(), child);
+  }
+}
+
+glm::quat ReadRotation(const Json& j, const FieldContext& ctx) {
+  glm::vec3 euler;
+  FieldCodec<glm::vec3>::Read(euler, j, ctx);
+  return EulerDegrees(euler);
+}
+
+void FieldCodec<Ref<Entity>>::Read(Ref<Entity>& out, const Json& j, const FieldContext& ctx) {
+  if (j.is_null()) {
+    out.Reset();
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("expected a reference path");
+  Ref<Entity>* target = &out;
+  std::string path = j.get<std::string>();
+  ctx.Defer([target, path, ctx] { *target = Ref<Entity>(ctx.Resolve(path)); });
+}
+
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits) {
+  std::string path, typeName;
+  if (j.is_string()) {
+    path = j.get<std::string>();
+  } else {
+    if (!j.contains("entity") || !j["entity"].is_string()) ctx.Fail("a component reference needs \"entity\"");
+    path = j["entity"].get<std::string>();
+    if (j.contains("component")) {
+      if (!j["component"].is_string()) ctx.Fail("\"component\" must be a type name");
+      typeName = j["component"].get<std::string>();
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "entity" && it.key() != "component") ctx.Child(it.key()).Fail("unknown key in a reference");
+  }
+  Entity* e = ctx.Resolve(path);
+  for (const auto& c : e->Components())
+    if ((typeName.empty() || c->TypeName() == typeName) && fits(c.get())) return c.get();
+  ctx.Fail("entity \"" + path + "\" has no " + (typeName.empty() ? "component of the referenced type" : typeName));
+}
+
+const PrefabAsset& LoadPrefabFor(const std::string& name, const FieldContext& ctx) {
+  if (!ctx.assets) ctx.Fail("prefabs cannot be used here");
+  try {
+    return ctx.assets->Prefab(name);
+  } catch (const LoadError& e) {
+    ctx.Fail(std::string("prefab \"") + name + "\": " + e.what());
+  }
+}
+
+void FieldCodec<PrefabRef>::Read(PrefabRef& out, const Json& j, const FieldContext& ctx) {
+  if (j.is_null()) {
+    out = {};
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("expected a prefab name");
+  out.name = j.get<std::string>();
+  out.asset = &LoadPrefabFor(out.name, ctx);
+}
+
+}  // namespace sr

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+class Entity;
+
+// What a click calls: an argument-less method of a component on an entity, by names the registry knows.
+struct ButtonAction {
+  Ref<Entity> target;
+  std::string component;
+  std::string method;
+
+  static void Reflect(TypeBuilder<ButtonAction>& b) {
+    b.Field("target", &ButtonAction::target).Field("component", &ButtonAction::component).Field("method", &ButtonAction::method);
+  }
+};
+
+// A touch that goes down and up on the button clicks it (the same touch still reaches every other reader).
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<ButtonAction> onClick;
+  // Listeners added from code run after the scene's actions.
+  std::vector<std::function<void()>> listeners;
+
+  void Awake() override;
+  void Click();
+  // Time of the last press, for the renderer's press animation.
+  double lastClickTime = -1;
+
+  static void Reflect(TypeBuilder<Button>& b) {
+    b.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+  }
+};
+
+}  // namespace sr

@@ -1,0 +1,48 @@
+#pragma once
+#include <algorithm>
+#include <glm/glm.hpp>
+#include <string>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class FillOrigin { Left, Right };
+
+// A screen-space image: a colour or a sprite, optionally drawn filled to a fraction.
+class Image : public Component {
+ public:
+  glm::vec4 color{1.0f};
+  std::string sprite;  // a sprite name the renderer knows (e.g. "rounded", "circle", "star"); empty = plain
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  FillOrigin fillOrigin = FillOrigin::Left;
+  bool preserveAspect = false;
+  bool raycastTarget = true;
+
+  float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+  static void Reflect(TypeBuilder<Image>& b) {
+    b.Field("color", &Image::color)
+        .Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillAmount", &Image::fillAmount_)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("raycastTarget", &Image::raycastTarget);
+  }
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+}  // namespace sr
+
+SR_ENUM_NAMES(sr::ImageType, "Simple", "Filled")
+SR_ENUM_NAMES(sr::FillMethod, "Horizontal", "Vertical", "Radial360")
+SR_ENUM_NAMES(sr::FillOrigin, "Left", "Right")

@@ -1,0 +1,34 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+enum class TextAlignment { Left, Center, Right };
+
+// An on-screen text field.
+class Text : public Component {
+ public:
+  std::string text;
+  glm::vec4 color{1.0f};
+  float fontSize = 48.0f;  // canvas units
+  bool bold = false;
+  TextAlignment alignment = TextAlignment::Center;
+  bool outline = true;
+
+  static void Reflect(TypeBuilder<Text>& b) {
+    b.Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("fontSize", &Text::fontSize)
+        .Field("bold", &Text::bold)
+        .Field("alignment", &Text::alignment)
+        .Field("outline", &Text::outline);
+  }
+};
+
+}  // namespace sr
+
+SR_ENUM_NAMES(sr::TextAlignment, "Left", "Center", "Right")

@@ -1,0 +1,112 @@
+#include <algorithm>
+
+#include "log/log.h"
+#include "scene/engine.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
+#include "ui/ui_system.h"
+
+SR_REGISTER_COMPONENT(sr::RectTransform)
+SR_REGISTER_COMPONENT(sr::Canvas)
+SR_REGISTER_COMPONENT(sr::Image)
+SR_REGISTER_COMPONENT(sr::Text)
+SR_REGISTER_COMPONENT(sr::Button)
+
+namespace sr {
+
+float Canvas::ScaleFactor() const {
+  glm::vec2 screen = GetEngine().GetInput().ScreenSize();
+  return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+}
+
+glm::vec2 Canvas::Size() const { return GetEngine().GetInput().ScreenSize() / ScaleFactor(); }
+
+UIRect RectTransform::Rect() const {
+  UIRect parentRect;
+  Entity* parent = GetEntity().Parent();
+  RectTransform* parentRt = parent ? parent->GetComponent<RectTransform>() : nullptr;
+  if (parentRt) {
+    parentRect = parentRt->Rect();
+  } else if (Canvas* canvas = GetEntity().GetComponentInParent<Canvas>()) {
+    parentRect.max = canvas->Size();
+  } else {
+    parentRect.max = glm::vec2(1080, 1920);
+  }
+  glm::vec2 ps = parentRect.Size();
+  glm::vec2 aMin = parentRect.min + ps * anchorMin;
+  glm::vec2 aMax = parentRect.min + ps * anchorMax;
+  glm::vec2 size = (aMax - aMin) + sizeDelta;
+  glm::vec2 anchorRef = aMin + (aMax - aMin) * pivot;
+  glm::vec2 pivotPos = anchorRef + anchoredPosition;
+  UIRect r;
+  r.min = pivotPos - size * pivot;
+  r.max = r.min + size;
+  return r;
+}
+
+UIRect RectTransform::ScreenRect() const {
+  UIRect r = Rect();
+  float scale = 1.0f;
+  if (Canvas* canvas = GetEntity().GetComponentInParent<Canvas>()) scale = canvas->ScaleFactor();
+  r.min *= scale;
+  r.max *= scale;
+  return r;
+}
+
+void Button::Awake() {
+  for (const auto& action : onClick) {
+    Entity* target = action.target.Get();
+    const TypeInfo* info = TypeRegistry::Instance().Find(action.component);
+    if (!target || !info || !info->methods.count(action.method))
+      Log::Error("Button " + GetEntity().Name() + ": no method " + action.component + "." + action.method);
+  }
+}
+
+void Button::Click() {
+  lastClickTime = GetEngine().Time().time;
+  for (const auto& action : onClick) {
+    Entity* target = action.target.Get();
+    if (!target) continue;
+    const TypeInfo* info = TypeRegistry::Instance().Find(action.component);
+    if (!info) continue;
+    auto method = info->methods.find(action.method);
+    if (method == info->methods.end()) continue;
+    for (const auto& c : target->Components())
+      if (c->TypeName() == action.component) {
+        method->second(c.get());
+        break;
+      }
+  }
+  for (auto& listener : listeners) listener();
+}
+
+Button* UISystem::ButtonAt(Engine& engine, glm::vec2 screenPoint) const {
+  Button* hit = nullptr;
+  for (Button* b : engine.FindAll<Button>()) {
+    if (!b->interactable || !b->IsActiveAndEnabled()) continue;
+    auto* rt = b->GetEntity().GetComponent<RectTransform>();
+    if (rt && rt->ScreenRect().Contains(screenPoint)) hit = b;  // later in hierarchy order draws on top
+  }
+  return hit;
+}
+
+void UISystem::ProcessInput(Engine& engine) {
+  for (const Touch& t : engine.GetInput().Touches()) {
+    if (t.phase == TouchPhase::Began) {
+      pressed_[t.fingerId] = Ref<Button>(ButtonAt(engine, t.position));
+    } else if (t.phase == TouchPhase::Ended) {
+      auto it = pressed_.find(t.fingerId);
+      if (it == pressed_.end()) continue;
+      Button* b = it->second.Get();
+      pressed_.erase(it);
+      if (b && b == ButtonAt(engine, t.position)) b->Click();
+    } else if (t.phase == TouchPhase::Cancelled) {
+      pressed_.erase(t.fingerId);
+    }
+  }
+}
+
+}  // namespace sr
