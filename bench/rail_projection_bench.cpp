@@ -33,7 +33,8 @@ const std::vector<glm::vec3>& NearbyPoints() {
         std::uniform_real_distribution<float> offset(-4.0f, 4.0f);
         std::vector<glm::vec3> result;
         for (int i = 0; i < 512; ++i) {
-            result.push_back(Rail().Evaluate(along(random)) + glm::vec3(offset(random), 0.5f * offset(random), offset(random)));
+            const glm::vec3 shift{offset(random), 0.5f * offset(random), offset(random)};  // braces: drawn in order
+            result.push_back(Rail().Evaluate(along(random)) + shift);
         }
         return result;
     }();

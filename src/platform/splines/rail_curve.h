@@ -26,7 +26,7 @@ public:
     // Total arc length in world units.
     double Length() const;
 
-    // Position at a fraction of the arc length; percent is clamped to 0..1.
+    // Position at a fraction of the arc length; percent is clamped to 0..1 (NaN counts as 0).
     glm::vec3 Evaluate(double percent) const;
 
     // Unit direction of travel (towards percent 1) at a fraction of the arc length.

@@ -154,7 +154,8 @@ TEST(RailCurve, ProjectFindsTheNearestPointLikeABruteForceSearch) {
         std::uniform_real_distribution<double> along(0.0, 1.0);
         std::uniform_real_distribution<float> offset(-3.0f, 3.0f);
         for (int n = 0; n < 150; ++n) {
-            const glm::vec3 point = rail.Evaluate(along(random)) + glm::vec3(offset(random), offset(random), offset(random));
+            const glm::vec3 shift{offset(random), offset(random), offset(random)};  // braces: drawn in order
+            const glm::vec3 point = rail.Evaluate(along(random)) + shift;
             int nearest = 0;
             for (int i = 1; i <= steps; ++i) {
                 if (glm::distance(dense[i], glm::dvec3(point)) < glm::distance(dense[nearest], glm::dvec3(point))) {
