@@ -110,10 +110,12 @@ void AnalyticsKit::Record(const char* event, int level, int score) {
   sqlite3_bind_int(insert_, 4, level);
   sqlite3_bind_int(insert_, 5, score);
   sqlite3_bind_text(insert_, 6, time.c_str(), -1, SQLITE_TRANSIENT);
-  const int stepped = sqlite3_step(insert_);
+  // Autocommit: the insert is its own transaction, synced before step returns.
+  const bool written = sqlite3_step(insert_) == SQLITE_DONE;
+  const std::string reason = written ? std::string() : sqlite3_errmsg(db_);
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
-  if (stepped != SQLITE_DONE) return Fail("cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_));
+  if (!written) return Fail("cannot write " + dbPath_ + ": " + reason);
 
   ++nextSeq_;
   ++eventsSent_;
