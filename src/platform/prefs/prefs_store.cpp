@@ -1,0 +1,173 @@
+#include "platform/prefs/prefs_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <vector>
+
+namespace sr {
+namespace {
+
+using Json = nlohmann::json;
+
+bool FitsInt(const Json& value) {
+  constexpr auto kMin = std::numeric_limits<int>::min();
+  constexpr auto kMax = std::numeric_limits<int>::max();
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax);
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    return number >= kMin && number <= kMax;
+  }
+  return false;
+}
+
+// JSON text must be UTF-8; a key that is not cannot be written.
+bool IsStorableKey(const std::string& key) {
+  try {
+    (void)Json(key).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  // Makes the rename itself durable; not every filesystem allows it, and the
+  // new file is already in place, so a failure here is not worth a warning.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn) : file_(std::move(file)), warn_(std::move(warn)) {
+  Load();
+}
+
+bool PrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+int PrefsStore::GetInt(const std::string& key, int fallback) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? fallback : found->second;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+  Save();
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  Save();
+}
+
+void PrefsStore::DeleteAll() {
+  values_.clear();
+  Save();
+}
+
+void PrefsStore::Load() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) {
+    if (ec) Warn("prefs: cannot check " + file_.string() + ": " + ec.message() + "; starting empty");
+    return;  // first run
+  }
+
+  std::ifstream in(file_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) return MoveAside("cannot be read");
+
+  const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return MoveAside("is not valid JSON");
+  if (!document.is_object()) return MoveAside("is not a JSON object");
+  for (const auto& [key, value] : document.items()) {
+    if (!FitsInt(value)) return MoveAside("holds a value that is not a 32-bit integer");
+  }
+  for (const auto& [key, value] : document.items()) values_[key] = value.get<int>();
+}
+
+void PrefsStore::MoveAside(const std::string& reason) {
+  values_.clear();
+  // Never overwrite an earlier corrupt copy: it may be the one someone wants back.
+  const std::string stem = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+  std::filesystem::path aside = stem;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
+  std::filesystem::rename(file_, aside, ec);
+  if (ec)
+    Warn("prefs: " + file_.string() + " " + reason + " and cannot be moved aside (" + ec.message() +
+         "); starting empty");
+  else
+    Warn("prefs: " + file_.string() + " " + reason + "; moved to " + aside.string() + "; starting empty");
+}
+
+void PrefsStore::Save() {
+  Json document = Json::object();
+  bool skipped = false;
+  for (const auto& [key, value] : values_) {
+    if (IsStorableKey(key))
+      document[key] = value;
+    else
+      skipped = true;
+  }
+  if (skipped) Warn("prefs: keys that are not valid UTF-8 are kept for this session only");
+  const std::string text = document.dump(2) + "\n";
+
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return Warn("prefs: cannot create " + dir.string() + ": " + ec.message() + "; changes are not saved");
+
+  // Write a sibling temporary file, make it durable, then rename it over the
+  // old one: readers see the old file or the new one, never a partial write.
+  std::string temp = file_.string() + ".tmp-XXXXXX";
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return Warn("prefs: cannot write " + file_.string() + ": " + std::strerror(errno) + "; changes are not saved");
+  }
+  temp = pattern.data();
+
+  int error = 0;
+  if (!WriteAll(fd, text) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), file_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return Warn("prefs: cannot write " + file_.string() + ": " + std::strerror(error) + "; changes are not saved");
+  }
+  SyncDirectory(dir);
+}
+
+void PrefsStore::Warn(const std::string& message) const {
+  if (warn_) warn_(message);
+}
+
+}  // namespace sr

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace sr {
+
+// The player's saved integers (current level, finished flags, ...), kept in a
+// small JSON object file. Every change rewrites the file atomically, so a
+// crash leaves either the old or the new file, never half of one. A file that
+// cannot be used is moved aside and the store starts empty; problems are
+// warnings, never exceptions, because losing a preference must not stop the game.
+class PrefsStore {
+ public:
+  using WarningSink = std::function<void(const std::string&)>;
+
+  PrefsStore(std::filesystem::path file, WarningSink warn);
+
+  bool HasKey(const std::string& key) const;
+  int GetInt(const std::string& key, int fallback = 0) const;
+  void SetInt(const std::string& key, int value);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  const std::filesystem::path& Path() const { return file_; }
+
+ private:
+  void Load();
+  void MoveAside(const std::string& reason);
+  void Save();
+  void Warn(const std::string& message) const;
+
+  std::filesystem::path file_;
+  WarningSink warn_;
+  std::map<std::string, int> values_;
+};
+
+}  // namespace sr

@@ -1,0 +1,206 @@
+#include "platform/analytics/analytics_kit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using ::testing::StartsWith;
+
+namespace {
+
+class AnalyticsKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "stickrail-analytics-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  sr::AnalyticsKit::WarningSink Capture() {
+    return [this](const std::string& text) { warnings_.push_back(text); };
+  }
+
+  fs::path root_;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(AnalyticsKitTest, StoresEventsInOrderAcrossSessions) {
+  // Quotes and SQL in the directory name must not matter to the store.
+  const fs::path dir = root_ / "it's\"; DROP TABLE events; --";
+  std::string firstSession;
+  {
+    sr::AnalyticsKit kit(dir.string(), Capture());
+    kit.Initialize();
+    kit.LevelStarted(1, 99);
+    kit.LevelComplete(1, 120);
+    kit.LevelStarted(INT_MIN, INT_MAX);
+    EXPECT_EQ(kit.EventsSent(), 3);
+    firstSession = kit.SessionId();
+  }
+  sr::AnalyticsKit kit(dir.string(), Capture());
+  kit.Initialize();
+  kit.LevelComplete(7, 0);
+  EXPECT_EQ(kit.EventsSent(), 1);
+  EXPECT_TRUE(warnings_.empty());
+
+  std::string error = "stale";
+  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), 4u);
+
+  EXPECT_THAT(firstSession, ::testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_NE(kit.SessionId(), firstSession);
+  struct Expected {
+    std::string session;
+    std::int64_t seq;
+    const char* event;
+    int level;
+    int score;
+  };
+  const Expected expected[] = {{firstSession, 1, "level_started", 1, 99},
+                               {firstSession, 2, "level_complete", 1, 120},
+                               {firstSession, 3, "level_started", INT_MIN, INT_MAX},
+                               {kit.SessionId(), 1, "level_complete", 7, 0}};
+  const std::regex isoUtcMillis(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].id, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(events[i].session, expected[i].session);
+    EXPECT_EQ(events[i].seq, expected[i].seq);
+    EXPECT_EQ(events[i].event, expected[i].event);
+    EXPECT_EQ(events[i].level, expected[i].level);
+    EXPECT_EQ(events[i].score, expected[i].score);
+    EXPECT_TRUE(std::regex_match(events[i].time, isoUtcMillis)) << events[i].time;
+  }
+}
+
+TEST_F(AnalyticsKitTest, SecondInitializeKeepsTheSession) {
+  sr::AnalyticsKit kit(root_.string(), Capture());
+  kit.LevelStarted(1, 1);  // before Initialize: nowhere to go
+  kit.Initialize();
+  const std::string session = kit.SessionId();
+  kit.LevelStarted(1, 1);
+  kit.Initialize();
+  kit.LevelComplete(1, 2);
+
+  EXPECT_EQ(kit.SessionId(), session);
+  EXPECT_EQ(kit.EventsSent(), 2);
+  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), nullptr);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].session, session);
+  EXPECT_EQ(events[1].seq, 2);
+}
+
+TEST_F(AnalyticsKitTest, DumpsJsonLinesOldestFirst) {
+  sr::AnalyticsKit kit(root_.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 99);
+  kit.LevelComplete(1, 150);
+  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), nullptr);
+  ASSERT_EQ(events.size(), 2u);
+
+  std::ostringstream out;
+  std::string error = "stale";
+  EXPECT_TRUE(sr::AnalyticsKit::DumpJsonLines(kit.DatabasePath(), out, &error));
+  EXPECT_EQ(error, "");
+  const std::string& s = kit.SessionId();
+  EXPECT_EQ(out.str(), "{\"id\":1,\"session\":\"" + s + "\",\"seq\":1,\"event\":\"level_started\",\"level\":1,"
+                       "\"score\":99,\"time\":\"" + events[0].time + "\"}\n"
+                       "{\"id\":2,\"session\":\"" + s + "\",\"seq\":2,\"event\":\"level_complete\",\"level\":1,"
+                       "\"score\":150,\"time\":\"" + events[1].time + "\"}\n");
+}
+
+TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
+  const fs::path db = root_ / "nothing-here.db";
+  std::string error;
+  EXPECT_TRUE(sr::AnalyticsKit::ReadAll(db.string(), &error).empty());
+  EXPECT_NE(error, "");
+
+  std::ostringstream out;
+  EXPECT_FALSE(sr::AnalyticsKit::DumpJsonLines(db.string(), out, &error));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(fs::exists(db));
+}
+
+TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
+  const fs::path regularFile = root_ / "plain-file";
+  std::ofstream(regularFile) << "not a directory";
+  const fs::path garbageDir = root_ / "garbage";
+  fs::create_directories(garbageDir);
+  const std::string garbage(4096, 'x');
+  std::ofstream(garbageDir / "analytics.db") << garbage;
+  fs::create_directories(root_ / "db-is-dir" / "analytics.db");
+
+  const struct {
+    const char* name;
+    fs::path dataDir;
+  } cases[] = {
+      {"data dir is a regular file", regularFile},
+      {"data dir under a regular file", regularFile / "data"},
+      {"database path is a directory", root_ / "db-is-dir"},
+      {"database file is not a database", garbageDir},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings_.clear();
+    sr::AnalyticsKit kit(c.dataDir.string(), Capture());
+    kit.Initialize();
+    kit.LevelStarted(1, 10);
+    kit.LevelComplete(1, 20);
+    kit.Initialize();
+    kit.LevelStarted(2, 20);
+
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_THAT(warnings_[0], StartsWith("analytics: "));
+    EXPECT_EQ(kit.EventsSent(), 0);
+    EXPECT_FALSE(kit.IsRecording());
+  }
+  // A file that is not ours is left as it was.
+  std::ifstream in(garbageDir / "analytics.db");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+}
+
+TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {
+  constexpr int kEvents = 25;
+  const std::string dataDir = root_.string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sr::AnalyticsKit kit(dataDir, nullptr);
+    kit.Initialize();
+    for (int i = 1; i <= kEvents; ++i) {
+      if (i % 2) kit.LevelStarted(i, i * 10);
+      else kit.LevelComplete(i, i * 10);
+    }
+    if (kit.EventsSent() != kEvents) _exit(1);
+    kill(getpid(), SIGKILL);  // no destructors, no sqlite3_close, no checkpoint
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+  std::string error;
+  const auto events = sr::AnalyticsKit::ReadAll((root_ / "analytics.db").string(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(kEvents));
+  for (int i = 0; i < kEvents; ++i) {
+    EXPECT_EQ(events[i].session, events[0].session);
+    EXPECT_EQ(events[i].seq, i + 1);
+    EXPECT_EQ(events[i].level, i + 1);
+    EXPECT_EQ(events[i].score, (i + 1) * 10);
+  }
+}
+
+}  // namespace
