@@ -36,6 +36,8 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
     std::string message = e.what();
     if (auto p = message.find("parse error"); p != std::string::npos) message = message.substr(p);
     throw LoadError(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), message);
+  } catch (const nlohmann::json::exception& e) {  // e.g. a number too large to hold
+    throw LoadError(file, "", e.what());
   }
 }
 

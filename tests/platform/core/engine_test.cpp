@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "core/signal.h"
+#include "support/scene_harness.h"
+
+using namespace sr;
+using sr::test::SceneHarness;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+void Record(const std::string& e) {
+  if (gEvents) gEvents->push_back(e);
+}
+
+class Probe : public Component {
+ public:
+  std::string label = "probe";
+  Ref<Entity> other;
+  int updates = 0;
+  void Awake() override { Record(label + ".Awake"); }
+  void OnEnable() override { Record(label + ".OnEnable"); }
+  void Start() override { Record(label + ".Start"); }
+  void Update() override { ++updates; }
+  void OnDisable() override { Record(label + ".OnDisable"); }
+  void OnDestroy() override { Record(label + ".OnDestroy"); }
+  static void Reflect(TypeBuilder<Probe>& b) { b.Field("label", &Probe::label).Field("other", &Probe::other); }
+};
+
+class Waiter : public Component {
+ public:
+  std::vector<double> wakeTimes;
+  Routine Wait(double s) {
+    co_await WaitSeconds(s);
+    wakeTimes.push_back(GetEngine().Time().time);
+  }
+  Routine Frames() {
+    co_await NextFrame();
+    wakeTimes.push_back(GetEngine().Time().time);
+  }
+};
+
+}  // namespace
+
+SR_REGISTER_COMPONENT(Probe)
+SR_REGISTER_COMPONENT(Waiter)
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gEvents = &events; }
+  void TearDown() override { gEvents = nullptr; }
+  std::vector<std::string> events;
+  SceneHarness h;
+};
+
+TEST_F(EngineTest, EveryAwakeAndEnableOfALoadRunsBeforeAnyStart) {
+  h.LoadScene(R"({"entities": [
+    {"name": "A", "components": [{"type": "Probe", "label": "a"}],
+     "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]},
+    {"name": "C", "active": false, "components": [{"type": "Probe", "label": "c"}]}
+  ]})");
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  h.Step();
+  EXPECT_EQ(events.back(), "b.Start");
+  // The inactive entity's component wakes at its first activation.
+  events.clear();
+  h.Find("C")->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndStopsTheirRoutines) {
+  h.LoadScene(R"({"entities": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Waiter"}]}]}]})");
+  auto* waiter = h.Find("A/B")->GetComponent<Waiter>();
+  waiter->StartCoroutine(waiter->Wait(0.1));
+  EXPECT_EQ(h.engine().Routines().LiveCount(), 1u);
+  h.Find("A")->SetActive(false);
+  EXPECT_EQ(h.engine().Routines().LiveCount(), 0u);
+  h.RunFor(0.5);
+  EXPECT_TRUE(waiter->wakeTimes.empty());
+}
+
+TEST_F(EngineTest, WaitsResumeOnTimeAndNeverInTheFrameThatStartedThem) {
+  h.LoadScene(R"({"entities": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
+  auto* waiter = h.Find("W")->GetComponent<Waiter>();
+  h.Step(1, 0.05f);  // t = 0.05
+  waiter->StartCoroutine(waiter->Wait(0.1));
+  waiter->StartCoroutine(waiter->Wait(0.0));
+  h.Step(1, 0.05f);  // t = 0.10: the zero wait resumes here, not before
+  ASSERT_EQ(waiter->wakeTimes.size(), 1u);
+  EXPECT_NEAR(waiter->wakeTimes[0], 0.10, 1e-6);
+  h.Step(1, 0.05f);  // t = 0.15: the 0.1 s wait is due despite float rounding
+  ASSERT_EQ(waiter->wakeTimes.size(), 2u);
+  EXPECT_NEAR(waiter->wakeTimes[1], 0.15, 1e-6);
+}
+
+TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+  Entity* a = h.Find("A");
+  Ref<Entity> ref(a);
+  Ref<Probe> probe(a->GetComponent<Probe>());
+  h.engine().Destroy(a);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  h.Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(probe);
+  EXPECT_EQ(events.back(), "a.OnDestroy");
+}
+
+TEST_F(EngineTest, ReferencesResolveByPathAndDanglingOnesAreLoadErrors) {
+  h.LoadScene(R"({"entities": [
+    {"name": "A", "components": [{"type": "Probe", "other": "B/C"}]},
+    {"name": "B", "children": [{"name": "C"}]}]})");
+  EXPECT_EQ(h.Find("A")->GetComponent<Probe>()->other.Get(), h.Find("B/C"));
+
+  struct Case { const char* json; const char* where; };
+  const Case cases[] = {
+      {R"({"entities": [{"name": "A", "components": [{"type": "Probe", "other": "Nope"}]}]})",
+       "/entities/0/components/0/other"},
+      {R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})", "/entities/0/components/0/type"},
+      {R"({"entities": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
+       "/entities/0/components/0/colour"},
+      {R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": 3}]}]})",
+       "/entities/0/components/0/label"},
+      {R"({"entities": [{"name": "A", "position": [1, 2]}]})", "/entities/0/position"},
+      {R"({"entities": [{"name": "A", "position": [1, 2, 1e999]}]})", nullptr},  // the parser refuses it
+      {R"({"entities": [{"prefab": "missing"}]})", "/entities/0/prefab"},
+  };
+  for (const auto& c : cases) {
+    try {
+      h.LoadScene(c.json, "bad.json");
+      ADD_FAILURE() << "loaded: " << c.json;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.File(), "bad.json") << c.json;
+      if (c.where) {
+        EXPECT_EQ(e.Where(), c.where) << e.what();
+      }
+    }
+  }
+  try {
+    h.LoadScene("{\"entities\": [\n  {\"name\": }", "broken.json");
+    ADD_FAILURE();
+  } catch (const LoadError& e) {
+    EXPECT_NE(e.Where().find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(EngineTest, PrefabsInstantiateWithOverridesAndRelativeReferences) {
+  h.WriteAsset("prefabs/pair.json", R"({"name": "Pair", "components": [{"type": "Probe", "label": "root", "other": "Kid"}],
+    "children": [{"name": "Kid", "components": [{"type": "Probe", "label": "kid"}]}]})");
+  h.LoadScene(R"({"entities": [{"prefab": "pair", "name": "P1", "position": [1, 0, 0],
+    "overrides": {"Kid": {"Probe": {"label": "changed"}}}}]})");
+  Entity* p1 = h.Find("P1");
+  ASSERT_NE(p1, nullptr);
+  EXPECT_EQ(p1->GetComponent<Probe>()->other.Get(), h.Find("P1/Kid"));
+  EXPECT_EQ(h.Find("P1/Kid")->GetComponent<Probe>()->label, "changed");
+  Entity& copy = h.engine().Instantiate(h.engine().Assets().Prefab("pair"));
+  EXPECT_EQ(copy.GetComponent<Probe>()->other.Get(), copy.FindChild("Kid"));
+}
+
+TEST_F(EngineTest, SceneChangeDestroysOldEntitiesButKeepsPersistentOnes) {
+  h.LoadScene(R"({"entities": [{"name": "Keep", "components": [{"type": "Probe", "label": "keep"}]},
+                               {"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})");
+  h.engine().DontDestroyOnLoad(*h.Find("Keep"));
+  Ref<Entity> old(h.Find("Old"));
+  h.LoadScene(R"({"entities": [{"name": "New"}]})", "second.json");
+  EXPECT_FALSE(old);
+  EXPECT_NE(h.Find("Keep"), nullptr);
+  EXPECT_NE(h.engine().FindFirst<Probe>(), nullptr);
+}
+
+TEST_F(EngineTest, TweensEaseToTheirTargetAndCompleteOnce) {
+  h.LoadScene(R"({"entities": [{"name": "A"}]})");
+  Entity* a = h.Find("A");
+  int completions = 0;
+  h.engine().Tweens().MoveX(*a, -4.0f, 0.15f).OnComplete([&] { ++completions; });
+  h.Step(4);
+  float mid = a->Position().x;
+  EXPECT_LT(mid, -2.0f);  // ease-out: past half way at 4/9 of the time
+  EXPECT_GT(mid, -4.0f);
+  h.Step(5);
+  EXPECT_FLOAT_EQ(a->Position().x, -4.0f);
+  EXPECT_EQ(completions, 1);
+  h.engine().Tweens().MoveX(*a, 3.0f, 1.0f);
+  h.engine().Destroy(a);
+  h.Step(2);  // a destroyed target drops its tween without harm
+  EXPECT_EQ(h.engine().Tweens().ActiveCount(), 0u);
+}
+
+TEST(SignalTest, FollowsTheSubscriptionRules) {
+  std::vector<int> calls;
+  Signal<int> s([&](int) { calls.push_back(0); });  // default subscriber
+  auto one = [&](int v) { calls.push_back(v); };
+  static const char keyA = 0;
+  s.Subscribe(one, &keyA);
+  s.Subscribe([&](int) {
+    calls.push_back(99);
+    s.Subscribe([&](int) { calls.push_back(7); });  // takes effect from the next raise
+  });
+  s.Raise(1);
+  EXPECT_EQ(calls, (std::vector<int>{0, 1, 99}));
+  calls.clear();
+  s.Subscribe(one, &keyA);
+  s.Unsubscribe(&keyA);  // removes only the later of the two
+  s.Raise(2);
+  EXPECT_EQ(calls, (std::vector<int>{0, 2, 99, 7}));
+
+  Signal<int> copy;
+  copy.Subscribe(s);  // a copy: later changes of s do not reach it
+  s.Subscribe([&](int) { calls.push_back(-1); });
+  calls.clear();
+  copy.Raise(3);
+  EXPECT_EQ(calls.size(), 5u);  // default, one, 99 (+ a new 7 subscription), 7
+}
+
+TEST(SignalTest, SkipsDestroyedReceivers) {
+  SceneHarness h;
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  Probe* p = h.Find("A")->GetComponent<Probe>();
+  Signal<> s;
+  int calls = 0;
+  s.Subscribe([&] { ++calls; }, nullptr, p);
+  h.engine().Destroy(h.Find("A"));
+  h.Step();
+  s.Raise();
+  EXPECT_EQ(calls, 0);
+}
