@@ -1,0 +1,45 @@
+#include "game/core/observer.h"
+
+#include "game/analytics/analytics_manager.h"
+
+SR_REGISTER_COMPONENT(Observer)
+
+namespace {
+// The default subscribers are shared by every hub: one free handler per signal, made once.
+template <class... A>
+std::function<void(A...)> LogLine(const char* text) {
+  return [text](A...) { sr::Log::Info(text); };
+}
+}  // namespace
+
+Observer::Observer()
+    : OnLoseLevel(LogLine<>("OnLoseLevel trigerred")),
+      OnWinLevel(LogLine<>("OnWinLevel trigerred")),
+      OnStartGame(LogLine<>("OnStartGame trigerred")),
+      OnRestartGame(LogLine<>("OnRestart trigerred")),
+      OnLoadMainMenu(LogLine<>("OnLoadMainMenu trigerred")),
+      OnLevelManagerLoaded(LogLine<int>("OnLevelManagerLoaded trigerred")),
+      OnLoadNextLevel(LogLine<>("OnLoadNextLevel trigerred")),
+      OnAddingScore(LogLine<int>("OnAddingScore trigerred")),
+      OnGetStimulationText(LogLine<StimulType>("OnGetStimulationText triggered")) {}
+
+void Observer::Start() {
+  // Hand the hub to the analytics bridge of the boot scene, if there is one.
+  if (GetEngine().FindFirst<AnalyticsManager>()) {
+    if (AnalyticsManager* bridge = AnalyticsManager::Instance()) bridge->OnObserverLoaded.Raise(this);
+  }
+}
+
+void Observer::CallOnWinLevel() {
+  if (isLevelCompleted) return;
+  isLevelCompleted = true;
+  result_ = 1;
+  OnWinLevel.Raise();
+}
+
+void Observer::CallOnLoseLevel() {
+  if (isLevelCompleted) return;
+  isLevelCompleted = true;
+  result_ = -1;
+  OnLoseLevel.Raise();
+}

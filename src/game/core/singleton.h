@@ -1,0 +1,39 @@
+#pragma once
+#include <mutex>
+#include <string>
+
+#include "log/log.h"
+#include "scene/component.h"
+#include "scene/engine.h"
+
+namespace Singleton {
+
+// A scene singleton: Instance finds the one T of the loaded scenes and caches it. A cached component that
+// has been destroyed (by a scene change, say) is looked up again.
+template <class T>
+class Singleton : public sr::Component {
+ public:
+  static T* Instance() {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    T* instance = Cache().Get();
+    if (!instance) {
+      sr::Engine* engine = sr::Engine::CurrentOrNull();
+      instance = engine ? engine->FindFirst<T>() : nullptr;
+      Cache() = sr::Ref<T>(instance);
+      if (!instance) sr::Log::Error(std::string("В сцене не найдено синглтона") + T::kClassName);
+    }
+    return instance;
+  }
+
+ private:
+  static sr::Ref<T>& Cache() {
+    static sr::Ref<T> instance;
+    return instance;
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+  }
+};
+
+}  // namespace Singleton

@@ -1,1 +1,0 @@
-namespace sr { int gameVersion() { return 1; } }

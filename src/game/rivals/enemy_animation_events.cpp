@@ -1,0 +1,20 @@
+#include "game/rivals/enemy_animation_events.h"
+
+#include "log/log.h"
+#include "scene/type_registry.h"
+
+SR_REGISTER_COMPONENT(EnemyAnimationEvents)
+
+namespace {
+std::function<void()> Line(const char* text) {
+  return [text] { sr::Log::Info(text); };
+}
+}  // namespace
+
+EnemyAnimationEvents::EnemyAnimationEvents()
+    : OnKickRight(Line("OnKickRight Triggered!")),
+      OnKickLeft(Line("OnKickLeft Triggered!")),
+      OnKickFromBehind(Line("OnKickFromBehind Triggered!")),
+      OnTurnRight(Line("OnTurnRight Triggered!")),
+      OnTurnLeft(Line("OnTurnLeft Triggered!")),
+      FallDown(Line("FallDown Triggered!")) {}

@@ -1,0 +1,15 @@
+#pragma once
+#include "core/signal.h"
+#include "scene/component.h"
+
+// A rival's animation channel: kicks and the fall.
+class EnemyAnimationEvents : public sr::Component {
+ public:
+  EnemyAnimationEvents();
+  sr::Signal<> OnKickRight;
+  sr::Signal<> OnKickLeft;
+  sr::Signal<> OnKickFromBehind;
+  sr::Signal<> OnTurnRight;
+  sr::Signal<> OnTurnLeft;
+  sr::Signal<> FallDown;
+};

@@ -1,0 +1,88 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "splines/rail_curve.h"
+
+namespace sr {
+
+// A rail: a smooth curve through control points given in the entity's local space.
+// Percent is the fraction of arc length: 0 at the start, 1 at the end.
+class RailSpline : public Component {
+ public:
+  std::vector<glm::vec3> points;
+
+  void Awake() override;
+  double Length() const;
+  glm::vec3 EvaluatePosition(double percent) const;
+  glm::vec3 EvaluateTangent(double percent) const;
+  double Project(const glm::vec3& worldPosition) const;
+  // Rebuilds the curve after `points` changed.
+  void Rebuild();
+  const RailCurve* Curve() const { return curve_.get(); }
+
+  static void Reflect(TypeBuilder<RailSpline>& b) { b.Field("points", &RailSpline::points); }
+
+ private:
+  void EnsureCurve() const;
+  mutable std::unique_ptr<RailCurve> curve_;
+};
+
+// Moves its entity along a rail while following, at a speed in world units per second; stops at the end.
+class SplineFollower : public Component {
+ public:
+  Ref<RailSpline> spline;
+  bool follow = false;
+  float followSpeed = 0;
+  double percent = 0;  // start percent in the scene
+  bool applyPositionX = true;
+  bool applyPositionY = true;
+  bool applyPositionZ = true;
+  bool applyRotation = true;
+
+  void Start() override;
+  void Update() override;
+  void SetSpline(RailSpline* rail) { spline = rail; }
+  RailSpline* Spline() const { return spline.Get(); }
+  // Sets the percent without evaluating triggers, and places the entity there.
+  void SetPercent(double p);
+  double GetPercent() const { return percent; }
+  void SetApplyPosition(bool on) { applyPositionX = applyPositionY = applyPositionZ = on; }
+  // Places the entity at the current percent on the enabled axes.
+  void Place();
+
+  static void Reflect(TypeBuilder<SplineFollower>& b) {
+    b.Field("spline", &SplineFollower::spline)
+        .Field("follow", &SplineFollower::follow)
+        .Field("followSpeed", &SplineFollower::followSpeed)
+        .Field("percent", &SplineFollower::percent)
+        .Field("applyPositionX", &SplineFollower::applyPositionX)
+        .Field("applyPositionY", &SplineFollower::applyPositionY)
+        .Field("applyPositionZ", &SplineFollower::applyPositionZ)
+        .Field("applyRotation", &SplineFollower::applyRotation);
+  }
+};
+
+// Projects its entity's position onto a rail every frame; binding it to another rail projects at once.
+class SplineProjector : public Component {
+ public:
+  Ref<RailSpline> spline;
+
+  void Start() override { Project(); }
+  void Update() override;
+  // A different rail projects at once; the rail it already has keeps the latest projection.
+  void SetSpline(RailSpline* rail);
+  RailSpline* Spline() const { return spline.Get(); }
+  double GetPercent() const { return percent_; }
+  void Project();
+
+  static void Reflect(TypeBuilder<SplineProjector>& b) { b.Field("spline", &SplineProjector::spline); }
+
+ private:
+  double percent_ = 0;
+};
+
+}  // namespace sr
