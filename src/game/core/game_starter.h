@@ -1,0 +1,15 @@
+#pragma once
+#include "scene/component.h"
+
+// Keeps the process-wide "a race is running" flag and opens every level scene with the main menu.
+class GameStarter : public sr::Component {
+ public:
+  static bool IsGameStarted() { return isGameStarted; }
+  void OnEnable() override;
+  void Start() override;
+  // For tests and tools that start a fresh run in the same process.
+  static void ResetForNewRun() { isGameStarted = false; }
+
+ private:
+  static inline bool isGameStarted = false;
+};

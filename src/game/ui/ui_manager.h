@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+// Shows exactly one of the four panels, switching on the hub's signals; carries the three button actions.
+class UIManager : public sr::Component {
+ public:
+  sr::Ref<sr::Entity> mainMenuPanel;
+  sr::Ref<sr::Entity> gamePlayPanel;
+  sr::Ref<sr::Entity> losePanel;
+  sr::Ref<sr::Entity> winPanel;
+
+  void OnEnable() override { SubscribeToNecessaryEvets(); }
+  void Start() override { CachePanels(); }
+  void SubscribeToNecessaryEvets();
+  void CachePanels();
+  void ActivatePanel(sr::Entity* panel);
+  void DeactivateAllPanels();
+  void StartGame();
+  void LoadNextLevel();
+  void RestartGame();
+
+  static void Reflect(sr::TypeBuilder<UIManager>& b) {
+    b.Field("mainMenuPanel", &UIManager::mainMenuPanel)
+        .Field("gamePlayPanel", &UIManager::gamePlayPanel)
+        .Field("losePanel", &UIManager::losePanel)
+        .Field("winPanel", &UIManager::winPanel)
+        .Method("StartGame", &UIManager::StartGame)
+        .Method("LoadNextLevel", &UIManager::LoadNextLevel)
+        .Method("RestartGame", &UIManager::RestartGame);
+  }
+
+ private:
+  std::vector<sr::Ref<sr::Entity>> allPanels;
+};
