@@ -1,0 +1,117 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sr {
+
+const char* UsageText() {
+  return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
+         "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
+         "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
+         "                 [--screenshot T FILE] [--stats] [--help]\n"
+         "\n"
+         "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
+         "  --scene N          open build scene N instead of the boot scene\n"
+         "  --seconds S        end the run after S seconds of game time\n"
+         "  --fps F            frames per second of the headless clock (default 60)\n"
+         "  --script FILE      timed input: 'TIME tap X Y', 'TIME swipe left|right|up|down',\n"
+         "                     'TIME touch began|moved|stationary|ended|cancelled ID X Y', 'TIME key NAME',\n"
+         "                     'TIME press BUTTON', 'TIME quit'; '#' starts a comment\n"
+         "  --data-dir DIR     where prefs.json, analytics.db and logs live (default: the per-user data folder)\n"
+         "  --log FILE         write every log record as a JSON line\n"
+         "  --seed N           seed of the game's random generator\n"
+         "  --dev              developer mode: debug keys and the developer menu (F1)\n"
+         "  --set-level N      store level N as the level to play, then exit\n"
+         "  --reset-level      forget the stored level, then exit\n"
+         "  --clean-prefs      forget the stored level (as the developer command does), then exit\n"
+         "  --validate         check every level of the build list and exit (1 if any fails)\n"
+         "  --analytics-dump   print the stored analytics events as JSON lines and exit\n"
+         "  --demo NAME|list   open a demonstration scene, or list them\n"
+         "  --autoplay         let the autoplay pilot play\n"
+         "  --record FILE      write the run's input as a script that replays it\n"
+         "  --screenshot T F   write the frame at game time T as a PNG (windowed)\n"
+         "  --stats            print frame-time statistics at exit (windowed)\n";
+}
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    auto intValue = [&](long long& n, long long min, long long max) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseInt(v, n) || n < min || n > max) {
+        error = a + ": \"" + v + "\" is not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+        return false;
+      }
+      return true;
+    };
+    auto secondsValue = [&](double& d) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseDouble(v, d) || d < 0 || d > 1e7) {
+        error = a + ": \"" + v + "\" is not a number of seconds";
+        return false;
+      }
+      return true;
+    };
+    long long n = 0;
+    double d = 0;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--scene") { if (!intValue(n, 0, 1000)) return false; out.scene = static_cast<int>(n); }
+    else if (a == "--seconds") { if (!secondsValue(d)) return false; out.seconds = d; }
+    else if (a == "--fps") { if (!intValue(n, 1, 1000)) return false; out.fps = static_cast<int>(n); }
+    else if (a == "--script") { if (!value(out.script)) return false; }
+    else if (a == "--data-dir") { if (!value(out.dataDir)) return false; }
+    else if (a == "--log") { if (!value(out.logFile)) return false; }
+    else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return false; out.seed = static_cast<uint64_t>(n); }
+    else if (a == "--dev") out.dev = true;
+    else if (a == "--set-level") { if (!intValue(n, -1000000, 1000000)) return false; out.setLevel = static_cast<int>(n); }
+    else if (a == "--reset-level") out.resetLevel = true;
+    else if (a == "--clean-prefs") out.cleanPrefs = true;
+    else if (a == "--validate") out.validate = true;
+    else if (a == "--analytics-dump") out.analyticsDump = true;
+    else if (a == "--demo") { if (!value(out.demo)) return false; }
+    else if (a == "--autoplay") out.autoplay = true;
+    else if (a == "--record") { if (!value(out.record)) return false; }
+    else if (a == "--screenshot") {
+      if (!secondsValue(d)) return false;
+      out.screenshotTime = d;
+      if (!value(out.screenshotFile)) return false;
+    }
+    else if (a == "--stats") out.stats = true;
+    else if (a == "--assets") { if (!value(out.assetDir)) return false; }
+    else if (a == "--help" || a == "-h") out.help = true;
+    else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace sr

@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sr {
+
+// The game's command line, for players, level designers and tests.
+struct CommandLine {
+  bool headless = false;
+  std::optional<int> scene;
+  std::optional<double> seconds;
+  int fps = 60;
+  std::string script;
+  std::string dataDir;
+  std::string logFile;
+  uint64_t seed = 1;
+  bool dev = false;
+  std::optional<int> setLevel;
+  bool resetLevel = false;
+  bool cleanPrefs = false;
+  bool validate = false;
+  bool analyticsDump = false;
+  bool help = false;
+  std::string demo;  // a demo scene name, or "list"
+  bool autoplay = false;
+  std::string record;
+  std::optional<double> screenshotTime;
+  std::string screenshotFile;
+  bool stats = false;
+  std::string assetDir;  // defaults to the build's asset folder
+};
+
+// Parses argv; on failure returns false with a message that names the option.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+const char* UsageText();
+
+}  // namespace sr

@@ -1,0 +1,153 @@
+#include "app/game_session.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "analytics/analytics_kit.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "prefs/prefs_store.h"
+#include "scene/engine.h"
+
+namespace sr {
+
+std::string GameSession::DefaultDataDir() {
+  if (char* path = SDL_GetPrefPath("stickrail", "stickrail")) {
+    std::string dir = path;
+    SDL_free(path);
+    return dir;
+  }
+  return (std::filesystem::temp_directory_path() / "stickrail").string();
+}
+
+GameSession::GameSession(const CommandLine& options) : options_(options) {}
+
+GameSession::~GameSession() {
+  // The engine goes first: its components may still talk to the kit and the store while they end.
+  engine_.reset();
+}
+
+bool GameSession::Start(std::string& error) {
+  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+
+  Engine::Options engineOptions;
+  engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+  engineOptions.seed = options_.seed;
+  engine_ = std::make_unique<Engine>(engineOptions);
+  engine_->SetDevMode(options_.dev);
+
+  static const bool colour = isatty(fileno(stderr));
+  engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
+  std::string logFile = options_.logFile;
+  if (logFile.empty() && !options_.headless) logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
+  if (!logFile.empty()) {
+    auto sink = std::make_shared<JsonLinesSink>(logFile);
+    if (!sink->IsOpen()) {
+      error = logFile + ": cannot write the log file";
+      return false;
+    }
+    engine_->GetLog().AddSink(sink);
+  }
+
+  auto warn = [](const std::string& text) { Log::Warning(text); };
+  prefs_ = std::make_unique<PrefsStore>(std::filesystem::path(dataDir_) / "prefs.json", warn);
+  analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  engine_->SetPrefs(prefs_.get());
+  engine_->SetAnalytics(analytics_.get());
+  GameStarter::ResetForNewRun();
+
+  if (!options_.script.empty()) {
+    std::vector<ScriptCommand> commands;
+    if (!LoadInputScript(options_.script, commands, error)) return false;
+    script_ = std::make_unique<ScriptPlayer>(std::move(commands));
+  }
+
+  try {
+    if (!options_.demo.empty()) {
+      const auto& index = engine_->Assets().LoadJson("demos/demos.json");
+      std::string file;
+      if (index.contains("demos") && index["demos"].is_array())
+        for (const auto& d : index["demos"])
+          if (d.value("name", "") == options_.demo) file = d.value("file", "");
+      if (file.empty()) {
+        error = "no demo named \"" + options_.demo + "\" (see --demo list)";
+        return false;
+      }
+      engine_->LoadSceneFile(file);
+    } else {
+      engine_->LoadSceneNow(options_.scene.value_or(0));
+    }
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool GameSession::Frame(float dt, std::string& error) {
+  if (script_) script_->BeforeFrame(*engine_, engine_->Time().time + dt);
+  try {
+    engine_->Step(dt);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool GameSession::Done() const {
+  if (script_ && script_->QuitRequested()) return true;
+  if (options_.seconds && engine_->Time().time + 1e-9 >= *options_.seconds) return true;
+  return false;
+}
+
+std::string GameSession::Result() const {
+  Observer* hub = engine_->FindFirst<Observer>();
+  if (!hub) return "running";
+  if (hub->Result() > 0) return "won";
+  if (hub->Result() < 0) return "lost";
+  return "running";
+}
+
+std::string GameSession::EndLine() const {
+  Scene* scene = engine_->ActiveScene();
+  int sceneIndex = scene ? scene->BuildIndex() : -1;
+  int level = prefs_ ? prefs_->GetInt("currentLevel", 1) : 1;
+  if (sceneIndex > 0) level = sceneIndex;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", engine_->Time().time);
+  return "stickrail: scene " + std::to_string(sceneIndex) + " level " + std::to_string(level) + " " + Result() +
+         " after " + seconds + " s";
+}
+
+int RunHeadless(const CommandLine& options) {
+  CommandLine o = options;
+  o.headless = true;
+  if (!o.seconds && o.script.empty()) o.seconds = 60.0;
+  GameSession session(o);
+  std::string error;
+  if (!session.Start(error)) {
+    std::cerr << "stickrail: " << error << "\n";
+    return 2;
+  }
+  const float dt = 1.0f / static_cast<float>(o.fps);
+  // A script without --seconds runs until it quits, or 10 minutes of game time at most.
+  const double limit = o.seconds.value_or(600.0);
+  while (!session.Done() && session.GetEngine().Time().time + 1e-9 < limit) {
+    if (!session.Frame(dt, error)) {
+      std::cerr << "stickrail: " << error << "\n";
+      std::cout << session.EndLine() << std::endl;
+      return 2;
+    }
+  }
+  std::cout << session.EndLine() << std::endl;
+  return 0;
+}
+
+}  // namespace sr

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/input_script.h"
+
+namespace sr {
+
+class Engine;
+class PrefsStore;
+class AnalyticsKit;
+class JsonLinesSink;
+
+// One run of the game: the engine with its preference store, analytics kit and log sinks, the first scene,
+// and the scripted input. Headless and windowed hosts drive it frame by frame.
+class GameSession {
+ public:
+  explicit GameSession(const CommandLine& options);
+  ~GameSession();
+
+  // Sets everything up and opens the first scene; false with a message when a file cannot be used.
+  bool Start(std::string& error);
+  // One frame of dt seconds; false with a message when a scene load fails mid-run.
+  bool Frame(float dt, std::string& error);
+  // The run is over: its time is up or the script quit.
+  bool Done() const;
+  // "stickrail: scene S level L won|lost|running after T s"
+  std::string EndLine() const;
+  // "won", "lost" or "running".
+  std::string Result() const;
+
+  Engine& GetEngine() { return *engine_; }
+  const CommandLine& Options() const { return options_; }
+  const std::string& DataDir() const { return dataDir_; }
+
+  static std::string DefaultDataDir();
+
+ private:
+  CommandLine options_;
+  std::string dataDir_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AnalyticsKit> analytics_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ScriptPlayer> script_;
+};
+
+// The headless run: fixed frame time, the simulated 1080 x 1920 screen; returns the exit status.
+int RunHeadless(const CommandLine& options);
+
+}  // namespace sr

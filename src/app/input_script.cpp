@@ -1,0 +1,167 @@
+#include "app/input_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "log/log.h"
+#include "scene/engine.h"
+#include "ui/button.h"
+#include "ui/rect_transform.h"
+
+namespace sr {
+
+namespace {
+bool ParseNumber(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptCommand>& out,
+                      std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  double lastTime = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = file + ":" + std::to_string(lineNo) + ": " + why;
+      return false;
+    };
+    ScriptCommand c;
+    c.line = lineNo;
+    if (!ParseNumber(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
+    if (c.time < lastTime) return fail("times must not go backwards");
+    lastTime = c.time;
+    if (w.size() < 2) return fail("expected a command after the time");
+    const std::string& cmd = w[1];
+    auto point = [&](size_t i, glm::vec2& p) {
+      double x, y;
+      if (w.size() <= i + 1 || !ParseNumber(w[i], x) || !ParseNumber(w[i + 1], y)) return false;
+      p = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+      return true;
+    };
+    if (cmd == "tap") {
+      c.kind = ScriptCommand::Kind::Tap;
+      if (w.size() != 4 || !point(2, c.position)) return fail("usage: TIME tap X Y");
+    } else if (cmd == "swipe") {
+      c.kind = ScriptCommand::Kind::Swipe;
+      if (w.size() != 3) return fail("usage: TIME swipe left|right|up|down");
+      if (w[2] == "left") c.direction = {-1, 0};
+      else if (w[2] == "right") c.direction = {1, 0};
+      else if (w[2] == "up") c.direction = {0, 1};
+      else if (w[2] == "down") c.direction = {0, -1};
+      else return fail("unknown swipe direction \"" + w[2] + "\"");
+    } else if (cmd == "touch") {
+      c.kind = ScriptCommand::Kind::Touch;
+      if (w.size() != 6) return fail("usage: TIME touch began|moved|stationary|ended|cancelled ID X Y");
+      static const std::pair<const char*, TouchPhase> phases[] = {{"began", TouchPhase::Began},
+                                                                  {"moved", TouchPhase::Moved},
+                                                                  {"stationary", TouchPhase::Stationary},
+                                                                  {"ended", TouchPhase::Ended},
+                                                                  {"cancelled", TouchPhase::Cancelled}};
+      bool found = false;
+      for (auto& [n, p] : phases)
+        if (w[2] == n) {
+          c.phase = p;
+          found = true;
+        }
+      if (!found) return fail("unknown touch phase \"" + w[2] + "\"");
+      double id;
+      if (!ParseNumber(w[3], id) || id < 0 || id > 100 || id != static_cast<int>(id)) return fail("bad touch id");
+      c.fingerId = static_cast<int>(id);
+      if (!point(4, c.position)) return fail("bad touch position");
+    } else if (cmd == "key") {
+      c.kind = ScriptCommand::Kind::Key;
+      if (w.size() != 3 || !KeyFromName(w[2], c.key)) return fail("usage: TIME key NAME (A, S, W, D, LEFT, RIGHT ...)");
+    } else if (cmd == "press") {
+      c.kind = ScriptCommand::Kind::Press;
+      if (w.size() != 3) return fail("usage: TIME press BUTTON");
+      c.name = w[2];
+    } else if (cmd == "quit") {
+      c.kind = ScriptCommand::Kind::Quit;
+      if (w.size() != 2) return fail("usage: TIME quit");
+    } else {
+      return fail("unknown command \"" + cmd + "\"");
+    }
+    out.push_back(c);
+  }
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the script";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseInputScript(buffer.str(), path, out, error);
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+
+bool ScriptPlayer::ButtonCentre(Engine& engine, const std::string& name, glm::vec2& out) {
+  for (Button* b : engine.FindAll<Button>()) {
+    if (b->GetEntity().Name() != name || !b->IsActiveAndEnabled()) continue;
+    if (auto* rt = b->GetEntity().GetComponent<RectTransform>()) {
+      out = rt->ScreenRect().Center();
+      return true;
+    }
+  }
+  return false;
+}
+
+void ScriptPlayer::BeforeFrame(Engine& engine, double frameTime) {
+  Input& input = engine.GetInput();
+  for (const Touch& t : followUps_) input.QueueTouch(t);
+  followUps_.clear();
+  glm::vec2 centre = input.ScreenSize() * 0.5f;
+  while (next_ < commands_.size() && commands_[next_].time <= frameTime + 1e-9) {
+    const ScriptCommand& c = commands_[next_++];
+    switch (c.kind) {
+      case ScriptCommand::Kind::Tap:
+        input.QueueTouch({0, c.position, TouchPhase::Began});
+        followUps_.push_back({0, c.position, TouchPhase::Ended});
+        break;
+      case ScriptCommand::Kind::Swipe:
+        input.QueueTouch({0, centre, TouchPhase::Began});
+        followUps_.push_back({0, centre + c.direction * 200.0f, TouchPhase::Ended});
+        break;
+      case ScriptCommand::Kind::Touch:
+        input.QueueTouch({c.fingerId, c.position, c.phase});
+        break;
+      case ScriptCommand::Kind::Key:
+        input.QueueKeyDown(c.key);
+        break;
+      case ScriptCommand::Kind::Press: {
+        glm::vec2 p;
+        if (!ButtonCentre(engine, c.name, p)) {
+          Log::Warning("script line " + std::to_string(c.line) + ": no active button \"" + c.name + "\" to press");
+          break;
+        }
+        input.QueueTouch({0, p, TouchPhase::Began});
+        followUps_.push_back({0, p, TouchPhase::Ended});
+        break;
+      }
+      case ScriptCommand::Kind::Quit:
+        quit_ = true;
+        break;
+    }
+  }
+}
+
+}  // namespace sr

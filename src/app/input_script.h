@@ -1,0 +1,51 @@
+#pragma once
+#include <deque>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+
+namespace sr {
+
+class Engine;
+
+// One line of a timed input script.
+struct ScriptCommand {
+  enum class Kind { Tap, Swipe, Touch, Key, Press, Quit };
+  double time = 0;
+  Kind kind = Kind::Tap;
+  glm::vec2 position{0.0f};
+  glm::vec2 direction{0.0f};  // swipe
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Key key = Key::A;
+  std::string name;  // button entity for press
+  int line = 0;
+};
+
+// Parses a script; a bad line is an error naming the file and the line.
+bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptCommand>& out,
+                      std::string& error);
+bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+// Feeds a script's input into the engine, frame by frame, the way a player's fingers would.
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptCommand> commands);
+  // Before a frame that will run at game time `frameTime`: queue what is due.
+  void BeforeFrame(Engine& engine, double frameTime);
+  bool QuitRequested() const { return quit_; }
+  bool Finished() const { return next_ >= commands_.size() && followUps_.empty(); }
+
+  // The centre of the active button on an entity with this name, in screen pixels.
+  static bool ButtonCentre(Engine& engine, const std::string& name, glm::vec2& out);
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  std::vector<Touch> followUps_;  // touch ends due on the next frame
+  bool quit_ = false;
+};
+
+}  // namespace sr

@@ -1,1 +1,0 @@
-namespace sr { int appVersion() { return 1; } }
