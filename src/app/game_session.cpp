@@ -68,6 +68,8 @@ bool GameSession::Start(std::string& error) {
     script_ = std::make_unique<ScriptPlayer>(std::move(commands));
   }
 
+  if (options_.autoplay) pilot_ = std::make_unique<AutoplayPilot>();
+
   try {
     if (!options_.demo.empty()) {
       const auto& index = engine_->Assets().LoadJson("demos/demos.json");
@@ -92,6 +94,7 @@ bool GameSession::Start(std::string& error) {
 
 bool GameSession::Frame(float dt, std::string& error) {
   if (script_) script_->BeforeFrame(*engine_, engine_->Time().time + dt);
+  if (pilot_) pilot_->BeforeFrame(*engine_, engine_->Time().time + dt);
   try {
     engine_->Step(dt);
   } catch (const LoadError& e) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay_pilot.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
 
@@ -43,6 +44,7 @@ class GameSession {
   std::unique_ptr<AnalyticsKit> analytics_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ScriptPlayer> script_;
+  std::unique_ptr<AutoplayPilot> pilot_;
 };
 
 // The headless run: fixed frame time, the simulated 1080 x 1920 screen; returns the exit status.

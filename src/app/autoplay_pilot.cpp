@@ -1,0 +1,115 @@
+#include "app/autoplay_pilot.h"
+
+#include <cmath>
+
+#include "app/input_script.h"
+#include "scene/engine.h"
+#include "splines/rail_spline.h"
+
+namespace sr {
+
+namespace {
+constexpr float kLookAhead = 70.0f;       // world units the pilot reads ahead
+constexpr double kSwipeInterval = 0.35;   // seconds between two swipes, as a quick thumb would
+constexpr double kButtonDelay = 0.6;      // a person needs a moment to see the button
+}  // namespace
+
+bool AutoplayPilot::PressIfShown(Engine& engine, const char* button, double frameTime) {
+  glm::vec2 centre;
+  if (!ScriptPlayer::ButtonCentre(engine, button, centre)) return false;
+  if (buttonSeenSince_ < 0) buttonSeenSince_ = frameTime;
+  if (frameTime - buttonSeenSince_ < kButtonDelay) return true;
+  engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
+  pendingRelease_ = true;
+  releaseAt_ = centre;
+  buttonSeenSince_ = -1;
+  nextActionTime_ = frameTime + kButtonDelay;
+  return true;
+}
+
+float AutoplayPilot::ClearRunAhead(Engine& engine, RailSpline& rail, float z) const {
+  glm::vec3 end = rail.EvaluatePosition(1.0);
+  glm::vec3 start = rail.EvaluatePosition(0.0);
+  if (start.z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
+  (void)engine;
+  return end.z - z;
+}
+
+void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
+  Scene* scene = engine.ActiveScene();
+  Entity* railsRoot = scene ? scene->Find("Rails") : nullptr;
+  if (!railsRoot) return;
+  std::vector<RailSpline*> rails;
+  for (const char* name : {"Left", "Middle", "Right"})
+    if (Entity* e = railsRoot->FindChild(name))
+      if (auto* r = e->GetComponent<RailSpline>()) rails.push_back(r);
+  if (rails.size() != 3) return;
+
+  glm::vec3 p = player.Position();
+  // The rail the trolley is on: the nearest by x.
+  int current = 0;
+  float best = 1e9f;
+  for (int i = 0; i < 3; ++i) {
+    float dx = std::abs(rails[static_cast<size_t>(i)]->EvaluatePosition(rails[static_cast<size_t>(i)]->Project(p)).x - p.x);
+    if (dx < best) {
+      best = dx;
+      current = i;
+    }
+  }
+
+  // Walls ahead on each rail.
+  float wallAhead[3] = {1e9f, 1e9f, 1e9f};
+  scene->ForEachEntity([&](Entity* e) {
+    if (!e->ActiveInHierarchy() || !e->CompareTag("Obstacle")) return;
+    glm::vec3 w = e->Position();
+    if (w.z < p.z - 1.0f) return;
+    for (int i = 0; i < 3; ++i) {
+      glm::vec3 r = rails[static_cast<size_t>(i)]->EvaluatePosition(rails[static_cast<size_t>(i)]->Project(w));
+      if (std::abs(r.x - w.x) < 1.5f) wallAhead[i] = std::min(wallAhead[i], w.z - p.z);
+    }
+  });
+
+  auto score = [&](int i) {
+    float run = ClearRunAhead(engine, *rails[static_cast<size_t>(i)], p.z);
+    if (run < 0) return -1e9f;
+    float s = std::min(run, 400.0f);
+    if (run < kLookAhead * 0.6f) s -= 1000.0f;  // the rail ends soon: get off it
+    if (wallAhead[i] < kLookAhead) s -= 300.0f - wallAhead[i];
+    if (i == current) s += 5.0f;  // no needless swipes
+    return s;
+  };
+  int target = current;
+  float bestScore = score(current);
+  for (int i = 0; i < 3; ++i)
+    if (score(i) > bestScore + 1.0f) {
+      bestScore = score(i);
+      target = i;
+    }
+  if (target == current || frameTime < nextActionTime_) return;
+  // One rail at a time, as a swipe moves one rail.
+  int step = target < current ? -1 : 1;
+  if (score(current + step) < -1e8f) return;
+  glm::vec2 centre = engine.GetInput().ScreenSize() * 0.5f;
+  engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
+  pendingRelease_ = true;
+  releaseAt_ = centre + glm::vec2(step * 200.0f, 0.0f);
+  nextActionTime_ = frameTime + kSwipeInterval;
+  ++swipes_;
+}
+
+void AutoplayPilot::BeforeFrame(Engine& engine, double frameTime) {
+  if (pendingRelease_) {
+    engine.GetInput().QueueTouch({0, releaseAt_, TouchPhase::Ended});
+    pendingRelease_ = false;
+    return;
+  }
+  if (frameTime < nextActionTime_) return;
+  if (PressIfShown(engine, "StartButton", frameTime)) return;
+  if (PressIfShown(engine, "NextLevelButton", frameTime)) return;
+  if (PressIfShown(engine, "RestartButton", frameTime)) return;
+  Scene* scene = engine.ActiveScene();
+  Entity* player = scene ? scene->Find("Player") : nullptr;
+  if (player && player->ActiveInHierarchy()) Steer(engine, *player, frameTime);
+}
+
+}  // namespace sr
