@@ -194,7 +194,6 @@ void Renderer3D::BeginFrame(const Camera& camera, glm::ivec2 viewport) {
 
   glViewport(0, 0, viewport.x, viewport.y);
   glClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
-  glClearDepthf(1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -19,7 +19,11 @@ bool StartVideo(std::string& error) {
   return false;
 }
 
-void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+void StopVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With nothing else of SDL in use, shut it down fully so it lets go of the session bus and its libraries.
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
 
 }  // namespace
 

@@ -1,9 +1,11 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <epoxy/gl.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "render/renderer_3d.h"
 #include "render/screenshot.h"
 #include "render/test_card.h"
+#include "render/texture.h"
 #include "render/window.h"
 
 namespace sr {
@@ -161,6 +164,36 @@ TEST_F(RenderWindow, OnlyTheFrontOfAOneSidedQuadIsDrawn) {
     window_->Swap();
     EXPECT_EQ(centre.r > 100 && centre.g < 60, c.visible) << "camera at y " << c.cameraY;
   }
+}
+
+TEST_F(RenderWindow, ImagesAndFillsLandWhereAsked) {
+  // A 2x2 picture: red and green on the top row, blue and white below.
+  const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const Texture picture(2, 2, TextureFormat::Rgba8, pixels, false);
+  const glm::vec4 yellow(1, 1, 0, 1);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui_->Begin(size_);
+  ui_->DrawImage(picture, {{0.0f, 0.0f}, {200.0f, 200.0f}});
+  ui_->DrawFilledRect({{0.0f, 300.0f}, {400.0f, 40.0f}}, 0.25f, FillOrigin::Right, yellow);
+  ui_->DrawFilledRect({{0.0f, 400.0f}, {400.0f, 40.0f}}, 7.0f, FillOrigin::Left, yellow);  // clamped to full
+  ui_->DrawFilledRect({{0.0f, 500.0f}, {400.0f, 40.0f}}, std::nanf(""), FillOrigin::Left, yellow);
+  ui_->End();
+  const Image shot = Screenshot::Capture(size_);
+  window_->Swap();
+
+  const auto at = [&](int x, int yUp) { return shot.At(x, shot.height - 1 - yUp); };
+  EXPECT_TRUE(Near(at(50, 150), {1, 0, 0}, 1));
+  EXPECT_TRUE(Near(at(150, 150), {0, 1, 0}, 1));
+  EXPECT_TRUE(Near(at(50, 50), {0, 0, 1}, 1));
+  EXPECT_TRUE(Near(at(150, 50), {1, 1, 1}, 1));
+
+  EXPECT_TRUE(Near(at(380, 320), {1, 1, 0}, 1));
+  EXPECT_TRUE(Near(at(280, 320), {0, 0, 0}, 1));
+  EXPECT_TRUE(Near(at(5, 420), {1, 1, 0}, 1));
+  EXPECT_TRUE(Near(at(395, 420), {1, 1, 0}, 1));
+  EXPECT_TRUE(Near(at(410, 420), {0, 0, 0}, 1));
+  EXPECT_TRUE(Near(at(5, 520), {0, 0, 0}, 1));
 }
 
 TEST_F(RenderWindow, TestCardStaysUnderTheDrawCallBudgetAndSavesAPicture) {
