@@ -19,7 +19,7 @@ struct WindowSettings {
   bool fullscreen = false;
   bool resizable = true;
   bool highDpi = true;
-  bool hidden = false;  // for tools that only render offscreen-ish captures
+  bool hidden = false;  // opens without showing; some drivers leave a hidden window's pixels undefined
 };
 
 // The game window and its OpenGL 3.3 core context. Everything GL must be destroyed before it.
