@@ -1,0 +1,261 @@
+#include "render/font.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC  // keeps stb's symbols private to this file whatever other code links in
+#include <stb_truetype.h>
+
+#include "render/text_markup.h"
+
+namespace sr {
+
+namespace {
+
+// Glyphs are baked at this em size; the distance field spreads kPadding pixels either side of an outline.
+constexpr float kBakeSize = 48.0f;
+constexpr int kPadding = 8;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistanceScale = static_cast<float>(kOnEdge) / kPadding;  // stored units per baked pixel
+constexpr int kAtlasWidth = 1024;
+constexpr char32_t kFallback = U'?';
+
+// Printable ASCII, Latin-1 and the few symbols the game's texts use.
+std::vector<char32_t> Repertoire() {
+  std::vector<char32_t> codes;
+  for (char32_t c = 32; c < 127; ++c) codes.push_back(c);
+  for (char32_t c = 160; c < 256; ++c) codes.push_back(c);
+  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC',
+                     U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2605', U'\u2606', U'\u2713', U'\u2714', U'\u2716',
+                     U'\u25B6', U'\u2764'})
+    codes.push_back(c);
+  return codes;
+}
+
+// Decodes one UTF-8 sequence at `i`, advancing it. A malformed or cut-off sequence comes back as one U+FFFD.
+char32_t NextCodepoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i++);
+  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0) return U'\uFFFD';
+  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return U'\uFFFD';
+    code = (code << 6) | (byte(i++) & 0x3F);
+  }
+  return code;
+}
+
+// stb_truetype trusts the file's table directory; check that it at least stays inside the file.
+bool TablesInsideFile(const std::vector<unsigned char>& file) {
+  const auto read16 = [&](std::size_t at) { return static_cast<std::size_t>(file[at] << 8 | file[at + 1]); };
+  const auto read32 = [&](std::size_t at) { return read16(at) << 16 | read16(at + 2); };
+  if (file.size() < 12) return false;
+  const std::size_t tables = read16(4);
+  if (12 + tables * 16 > file.size()) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t entry = 12 + t * 16;
+    const std::size_t offset = read32(entry + 8), length = read32(entry + 12);
+    if (offset > file.size() || length > file.size() - offset) return false;
+  }
+  return true;
+}
+
+std::atomic<std::uint64_t> nextFontId{1};
+
+}  // namespace
+
+struct Font::Face {
+  struct Glyph {
+    int index = 0;  // in the font file, for kerning
+    int x = 0, y = 0, width = 0, height = 0;  // in the atlas
+    float offsetX = 0.0f, offsetY = 0.0f;  // bitmap's top-left from the pen, baked pixels, y down
+    float advance = 0.0f;  // baked pixels
+  };
+  std::vector<unsigned char> file;
+  stbtt_fontinfo info{};
+  float scale = 1.0f;
+  float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // baked pixels, descent negative
+  std::unordered_map<char32_t, Glyph> glyphs;
+
+  const Glyph& Find(char32_t code) const {
+    const auto found = glyphs.find(code);
+    return found != glyphs.end() ? found->second : glyphs.at(kFallback);
+  }
+};
+
+struct Font::Line {
+  struct Item {
+    const Face::Glyph* glyph;
+    glm::vec4 colour;
+    float x;  // pen position in baked pixels from the line's start
+  };
+  std::vector<Item> items;
+  float width = 0.0f;  // baked pixels
+};
+
+Font::Font() : id_(nextFontId++) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+  std::unique_ptr<Font> font(new Font());
+  if (!font->AddFace(regularPath, error) || !font->AddFace(boldPath, error)) return nullptr;
+  font->atlasSize_ = {kAtlasWidth, static_cast<int>(font->atlas_.size() / kAtlasWidth)};
+  return font;
+}
+
+bool Font::AddFace(const std::string& path, std::string& error) {
+  auto face = std::make_unique<Face>();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open font " + path;
+    return false;
+  }
+  face->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Single fonts only (offset 0): collections would need their own header checked.
+  if (!TablesInsideFile(face->file) || stbtt_GetFontOffsetForIndex(face->file.data(), 0) != 0 ||
+      !stbtt_InitFont(&face->info, face->file.data(), 0)) {
+    error = "not a TrueType font: " + path;
+    return false;
+  }
+  face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakeSize);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
+  face->ascent = static_cast<float>(ascent) * face->scale;
+  face->descent = static_cast<float>(descent) * face->scale;
+  face->lineGap = static_cast<float>(lineGap) * face->scale;
+
+  for (const char32_t code : Repertoire()) {
+    const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(code));
+    if (index == 0 && code != kFallback) continue;  // not in this font; drawn as the fallback
+    Face::Glyph glyph;
+    glyph.index = index;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
+    glyph.advance = static_cast<float>(advance) * face->scale;
+
+    int width = 0, height = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, kOnEdge, kDistanceScale, &width,
+                                           &height, &xoff, &yoff);
+    if (sdf) {
+      if (shelfX_ + width + 1 > kAtlasWidth) {
+        shelfY_ += shelfHeight_ + 1;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+      }
+      shelfHeight_ = std::max(shelfHeight_, height);
+      const std::size_t rowsNeeded = static_cast<std::size_t>(shelfY_ + shelfHeight_ + 1);
+      if (atlas_.size() < rowsNeeded * kAtlasWidth) atlas_.resize(rowsNeeded * kAtlasWidth, 0);
+      for (int row = 0; row < height; ++row)
+        std::copy_n(sdf + static_cast<std::ptrdiff_t>(row) * width, width,
+                    atlas_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + row) * kAtlasWidth + shelfX_));
+      stbtt_FreeSDF(sdf, nullptr);
+      glyph.x = shelfX_;
+      glyph.y = shelfY_;
+      glyph.width = width;
+      glyph.height = height;
+      glyph.offsetX = static_cast<float>(xoff);
+      glyph.offsetY = static_cast<float>(yoff);
+      shelfX_ += width + 1;
+    }
+    face->glyphs[code] = glyph;
+  }
+  if (!face->glyphs.count(kFallback)) {
+    error = "font has no '?' glyph: " + path;
+    return false;
+  }
+  faces_.push_back(std::move(face));
+  return true;
+}
+
+void Font::Shape(std::string_view text, const TextStyle& style, std::vector<Line>& lines) const {
+  const Face& face = *faces_[style.face == FontFace::Bold ? 1 : 0];
+  lines.assign(1, Line{});
+  const Face::Glyph* previous = nullptr;
+  for (const TextRun& run : ParseColourTags(text, style.colour)) {
+    std::size_t i = run.begin;
+    while (i < run.end) {
+      const char32_t code = NextCodepoint(text.substr(0, run.end), i);
+      if (code == U'\n') {
+        lines.emplace_back();
+        previous = nullptr;
+        continue;
+      }
+      if (code == U'\r') continue;
+      Line& line = lines.back();
+      const Face::Glyph& glyph = face.Find(code == U'\t' ? U' ' : code);
+      if (previous)
+        line.width += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous->index, glyph.index)) * face.scale;
+      line.items.push_back({&glyph, run.colour, line.width});
+      line.width += glyph.advance * (code == U'\t' ? 4.0f : 1.0f);
+      previous = &glyph;
+    }
+  }
+}
+
+float Font::LineHeight(const TextStyle& style) const {
+  const Face& face = *faces_[style.face == FontFace::Bold ? 1 : 0];
+  return (face.ascent - face.descent + face.lineGap) * (style.size / kBakeSize) * style.lineSpacing;
+}
+
+glm::vec2 Font::Measure(std::string_view text, const TextStyle& style) const {
+  std::vector<Line> lines;
+  Shape(text, style, lines);
+  float width = 0.0f;
+  for (const Line& line : lines) width = std::max(width, line.width);
+  return {width * (style.size / kBakeSize), LineHeight(style) * static_cast<float>(lines.size())};
+}
+
+void Font::Layout(std::string_view text, glm::vec2 position, const TextStyle& style, std::vector<GlyphQuad>& out) const {
+  std::vector<Line> lines;
+  Shape(text, style, lines);
+  const Face& face = *faces_[style.face == FontFace::Bold ? 1 : 0];
+  const float k = style.size / kBakeSize;
+  const float lineHeight = LineHeight(style);
+  const float ascent = face.ascent * k, descent = face.descent * k;
+  const float lastBaselineDrop = lineHeight * static_cast<float>(lines.size() - 1);
+
+  float baseline = position.y;  // of the first line
+  switch (style.baseline) {
+    case TextBaseline::Top: baseline = position.y - ascent; break;
+    case TextBaseline::Baseline: break;
+    case TextBaseline::Bottom: baseline = position.y - descent + lastBaselineDrop; break;
+    case TextBaseline::Middle: baseline = position.y - (ascent + descent) * 0.5f + lastBaselineDrop * 0.5f; break;
+  }
+
+  const glm::vec2 texel(1.0f / static_cast<float>(atlasSize_.x), 1.0f / static_cast<float>(atlasSize_.y));
+  for (const Line& line : lines) {
+    const float width = line.width * k;
+    float start = position.x;
+    if (style.align == TextAlign::Centre) start -= width * 0.5f;
+    if (style.align == TextAlign::Right) start -= width;
+    // Whole-pixel pens keep small text from smearing across pixel columns.
+    start = std::round(start);
+    const float pen = std::round(baseline);
+    for (const Line::Item& item : line.items) {
+      const Face::Glyph& g = *item.glyph;
+      if (g.width == 0) continue;
+      GlyphQuad quad;
+      quad.min.x = start + (item.x + g.offsetX) * k;
+      quad.max.x = quad.min.x + static_cast<float>(g.width) * k;
+      quad.max.y = pen - g.offsetY * k;
+      quad.min.y = quad.max.y - static_cast<float>(g.height) * k;
+      quad.uvTopLeft = glm::vec2(g.x, g.y) * texel;
+      quad.uvBottomRight = glm::vec2(g.x + g.width, g.y + g.height) * texel;
+      quad.colour = item.colour;
+      out.push_back(quad);
+    }
+    baseline -= lineHeight;
+  }
+}
+
+float Font::DistancePerPixel(float emSize) const {
+  return kDistanceScale / 255.0f * (kBakeSize / std::max(emSize, 1.0f));
+}
+
+}  // namespace sr

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/font.h"
+#include "render/shader_program.h"
+#include "render/texture.h"
+
+namespace sr {
+
+// A screen rectangle in drawable pixels: bottom-left corner and size, y up (like touches).
+struct ScreenRect {
+  glm::vec2 position{0.0f};
+  glm::vec2 size{0.0f};
+};
+
+enum class FillOrigin { Left, Right };
+
+// The UI pass, drawn over the 3D frame. Shapes and text share one batch, so a whole HUD usually takes
+// one or two draw calls; only switching images or fonts starts a new one. Draws in call order.
+class Renderer2D {
+ public:
+  static std::unique_ptr<Renderer2D> Create(std::string& error);
+  ~Renderer2D();
+  Renderer2D(const Renderer2D&) = delete;
+  Renderer2D& operator=(const Renderer2D&) = delete;
+
+  void Begin(glm::ivec2 viewport);
+  void DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f);
+  void DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom, float cornerRadius = 0.0f);
+  // Fills `fraction` (clamped to 0..1) of the rect from one side; the rounded corners stay those of the whole rect.
+  void DrawFilledRect(const ScreenRect& rect, float fraction, FillOrigin origin, const glm::vec4& colour,
+                      float cornerRadius = 0.0f);
+  // `uv` is (left, top, right, bottom) in the texture, v = 0 at the top.
+  void DrawImage(const Texture& texture, const ScreenRect& rect, const glm::vec4& tint = glm::vec4(1.0f),
+                 const glm::vec4& uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  void DrawText(const Font& font, std::string_view text, glm::vec2 position, const TextStyle& style);
+  void End();
+
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+    glm::vec4 outline;
+    glm::vec2 local;     // from the shape's centre, pixels
+    glm::vec2 halfSize;  // of the whole shape, pixels
+    glm::vec4 params;    // mode, corner radius, outline threshold, unused
+  };
+
+  Renderer2D() = default;
+  bool Init(std::string& error);
+  void Flush();
+  void UseImage(unsigned texture);
+  void UseGlyphs(const Font& font);
+  // The quad from `min` to `max`; `shape` is the rect whose rounded outline clips it.
+  void PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape, const glm::vec4& top, const glm::vec4& bottom,
+                float cornerRadius);
+  void PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 offset, bool shadow);
+
+  ShaderProgram program_;
+  unsigned vertexArray_ = 0;
+  unsigned vertexBuffer_ = 0;
+  unsigned indexBuffer_ = 0;
+  glm::ivec2 viewport_{0};
+  int drawCalls_ = 0;
+  unsigned boundImage_ = 0;
+  unsigned boundGlyphs_ = 0;
+
+  std::vector<UiVertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  std::vector<GlyphQuad> glyphs_;
+  std::unordered_map<std::uint64_t, Texture> atlases_;  // by Font::Id
+};
+
+}  // namespace sr

@@ -1,0 +1,358 @@
+#include "render/renderer_3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <epoxy/gl.h>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "render/mesh_builder.h"
+
+namespace sr {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_tint;
+uniform mat4 u_viewProjection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_colour;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = transpose(inverse(mat3(model))) * a_normal;
+  v_colour = a_colour * a_tint;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_colour;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColour;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColour;
+uniform vec2 u_fogRange;
+uniform float u_decal;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  float distanceToEye = distance(v_world, u_cameraPosition);
+  float fog = clamp((distanceToEye - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog);
+  if (u_decal > 0.5) {
+    // Shadows and other decals are not lit; they just fade out with distance.
+    o_colour = vec4(v_colour.rgb, v_colour.a * (1.0 - fog));
+    return;
+  }
+  vec3 n = normalize(v_normal);
+  vec3 toEye = normalize(u_cameraPosition - v_world);
+  float sun = max(dot(n, u_sunDirection), 0.0);
+  vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+  // A soft rim keeps silhouettes readable against the bright sky on a small screen.
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+  vec3 halfway = normalize(u_sunDirection + toEye);
+  float shine = pow(max(dot(n, halfway), 0.0), 48.0) * 0.25 * step(0.0, dot(n, u_sunDirection));
+  vec3 lit = v_colour.rgb * (ambient + u_sunColour * sun) + (u_skyAmbient * rim + u_sunColour * shine);
+  o_colour = vec4(mix(lit, u_fogColour, fog), v_colour.a);
+}
+)";
+
+// One triangle larger than the screen, pushed to the far plane so it only fills where nothing was drawn.
+constexpr const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = corner;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_below;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColour;
+uniform float u_sunGlow;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  vec4 point = u_inverseViewProjection * vec4(v_ndc, 0.0, 1.0);
+  vec3 direction = normalize(point.xyz / point.w - u_cameraPosition);
+  float height = direction.y;
+  vec3 colour = height >= 0.0 ? mix(u_horizon, u_zenith, pow(clamp(height, 0.0, 1.0), 0.45))
+                              : mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0));
+  float toSun = max(dot(direction, u_sunDirection), 0.0);
+  colour += u_sunColour * (pow(toSun, 12.0) * u_sunGlow + smoothstep(0.9985, 0.9993, toSun));
+  o_colour = vec4(colour, 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in float a_soft;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_fogRange;
+out vec2 v_uv;
+out vec4 v_colour;
+out float v_soft;
+void main() {
+  float fog = clamp((distance(a_position, u_cameraPosition) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001),
+                    0.0, 1.0);
+  v_uv = a_uv;
+  v_colour = vec4(a_colour.rgb, a_colour.a * (1.0 - fog));
+  v_soft = a_soft;
+  gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_colour;
+in float v_soft;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  float r = length(v_uv * 2.0 - 1.0);
+  float shape = mix(1.0, 1.0 - smoothstep(0.2, 1.0, r), v_soft);
+  o_colour = vec4(v_colour.rgb, v_colour.a * shape);
+}
+)";
+
+constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::vec4);
+
+}  // namespace
+
+std::unique_ptr<Renderer3D> Renderer3D::Create(std::string& error) {
+  std::unique_ptr<Renderer3D> renderer(new Renderer3D());
+  if (!renderer->Init(error)) return nullptr;
+  return renderer;
+}
+
+bool Renderer3D::Init(std::string& error) {
+  if (!litProgram_.Build("lit", kLitVertex, kLitFragment, error)) return false;
+  if (!skyProgram_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
+  if (!particleProgram_.Build("particles", kParticleVertex, kParticleFragment, error)) return false;
+
+  groundMesh_ = Mesh(MeshBuilder().AddQuad({1.0f, 1.0f}, glm::vec4(1.0f)).Data());
+  // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
+  const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
+  shadowMesh_ = Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
+
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &skyVertexArray_);
+  glGenVertexArrays(1, &particleVertexArray_);
+  glGenBuffers(1, &particleBuffer_);
+  glBindVertexArray(particleVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  constexpr GLsizei stride = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, soft)));
+  glBindVertexArray(0);
+  return true;
+}
+
+Renderer3D::~Renderer3D() {
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (particleBuffer_) glDeleteBuffers(1, &particleBuffer_);
+  if (skyVertexArray_) glDeleteVertexArrays(1, &skyVertexArray_);
+  if (particleVertexArray_) glDeleteVertexArrays(1, &particleVertexArray_);
+}
+
+void Renderer3D::BeginFrame(const Camera& camera, glm::ivec2 viewport) {
+  camera_ = camera;
+  viewport_ = viewport;
+  drawCalls_ = 0;
+  items_.clear();
+  alphaParticles_.clear();
+  additiveParticles_.clear();
+
+  glViewport(0, 0, viewport.x, viewport.y);
+  glClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint) {
+  if (!mesh.Valid()) return;
+  items_.push_back({tint.a < 1.0f ? Pass::Transparent : Pass::Opaque, &mesh, {model, tint}});
+}
+
+void Renderer3D::DrawGround(float y, const glm::vec4& colour) {
+  // Big enough to reach the far plane in every direction; fog hides the edge.
+  const float extent = camera_.farPlane * 2.0f;
+  glm::mat4 model = glm::translate(glm::mat4(1.0f), {camera_.position.x, y, camera_.position.z});
+  model = glm::scale(model, {extent, 1.0f, extent});
+  items_.push_back({Pass::Opaque, &groundMesh_, {model, glm::vec4(glm::vec3(colour), 1.0f)}});
+}
+
+void Renderer3D::DrawShadow(const glm::vec3& centre, float radius, float opacity) {
+  if (radius <= 0.0f || opacity <= 0.0f) return;
+  glm::mat4 model = glm::translate(glm::mat4(1.0f), centre + glm::vec3(0.0f, 0.01f, 0.0f));
+  model = glm::scale(model, {radius, 1.0f, radius});
+  items_.push_back({Pass::Shadow, &shadowMesh_, {model, glm::vec4(environment_.shadowColour, std::min(opacity, 1.0f))}});
+}
+
+void Renderer3D::DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour, ParticleBlend blend,
+                              float rotationRadians, bool soft) {
+  if (size <= 0.0f || colour.a <= 0.0f) return;
+  const float c = std::cos(rotationRadians) * size * 0.5f, s = std::sin(rotationRadians) * size * 0.5f;
+  const glm::vec3 right = camera_.Right() * c + camera_.Up() * s;
+  const glm::vec3 up = camera_.Up() * c - camera_.Right() * s;
+  const float shape = soft ? 1.0f : 0.0f;
+  const ParticleVertex corners[4] = {{position - right - up, {0, 0}, colour, shape},
+                                     {position + right - up, {1, 0}, colour, shape},
+                                     {position + right + up, {1, 1}, colour, shape},
+                                     {position - right + up, {0, 1}, colour, shape}};
+  auto& batch = blend == ParticleBlend::Additive ? additiveParticles_ : alphaParticles_;
+  batch.insert(batch.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+}
+
+void Renderer3D::SetLighting(const ShaderProgram& program) const {
+  program.Set("u_viewProjection", camera_.ViewProjection());
+  program.Set("u_cameraPosition", camera_.position);
+  program.Set("u_fogRange", glm::vec2(environment_.fogStart, environment_.fogEnd));
+}
+
+void Renderer3D::DrawItems(Pass pass, std::size_t& cursor, std::size_t& instanceOffset) {
+  while (cursor < items_.size() && items_[cursor].pass == pass) {
+    const Mesh* mesh = items_[cursor].mesh;
+    std::size_t count = 0;
+    while (cursor + count < items_.size() && items_[cursor + count].pass == pass && items_[cursor + count].mesh == mesh)
+      ++count;
+    glBindVertexArray(mesh->VertexArray());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t base = instanceOffset * static_cast<std::size_t>(kInstanceStride);
+    for (GLuint column = 0; column < 5; ++column) {
+      const GLuint location = 3 + column;
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                            reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+      glVertexAttribDivisor(location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++drawCalls_;
+    cursor += count;
+    instanceOffset += count;
+  }
+}
+
+void Renderer3D::DrawSky() {
+  skyProgram_.Use();
+  skyProgram_.Set("u_inverseViewProjection", glm::inverse(camera_.ViewProjection()));
+  skyProgram_.Set("u_cameraPosition", camera_.position);
+  skyProgram_.Set("u_zenith", environment_.skyZenith);
+  skyProgram_.Set("u_horizon", environment_.skyHorizon);
+  skyProgram_.Set("u_below", environment_.skyBelowHorizon);
+  skyProgram_.Set("u_sunDirection", glm::normalize(environment_.sunDirection));
+  skyProgram_.Set("u_sunColour", environment_.sunColour);
+  skyProgram_.Set("u_sunGlow", environment_.sunGlow);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(skyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthFunc(GL_LESS);
+}
+
+void Renderer3D::DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend) {
+  if (vertices.empty()) return;
+  glBlendFunc(GL_SRC_ALPHA, blend == ParticleBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(particleVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  ++drawCalls_;
+}
+
+void Renderer3D::EndFrame() {
+  // Group by pass, then by mesh, keeping submission order inside a group.
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.pass != b.pass) return a.pass < b.pass;
+    return a.mesh < b.mesh;
+  });
+  instances_.clear();
+  instances_.reserve(items_.size());
+  for (const Item& item : items_) instances_.push_back(item.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes wind counter-clockwise seen from outside in a right-handed frame; the game's frame is
+  // left-handed, so on screen their fronts turn clockwise.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  litProgram_.Use();
+  SetLighting(litProgram_);
+  litProgram_.Set("u_sunDirection", glm::normalize(environment_.sunDirection));
+  litProgram_.Set("u_sunColour", environment_.sunColour);
+  litProgram_.Set("u_skyAmbient", environment_.skyAmbient);
+  litProgram_.Set("u_groundAmbient", environment_.groundAmbient);
+  litProgram_.Set("u_fogColour", environment_.skyHorizon);
+  litProgram_.Set("u_decal", 0.0f);
+
+  std::size_t cursor = 0, instanceOffset = 0;
+  DrawItems(Pass::Opaque, cursor, instanceOffset);
+
+  DrawSky();
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  litProgram_.Use();
+  litProgram_.Set("u_decal", 1.0f);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  DrawItems(Pass::Shadow, cursor, instanceOffset);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  litProgram_.Set("u_decal", 0.0f);
+  DrawItems(Pass::Transparent, cursor, instanceOffset);
+
+  glDisable(GL_CULL_FACE);
+  particleProgram_.Use();
+  SetLighting(particleProgram_);
+  DrawParticles(alphaParticles_, ParticleBlend::Alpha);
+  DrawParticles(additiveParticles_, ParticleBlend::Additive);
+
+  // Leave the state the UI pass expects.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(0);
+  items_.clear();
+}
+
+}  // namespace sr

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/camera.h"
+#include "render/environment.h"
+#include "render/mesh.h"
+#include "render/shader_program.h"
+
+namespace sr {
+
+enum class ParticleBlend { Alpha, Additive };
+
+// The world pass. Between BeginFrame and EndFrame, calls only queue work; EndFrame draws it in few calls:
+// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them, blob shadows,
+// see-through meshes, then particles (one batch per blend mode).
+class Renderer3D {
+ public:
+  static std::unique_ptr<Renderer3D> Create(std::string& error);
+  ~Renderer3D();
+  Renderer3D(const Renderer3D&) = delete;
+  Renderer3D& operator=(const Renderer3D&) = delete;
+
+  Environment& Env() { return environment_; }
+  const Environment& Env() const { return environment_; }
+
+  // Clears the drawable (`viewport` in pixels) and starts a frame seen through `camera`.
+  void BeginFrame(const Camera& camera, glm::ivec2 viewport);
+  // `tint` multiplies the vertex colours; an alpha below 1 draws the mesh see-through.
+  // The mesh must outlive EndFrame.
+  void Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint = glm::vec4(1.0f));
+  // An endless-looking ground plane at height `y`, following the camera.
+  void DrawGround(float y, const glm::vec4& colour);
+  // A soft dark disc on the ground under something.
+  void DrawShadow(const glm::vec3& centre, float radius, float opacity = 0.45f);
+  // A camera-facing quad; `size` is its full width in world units; `soft` fades it to a round blob.
+  void DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour,
+                    ParticleBlend blend = ParticleBlend::Alpha, float rotationRadians = 0.0f, bool soft = true);
+  void EndFrame();
+
+  // GL draw calls issued in the current (or, after EndFrame, the last) frame.
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 tint;
+  };
+  enum class Pass { Opaque, Shadow, Transparent };
+  struct Item {
+    Pass pass;
+    const Mesh* mesh;
+    Instance instance;
+  };
+  struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+    float soft;
+  };
+
+  Renderer3D() = default;
+  bool Init(std::string& error);
+  void SetLighting(const ShaderProgram& program) const;
+  void DrawItems(Pass pass, std::size_t& cursor, std::size_t& instanceOffset);
+  void DrawSky();
+  void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
+
+  Environment environment_;
+  Camera camera_;
+  glm::ivec2 viewport_{0};
+  int drawCalls_ = 0;
+
+  ShaderProgram litProgram_;
+  ShaderProgram skyProgram_;
+  ShaderProgram particleProgram_;
+  Mesh groundMesh_;
+  Mesh shadowMesh_;
+  unsigned instanceBuffer_ = 0;
+  unsigned skyVertexArray_ = 0;
+  unsigned particleVertexArray_ = 0;
+  unsigned particleBuffer_ = 0;
+
+  std::vector<Item> items_;
+  std::vector<Instance> instances_;
+  std::vector<ParticleVertex> alphaParticles_;
+  std::vector<ParticleVertex> additiveParticles_;
+};
+
+}  // namespace sr

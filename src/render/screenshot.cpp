@@ -1,0 +1,41 @@
+#include "render/screenshot.h"
+
+#include <algorithm>
+
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC  // keeps stb's symbols private to this file whatever other code links in
+#include <stb_image_write.h>
+
+namespace sr {
+
+Image Screenshot::Capture(glm::ivec2 drawableSize) {
+  Image image;
+  if (drawableSize.x <= 0 || drawableSize.y <= 0) return image;
+  image.width = drawableSize.x;
+  image.height = drawableSize.y;
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+  std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(image.height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+
+  // GL counts rows from the bottom; pictures start at the top.
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(image.height - 1 - y)),
+                rowBytes, image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+  // Blending leaves partial alpha in the back buffer; the window shows it opaque, so should the file.
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool Screenshot::WritePng(const std::string& path, const Image& image) {
+  if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    return false;
+  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+}  // namespace sr

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "render/image.h"
+
+namespace sr {
+
+// Captures what has been drawn this frame. Call before Window::Swap: after a swap the back buffer's
+// contents are undefined.
+class Screenshot {
+ public:
+  static Image Capture(glm::ivec2 drawableSize);
+  static bool WritePng(const std::string& path, const Image& image);
+  static bool Save(const std::string& path, glm::ivec2 drawableSize) { return WritePng(path, Capture(drawableSize)); }
+};
+
+}  // namespace sr

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace sr {
+
+// A linked vertex + fragment program. Sources are written without a #version line: the header for
+// desktop GL 3.3 core is prepended here, and a GLES 3.0 build only has to swap it.
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(ShaderProgram&& other) noexcept;
+  ShaderProgram& operator=(ShaderProgram&& other) noexcept;
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Returns false and fills `error` with the compiler's or linker's log.
+  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource, std::string& error);
+
+  void Use() const;
+  int Location(const char* uniform) const;
+  void Set(const char* uniform, int value) const;
+  void Set(const char* uniform, float value) const;
+  void Set(const char* uniform, const glm::vec2& value) const;
+  void Set(const char* uniform, const glm::vec3& value) const;
+  void Set(const char* uniform, const glm::vec4& value) const;
+  void Set(const char* uniform, const glm::mat4& value) const;
+
+ private:
+  unsigned program_ = 0;
+};
+
+}  // namespace sr
