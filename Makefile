@@ -13,13 +13,16 @@ build: setup
 play: build
 	@bash tools/play.sh
 
+# Rendering tests need a display: without one the suite runs under a virtual X server.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+
 test: build
-	@ctest --preset default
+	@$(XRUN) ctest --preset default
 
 asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan
+	@$(XRUN) ctest --preset asan
 
 bench: build
 	@bash tools/bench.sh
