@@ -12,6 +12,9 @@ import sys
 # (figure, numerator benchmark, denominator benchmark, target ratio, comparison)
 FIGURES = [
     ("rail projection speed-up over 1,000 samples", "BM_RailSample1000", "BM_RailProject", 20.0, ">="),
+    ("signal raise (8 subscribers) / std::function loop", "BM_SignalRaise8", "BM_FunctionLoop8", 1.5, "<="),
+    ("Boost.Signals2 raise / signal raise", "BM_BoostSignals2Raise8", "BM_SignalRaise8", 5.0, ">="),
+    ("singleton accessor / recursive_mutex lock+unlock", "BM_SingletonAccessor", "BM_RecursiveMutexLockUnlock", 3.0, "<="),
 ]
 
 COMPARISONS = {">=": operator.ge, ">": operator.gt, "<=": operator.le, "<": operator.lt}

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -41,7 +40,7 @@ class Signal {
     s.hasReceiver = true;
     StoreMethod(s, method);
     s.invoke = &InvokeMember<C>;
-    subs_.push_back(std::move(s));
+    Append(std::move(s));
   }
 
   template <class R, class C>
@@ -67,7 +66,7 @@ class Signal {
       s.hasReceiver = true;
     }
     s.invoke = &InvokeFree;
-    subs_.push_back(std::move(s));
+    Append(std::move(s));
   }
 
   void Unsubscribe(const void* key, Object* receiver = nullptr) {
@@ -78,30 +77,34 @@ class Signal {
 
   // Appends a copy of `other`'s current subscriptions.
   void Subscribe(const Signal& other) {
-    for (const auto& s : other.subs_) {
+    std::vector<const Subscription*> current;
+    for (const auto& s : other.subs_) current.push_back(&s);
+    for (const auto& s : other.pendingAdds_) current.push_back(&s);
+    for (const Subscription* p : current) {
+      const Subscription& s = *p;
       if (s.pendingRemoval) continue;
       Subscription copy = s;
       if (copy.key == &kDefaultKey) copy.key = &kCopiedDefaultKey;
-      subs_.push_back(std::move(copy));
+      Append(std::move(copy));
     }
   }
 
   void Raise(Args... args) {
     const size_t count = subs_.size();
+    const Subscription* data = subs_.data();
     ++raising_;
     for (size_t i = 0; i < count; ++i) {
-      const Subscription& s = subs_[i];
-      Object* receiver = nullptr;
-      if (s.hasReceiver) {
-        receiver = s.receiver.Get();
-        if (!receiver) continue;
+      const Subscription& s = data[i];
+      if (!s.hasReceiver) {
+        s.free(args...);
+        continue;
       }
-      s.invoke(s, receiver, args...);
+      if (Object* receiver = s.receiver.Get()) s.invoke(s, receiver, args...);
     }
-    if (--raising_ == 0 && pendingRemovals_ > 0) Compact();
+    if (--raising_ == 0) Settle();
   }
 
-  size_t Count() const { return subs_.size() - pendingRemovals_; }
+  size_t Count() const { return subs_.size() + pendingAdds_.size() - pendingRemovals_; }
   bool HasSubscribersBeyondDefault() const {
     size_t n = Count();
     return !subs_.empty() && subs_.front().key == &kDefaultKey ? n > 1 : n > 0;
@@ -137,6 +140,13 @@ class Signal {
 
   template <class Pred>
   void RemoveLast(Pred matches) {
+    // A subscription added during this raise is the latest of all.
+    for (size_t i = pendingAdds_.size(); i-- > 0;) {
+      Subscription& s = pendingAdds_[i];
+      if (s.key == &kDefaultKey || !matches(s)) continue;
+      pendingAdds_.erase(pendingAdds_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
     for (size_t i = subs_.size(); i-- > 0;) {
       Subscription& s = subs_[i];
       if (s.pendingRemoval || s.key == &kDefaultKey || !matches(s)) continue;
@@ -151,16 +161,29 @@ class Signal {
     }
   }
 
-  void Compact() {
-    std::erase_if(subs_, [](const Subscription& s) { return s.pendingRemoval; });
-    pendingRemovals_ = 0;
+  // While a raise runs, new subscriptions wait aside: the running raise must not see them, and the list it
+  // walks must not move.
+  void Append(Subscription s) {
+    if (raising_ > 0) pendingAdds_.push_back(std::move(s));
+    else subs_.push_back(std::move(s));
+  }
+
+  void Settle() {
+    if (pendingRemovals_ > 0) {
+      std::erase_if(subs_, [](const Subscription& s) { return s.pendingRemoval; });
+      pendingRemovals_ = 0;
+    }
+    if (!pendingAdds_.empty()) {
+      for (auto& s : pendingAdds_) subs_.push_back(std::move(s));
+      pendingAdds_.clear();
+    }
   }
 
   static inline const char kDefaultKey = 0;
   static inline const char kCopiedDefaultKey = 0;
 
-  // A deque keeps references stable while a handler appends during a raise.
-  std::deque<Subscription> subs_;
+  std::vector<Subscription> subs_;
+  std::vector<Subscription> pendingAdds_;
   int raising_ = 0;
   size_t pendingRemovals_ = 0;
 };

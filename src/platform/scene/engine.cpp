@@ -259,12 +259,14 @@ void Engine::ActivateSubtree(Entity& root) {
 }
 
 void Engine::DeactivateSubtree(Entity& root) {
+  // Entities under an inactive one are already switched off; their siblings still need it.
   std::vector<Ref<Entity>> order;
-  detail::VisitDepthFirst(&root, [&](Entity* e) {
-    if (!e->activeSelf_) return false;  // already inactive below here
+  auto collect = [&](auto&& self, Entity* e) -> void {
+    if (!e->activeSelf_) return;
     order.emplace_back(e);
-    return true;
-  });
+    for (Entity* child : e->children_) self(self, child);
+  };
+  collect(collect, &root);
   for (auto& ref : order) {
     Entity* e = ref.Get();
     if (!e) continue;

@@ -113,7 +113,7 @@ class Builder {
       const TypeInfo* info = TypeRegistry::Instance().Find(type);
       if (!info || !info->create) cctx.Child("type").Fail("unknown component \"" + type + "\"");
       auto component = info->create();
-      component->SetTypeName(type);
+      component->SetTypeName(info->name);
       Component* raw = e.AddComponent(std::move(component));
       if (c.contains("enabled")) {
         bool enabled = true;
@@ -138,13 +138,14 @@ class Builder {
           continue;
         }
         Component* component = nullptr;
+        const TypeInfo* wanted = TypeRegistry::Instance().Find(ct.key());
         for (const auto& c : target->Components())
-          if (c->TypeName() == ct.key()) {
+          if (wanted && c->TypeName() == wanted->name) {
             component = c.get();
             break;
           }
         if (!component) cctx.Fail("entity \"" + it.key() + "\" has no " + ct.key());
-        const TypeInfo* info = TypeRegistry::Instance().Find(ct.key());
+        const TypeInfo* info = TypeRegistry::Instance().Find(component->TypeName());
         ReadFields(*info, info->cast(component), ct.value(), cctx);
       }
     }

@@ -13,7 +13,9 @@ TypeRegistry& TypeRegistry::Instance() {
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
   auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
+  if (it != byName_.end()) return it->second.get();
+  auto alias = aliases_.find(name);
+  return alias == aliases_.end() ? nullptr : alias->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
@@ -86,6 +88,11 @@ Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std
     }
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "entity" && it.key() != "component") ctx.Child(it.key()).Fail("unknown key in a reference");
+  }
+  if (!typeName.empty()) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
+    if (!info) ctx.Fail("unknown component \"" + typeName + "\"");
+    typeName = info->name;
   }
   Entity* e = ctx.Resolve(path);
   for (const auto& c : e->Components())

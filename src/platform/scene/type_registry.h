@@ -109,6 +109,7 @@ class TypeRegistry {
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  std::map<std::string, TypeInfo*> aliases_;
 };
 
 // Reflection of a plain record or a component class, built once.
@@ -139,11 +140,15 @@ void ReadStruct(T& object, const Json& j, const std::string& file, const std::st
 template <class T>
 bool TypeRegistry::RegisterComponent(const char* name) {
   auto info = std::make_unique<TypeInfo>(StructInfo<T>());
-  info->name = name;
+  // Scene files use the plain class name ("Canvas"); the qualified one ("sr::Canvas") is accepted too.
+  std::string qualified = name;
+  auto colon = qualified.rfind("::");
+  info->name = colon == std::string::npos ? qualified : qualified.substr(colon + 2);
+  if (colon != std::string::npos) aliases_[qualified] = info.get();
   info->create = [] { return std::unique_ptr<Component>(new T()); };
   info->cast = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
   byType_[std::type_index(typeid(T))] = info.get();
-  byName_[name] = std::move(info);
+  byName_[info->name] = std::move(info);
   return true;
 }
 

@@ -75,7 +75,7 @@ void Button::Click() {
     auto method = info->methods.find(action.method);
     if (method == info->methods.end()) continue;
     for (const auto& c : target->Components())
-      if (c->TypeName() == action.component) {
+      if (c->TypeName() == info->name) {
         method->second(c.get());
         break;
       }

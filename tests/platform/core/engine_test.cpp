@@ -79,6 +79,17 @@ TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndStopsTheirRoutines) {
   EXPECT_TRUE(waiter->wakeTimes.empty());
 }
 
+TEST_F(EngineTest, DeactivatingSkipsInactiveBranchesButReachesTheirSiblings) {
+  h.LoadScene(R"({"entities": [{"name": "Root", "children": [
+    {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "off"}]},
+    {"name": "On", "components": [{"type": "Probe", "label": "on"}]}]}]})");
+  events.clear();
+  h.Find("Root")->SetActive(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"on.OnDisable"}));
+  h.LoadScene(R"({"entities": []})", "empty.json");  // unloading must not touch freed components
+  h.Step();
+}
+
 TEST_F(EngineTest, WaitsResumeOnTimeAndNeverInTheFrameThatStartedThem) {
   h.LoadScene(R"({"entities": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
   auto* waiter = h.Find("W")->GetComponent<Waiter>();
