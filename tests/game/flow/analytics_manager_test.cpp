@@ -158,5 +158,8 @@ TEST_F(GameFlowTest, FromBootToTheStartOfLevelOne) {
   h.Find("Player")->GetComponent<StickmanEvents>()->OnFinish.Raise();
   EXPECT_TRUE(h.Find("Canvas/WinPanel")->ActiveSelf());
   EXPECT_FALSE(h.Find("Canvas/GamePlay")->ActiveSelf());
-  EXPECT_EQ(sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error).size(), 2u);
+  events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  ASSERT_EQ(events.size(), 2u) << error;
+  EXPECT_EQ(events[1].event, "level_complete");
+  EXPECT_EQ(events[1].level, 2);
 }
