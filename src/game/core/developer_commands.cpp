@@ -1,0 +1,18 @@
+#include "game/core/developer_commands.h"
+
+#include "game/core/game_constants.h"
+#include "prefs/prefs_store.h"
+
+bool SetLevelData(sr::PrefsStore& prefs, int level, int levelCount, std::string& message) {
+  if (level < 1 || level > levelCount) {
+    message = "Level " + std::to_string(level) + " is outside 1.." + std::to_string(levelCount) + "; nothing stored";
+    return false;
+  }
+  prefs.SetInt(GameConstants::PrefsCurrentLevel, level);
+  message = "Stored level " + std::to_string(level);
+  return true;
+}
+
+void ResetLevelData(sr::PrefsStore& prefs) { prefs.DeleteKey(GameConstants::PrefsCurrentLevel); }
+
+void CleanPrefs(sr::PrefsStore& prefs) { ResetLevelData(prefs); }

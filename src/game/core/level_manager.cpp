@@ -1,0 +1,65 @@
+#include "game/core/level_manager.h"
+
+#include <string>
+
+#include "game/core/developer_commands.h"
+#include "game/core/game_constants.h"
+#include "game/core/observer.h"
+#include "game/core/stored_level.h"
+#include "prefs/prefs_store.h"
+
+SR_REGISTER_COMPONENT(LevelManager)
+
+void LevelManager::OnEnable() {
+  maxLevelCount = GetEngine().SceneCountInBuild() - 1;
+  SubscribeToNecessaryEvets();
+}
+
+void LevelManager::SubscribeToNecessaryEvets() {
+  Observer* hub = Observer::Instance();
+  if (!hub) return;
+  hub_ = sr::Ref<Observer>(hub);
+  hub->OnLoadNextLevel.Subscribe(this, &LevelManager::LoadNextLevel);
+  hub->OnRestartGame.Subscribe(this, &LevelManager::RestartLevel);
+}
+
+void LevelManager::Start() {
+  // The store decides the level, not the index of the scene that happens to be running.
+  currentLevel = StoredLevel(GetEngine().Prefs(), maxLevelCount);
+  if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Raise(currentLevel);
+}
+
+void LevelManager::OnDestroy() {
+  // The hub may be gone already when the whole scene goes; then there is nothing to remove.
+  if (Observer* hub = hub_.Get()) hub->OnLoadNextLevel.Unsubscribe(this, &LevelManager::LoadNextLevel);
+}
+
+void LevelManager::LoadNextLevel() {
+  UpdateCurrentLevel();
+  GetEngine().LoadScene(currentLevel);
+}
+
+void LevelManager::UpdateCurrentLevel() {
+  sr::Log::Info("UpdateActiveLevel");
+  sr::Log::Info("<color=red> Setted active level prefs to currentlevel = " + std::to_string(currentLevel) +
+                " </color>");
+  ++currentLevel;
+  CheckFinishedGame();
+  if (sr::PrefsStore* prefs = GetEngine().Prefs()) prefs->SetInt(GameConstants::PrefsCurrentLevel, currentLevel);
+}
+
+void LevelManager::CheckFinishedGame() {
+  if (currentLevel <= maxLevelCount) return;
+  currentLevel = 1;
+  if (sr::PrefsStore* prefs = GetEngine().Prefs()) prefs->SetInt(GameConstants::PrefsFinished, 1);
+}
+
+void LevelManager::RestartLevel() {
+  // No tween of the old scene may act on the new one.
+  GetEngine().Tweens().KillAll();
+  if (sr::Scene* scene = GetEngine().ActiveScene()) GetEngine().LoadScene(scene->BuildIndex());
+}
+
+void LevelManager::CleanPrefs() {
+  if (sr::PrefsStore* prefs = GetEngine().Prefs()) ::CleanPrefs(*prefs);
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "game/core/singleton.h"
+#include "scene/type_registry.h"
+
+class Observer;
+
+// Knows the level being played (levels are build scenes 1..N, scene 0 boots), announces it when the scene
+// begins, advances to the next level (back to 1 after the last) and restarts the current one. The level
+// to play lives in the preference store so that it survives restarts of the game.
+class LevelManager : public Singleton::Singleton<LevelManager> {
+ public:
+  static constexpr const char* kClassName = "LevelManager";
+
+  void OnEnable() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  int CurrentLevel() const { return currentLevel; }
+  // Developer command: forget the stored level.
+  void CleanPrefs();
+
+  static void Reflect(sr::TypeBuilder<LevelManager>& b) {
+    b.Field("currentLevel", &LevelManager::currentLevel).Method("CleanPrefs", &LevelManager::CleanPrefs);
+  }
+
+ private:
+  void SubscribeToNecessaryEvets();
+  void LoadNextLevel();
+  void UpdateCurrentLevel();
+  void CheckFinishedGame();
+  void RestartLevel();
+
+  int currentLevel = 1;
+  int maxLevelCount = 0;
+  // The hub subscribed to, so that OnDestroy can unsubscribe even while the scene is being torn down.
+  sr::Ref<Observer> hub_;
+};

@@ -1,0 +1,16 @@
+#include "game/core/stored_level.h"
+
+#include <string>
+
+#include "game/core/game_constants.h"
+#include "log/log.h"
+#include "prefs/prefs_store.h"
+
+int StoredLevel(const sr::PrefsStore* prefs, int levelCount) {
+  if (!prefs || !prefs->HasKey(GameConstants::PrefsCurrentLevel)) return 1;
+  const int level = prefs->GetInt(GameConstants::PrefsCurrentLevel);
+  if (level >= 1 && level <= levelCount) return level;
+  sr::Log::Warning("Stored level " + std::to_string(level) + " is outside 1.." + std::to_string(levelCount) +
+                   "; playing level 1");
+  return 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "core/signal.h"
+#include "game/core/singleton.h"
+#include "game/input/swipe_data.h"
+#include "scene/type_registry.h"
+
+// Turns touches into swipes: when a finger lifts far enough from where a gesture began, one of four
+// directions is sent once through OnSwipe. Runs at all times, in the menus too.
+class SwipeDetector : public Singleton::Singleton<SwipeDetector> {
+ public:
+  static constexpr const char* kClassName = "SwipeDetector";
+  SwipeDetector();
+
+  // Starts with a silent default subscriber, so raising it is always safe.
+  sr::Signal<SwipeData> OnSwipe;
+
+  void Update() override { MobileInput(); }
+
+  static void Reflect(sr::TypeBuilder<SwipeDetector>& b) {
+    b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
+  }
+
+ private:
+  void MobileInput();
+  void DetectSwipe();
+  bool SwipeDistanceCheckMet() const;
+  bool IsVerticalSwipe() const;
+  float VerticalMovementDistance() const;
+  float HorizontalMovementDistance() const;
+  void SendSwipe(SwipeDirection direction);
+
+  // Where the last touch ended.
+  glm::vec2 fingerDownPosition{0.0f};
+  // Where the current gesture began. Every finger shares this pair: touches are not told apart.
+  glm::vec2 fingerUpPosition{0.0f};
+  // Pixels along at least one axis that a gesture must exceed to count.
+  float minDistanceForSwipe = 20.0f;
+};

@@ -1,0 +1,19 @@
+#include "game/input/swipe_logger.h"
+
+#include <string>
+
+#include "game/input/swipe_detector.h"
+#include "log/log.h"
+#include "scene/entity.h"
+
+SR_REGISTER_COMPONENT(SwipeLogger)
+
+void SwipeLogger::Awake() { swipeDetector = GetEntity().GetComponent<SwipeDetector>(); }
+
+void SwipeLogger::OnEnable() {
+  if (swipeDetector) swipeDetector->OnSwipe.Subscribe(this, &SwipeLogger::LogSwipe);
+}
+
+void SwipeLogger::LogSwipe(SwipeData data) {
+  sr::Log::Info("Swipe in Direction: " + sr::EnumName(data.Direction));
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "game/input/swipe_data.h"
+#include "scene/component.h"
+
+class SwipeDetector;
+
+// Writes every swipe of the detector on its entity to the log.
+class SwipeLogger : public sr::Component {
+ public:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  void LogSwipe(SwipeData data);
+
+  SwipeDetector* swipeDetector = nullptr;
+};

@@ -1,0 +1,144 @@
+#include <optional>
+#include <string>
+
+#include "flow_fixture.h"
+#include "game/core/debug_tools.h"
+#include "game/core/developer_commands.h"
+#include "game/core/level_manager.h"
+#include "game/core/observer.h"
+#include "scene/entity.h"
+
+using flowtest::FlowTest;
+
+namespace {
+
+int Warnings(const sr::CaptureSink& log) {
+  int n = 0;
+  for (const auto& r : log.records) n += r.level == sr::LogLevel::Warning;
+  return n;
+}
+
+}  // namespace
+
+class LevelManagerTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    WriteBuild(5);
+  }
+};
+
+TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTheLast) {
+  struct Case {
+    int from, to;
+    bool finished;
+  };
+  for (Case c : {Case{3, 4, false}, Case{5, 1, true}}) {
+    SCOPED_TRACE("from level " + std::to_string(c.from));
+    sr::PrefsStore& store = UsePrefs();
+    store.DeleteAll();
+    store.SetInt("currentLevel", c.from);
+    h.engine().LoadSceneNow(c.from);
+    h.Step();
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.from);
+    h.log().Clear();
+
+    Observer::Instance()->OnLoadNextLevel.Raise();
+    EXPECT_EQ(store.GetInt("currentLevel"), c.to);  // stored before the scene changes
+    EXPECT_EQ(store.HasKey("Finished"), c.finished);
+    EXPECT_EQ(store.GetInt("Finished", 0), c.finished ? 1 : 0);
+    const int update = h.log().IndexOf("UpdateActiveLevel");
+    EXPECT_GE(update, 0);
+    EXPECT_GT(h.log().IndexOf("<color=red> Setted active level prefs to currentlevel = " + std::to_string(c.from) +
+                                  " </color>"),
+              update);
+    h.Step();  // the load happens at the end of the frame, the new level's start in the next
+    EXPECT_EQ(ActiveIndex(), c.to);
+    h.Step();
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.to);
+  }
+}
+
+TEST_F(LevelManagerTest, RestartClearsTweensAndReloadsTheRunningSceneKeepingTheStoredLevel) {
+  sr::PrefsStore& store = UsePrefs();
+  store.SetInt("currentLevel", 2);
+  h.engine().LoadSceneNow(2);
+  h.Step();
+  Observer* oldHub = Observer::Instance();
+  oldHub->CallOnWinLevel();
+  h.engine().Tweens().MoveX(*h.Find("Player"), 10.0f, 1.0f);
+
+  oldHub->OnRestartGame.Raise();
+  EXPECT_EQ(h.engine().Tweens().ActiveCount(), 0u);
+  h.Step();
+  EXPECT_EQ(ActiveIndex(), 2);
+  EXPECT_EQ(Observer::Instance(), h.Find("Observer")->GetComponent<Observer>());
+  EXPECT_FALSE(Observer::Instance()->IsLevelCompleted());
+  EXPECT_EQ(store.GetInt("currentLevel"), 2);
+  EXPECT_FALSE(store.HasKey("Finished"));
+}
+
+TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToLevelOne) {
+  struct Case {
+    const char* name;
+    bool withPrefs;
+    std::optional<int> stored;
+    int level;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"no store", false, std::nullopt, 1, false}, {"first run", true, std::nullopt, 1, false},
+      {"stored 4", true, 4, 4, false},             {"stored 0", true, 0, 1, true},
+      {"stored 6", true, 6, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.engine().SetPrefs(nullptr);
+    if (c.withPrefs) {
+      sr::PrefsStore& store = UsePrefs();
+      store.DeleteAll();
+      if (c.stored) store.SetInt("currentLevel", *c.stored);
+    }
+    h.log().Clear();
+    h.engine().LoadSceneNow(2);  // the running scene's index does not matter
+    h.Step();
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.level);
+    EXPECT_GE(h.log().IndexOf("OnLevelManagerLoaded trigerred"), 0);
+    EXPECT_EQ(Warnings(h.log()), c.warns ? 1 : 0);
+  }
+}
+
+TEST_F(LevelManagerTest, DeveloperCommandsKeepTheStoredLevelPlayableAndNeverTouchFinished) {
+  sr::PrefsStore& store = UsePrefs();
+  store.SetInt("Finished", 1);
+  std::string message;
+  for (int level : {0, 6, -3}) {
+    EXPECT_FALSE(SetLevelData(store, level, 5, message)) << level;
+    EXPECT_FALSE(store.HasKey("currentLevel")) << message;
+  }
+  EXPECT_TRUE(SetLevelData(store, 5, 5, message));
+  EXPECT_EQ(store.GetInt("currentLevel"), 5);
+  ResetLevelData(store);
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  store.SetInt("currentLevel", 3);
+  CleanPrefs(store);
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  EXPECT_TRUE(store.HasKey("Finished"));
+
+  // The dev menu goes through the same commands, with the build's level count.
+  h.engine().LoadSceneNow(1);
+  auto& tools = *h.Find("Player")->AddComponent<DebugTools>();
+  tools.levelNumberToSet = 6;
+  tools.SetLevelData();
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  EXPECT_EQ(Warnings(h.log()), 1);
+  tools.levelNumberToSet = 2;
+  tools.SetLevelData();
+  EXPECT_EQ(store.GetInt("currentLevel"), 2);
+  tools.ResetAll();
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  store.SetInt("currentLevel", 2);
+  LevelManager::Instance()->CleanPrefs();
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  EXPECT_TRUE(store.HasKey("Finished"));
+}
