@@ -5,6 +5,8 @@
 
 #include "analytics/analytics_kit.h"
 #include "app/game_session.h"
+#include "game/core/developer_commands.h"
+#include "prefs/prefs_store.h"
 #include "scene/asset_database.h"
 #include "scene/engine.h"
 
@@ -64,11 +66,35 @@ int RunValidate(const CommandLine& options) {
   return failures ? 1 : 0;
 }
 
+int RunDeveloperCommand(const CommandLine& options) {
+  auto warn = [](const std::string& text) { std::cerr << "stickrail: " << text << "\n"; };
+  PrefsStore prefs(std::filesystem::path(DataDirOf(options)) / "prefs.json", warn);
+  if (options.setLevel) {
+    AssetDatabase assets(AssetDirOf(options));
+    int levelCount = 0;
+    try {
+      levelCount = static_cast<int>(assets.BuildList().size()) - 1;
+    } catch (const LoadError& e) {
+      std::cerr << "stickrail: " << e.what() << "\n";
+      return 2;
+    }
+    std::string message;
+    bool ok = SetLevelData(prefs, *options.setLevel, levelCount, message);
+    (ok ? std::cout : std::cerr) << "stickrail: " << message << "\n";
+    return ok ? 0 : 2;
+  }
+  if (options.resetLevel) ResetLevelData(prefs);
+  if (options.cleanPrefs) CleanPrefs(prefs);
+  std::cout << "stickrail: the stored level is cleared\n";
+  return 0;
+}
+
 int RunApp(const CommandLine& options) {
   if (options.help) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.setLevel || options.resetLevel || options.cleanPrefs) return RunDeveloperCommand(options);
   if (options.analyticsDump) return RunAnalyticsDump(options);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);

@@ -11,5 +11,6 @@ int RunApp(const CommandLine& options);
 int RunAnalyticsDump(const CommandLine& options);
 int RunDemoList(const CommandLine& options);
 int RunValidate(const CommandLine& options);
+int RunDeveloperCommand(const CommandLine& options);
 
 }  // namespace sr

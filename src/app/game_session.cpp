@@ -9,6 +9,7 @@
 
 #include "analytics/analytics_kit.h"
 #include "game/core/game_starter.h"
+#include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "prefs/prefs_store.h"
 #include "scene/engine.h"
@@ -121,8 +122,8 @@ std::string GameSession::Result() const {
 std::string GameSession::EndLine() const {
   Scene* scene = engine_->ActiveScene();
   int sceneIndex = scene ? scene->BuildIndex() : -1;
-  int level = prefs_ ? prefs_->GetInt("currentLevel", 1) : 1;
-  if (sceneIndex > 0) level = sceneIndex;
+  LevelManager* levels = engine_->FindFirst<LevelManager>();
+  int level = levels ? levels->CurrentLevel() : 0;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f", engine_->Time().time);
   return "stickrail: scene " + std::to_string(sceneIndex) + " level " + std::to_string(level) + " " + Result() +
