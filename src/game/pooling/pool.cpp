@@ -1,0 +1,10 @@
+#include "game/pooling/pool.h"
+
+#include "scene/asset_database.h"
+
+std::string Pool::TemplateName() const {
+  if (!templatePrefab.asset) return templatePrefab.name;
+  const auto& root = templatePrefab.asset->root;
+  if (auto it = root.find("name"); it != root.end() && it->is_string()) return it->get<std::string>();
+  return templatePrefab.asset->name;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <deque>
+#include <string>
+
+#include "game/pooling/project_asset_reader.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+// A configuration asset (assets/pools/NAME.json): the template a pool instantiates and the tag it is
+// reached by. Its run-time state lives on the loaded asset and so outlives scenes; the pooler gives it a
+// fresh queue at every initialisation, and a holder destroyed with an earlier scene is simply made again.
+class Pool {
+ public:
+  static constexpr const char* kAssetFolder = "pools";
+
+  sr::PrefabRef templatePrefab;  // "template" in the file
+  bool nameAsTag = true;
+  std::string poolTag;
+  bool autoReturn = false;
+  float autoReturnDelay = 1.0f;
+
+  // Run time, not in the file.
+  std::deque<sr::Ref<sr::Entity>> poolQueue;
+  sr::Ref<sr::Entity> parent;
+
+  // The name the template's instances get: the prefab root's own name, else the prefab's.
+  std::string TemplateName() const;
+
+  static void Reflect(sr::TypeBuilder<Pool>& b) {
+    b.Field("template", &Pool::templatePrefab)
+        .Field("nameAsTag", &Pool::nameAsTag)
+        .Field("poolTag", &Pool::poolTag)
+        .Field("autoReturn", &Pool::autoReturn)
+        .Field("autoReturnDelay", &Pool::autoReturnDelay);
+  }
+};
+
+template <>
+inline void sr::ReadStruct<Pool>(Pool& pool, const Json& j, const std::string& file, const std::string& path) {
+  pooling::ReadProjectAsset(pool, j, file, path);
+}

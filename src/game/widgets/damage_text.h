@@ -1,0 +1,20 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+
+#include "game/widgets/animator_link.h"
+#include "ui/text.h"
+
+// A pop-up damage number: sets its text and colour and plays "DamageAnim" from the start.
+class DamageText : public sr::Component {
+ public:
+  void SetUpDamageText(const std::string& damageText, const glm::vec4& color);
+
+  static void Reflect(sr::TypeBuilder<DamageText>& b) {
+    b.Field("animator", &DamageText::animator).Field("damageText", &DamageText::damageText);
+  }
+
+ private:
+  sr::Ref<AnimatorLink> animator;
+  sr::Ref<sr::Text> damageText;
+};

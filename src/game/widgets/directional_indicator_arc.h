@@ -1,0 +1,30 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/rect_transform.h"
+#include "ui/slider.h"
+
+// Turns a pin on an arc by a slider's value: `step` degrees at the slider's maximum, eased by
+// `smoothStep` (0 follows at once).
+class DirectionalIndicator_Arc : public sr::Component {
+ public:
+  void Update() override;
+  void RotateArrow(float amount);
+
+  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Arc>& b) {
+    b.Field("rollBar", &DirectionalIndicator_Arc::rollBar)
+        .Field("pinContainer", &DirectionalIndicator_Arc::pinContainer)
+        .Field("step", &DirectionalIndicator_Arc::step)
+        .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep);
+  }
+
+ private:
+  sr::Ref<sr::Slider> rollBar;
+  sr::Ref<sr::RectTransform> pinContainer;
+  float step = 90.0f;
+  float smoothStep = 0.0f;
+  float smoothedAmount = 0.0f;
+  glm::vec3 resultRotation{0.0f};
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/slider.h"
+
+// A slider on the same entity that shows a value with a switchable sign.
+class DirectionalIndicator_Slider : public sr::Component {
+ public:
+  void Awake() override;
+  void SetValue(int32_t value);
+  void ChangeDirection() { toIncrease = !toIncrease; }
+  bool ToIncrease() const { return toIncrease; }
+
+  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Slider>& b) {
+    b.Method("ChangeDirection", &DirectionalIndicator_Slider::ChangeDirection);
+  }
+
+ private:
+  sr::Slider* slider = nullptr;
+  bool toIncrease = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include "game/progressbars/go_line_progress_bar.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+// Something with health and an entity bar over it; it goes down when the bar empties.
+class HealthTarget : public sr::Component {
+ public:
+  float maxHealth = 100.0f;
+  sr::Ref<GOLineProgressBar> healthBar;
+
+  void Start() override;
+  void Damage(float amount);
+  void Heal();
+  float Health() const { return health_; }
+  bool IsDown() const { return down_; }
+
+  static void Reflect(sr::TypeBuilder<HealthTarget>& b) {
+    b.Field("maxHealth", &HealthTarget::maxHealth).Field("healthBar", &HealthTarget::healthBar);
+  }
+
+ private:
+  void OnEmpty();
+  float health_ = 0.0f;
+  bool down_ = false;
+};

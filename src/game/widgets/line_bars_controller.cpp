@@ -1,0 +1,40 @@
+#include "game/widgets/line_bars_controller.h"
+
+#include <algorithm>
+
+#include "scene/engine.h"
+
+SR_REGISTER_COMPONENT(LineBarsController)
+
+void LineBarsController::Start() {
+  for (auto& ref : bars)
+    if (GOLineProgressBar* bar = ref.Get()) {
+      std::string name = bar->GetEntity().Name();
+      bar->OnProgressFinished().Subscribe([name] { sr::Log::Info("Bar " + name + " reached its end"); }, nullptr, this);
+    }
+  Restart();
+}
+
+void LineBarsController::Update() {
+  const auto& input = GetEngine().GetInput();
+  if (input.GetKeyDown(sr::Key::R)) Restart();
+  if (input.GetKeyDown(sr::Key::Up)) {
+    value_ = std::min(value_ + step, maxValue);
+    Deliver();
+  }
+  if (input.GetKeyDown(sr::Key::Down)) {
+    value_ = std::max(value_ - step, minValue);
+    Deliver();
+  }
+}
+
+void LineBarsController::Restart() {
+  value_ = startValue;
+  for (auto& ref : bars)
+    if (GOLineProgressBar* bar = ref.Get()) bar->Initialize(minValue, maxValue, value_);
+}
+
+void LineBarsController::Deliver() {
+  for (auto& ref : bars)
+    if (GOLineProgressBar* bar = ref.Get()) bar->UpdateCurrentProgress(value_);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "game/progressbars/go_line_progress_bar.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+// The line bar demo: Up raises every bar by `step`, Down lowers it, R starts them all afresh.
+class LineBarsController : public sr::Component {
+ public:
+  std::vector<sr::Ref<GOLineProgressBar>> bars;
+  float minValue = 0.0f;
+  float maxValue = 100.0f;
+  float startValue = 0.0f;
+  float step = 10.0f;
+
+  void Start() override;
+  void Update() override;
+  float Value() const { return value_; }
+
+  static void Reflect(sr::TypeBuilder<LineBarsController>& b) {
+    b.Field("bars", &LineBarsController::bars)
+        .Field("minValue", &LineBarsController::minValue)
+        .Field("maxValue", &LineBarsController::maxValue)
+        .Field("startValue", &LineBarsController::startValue)
+        .Field("step", &LineBarsController::step);
+  }
+
+ private:
+  void Restart();
+  void Deliver();
+  float value_ = 0.0f;
+};

@@ -1,0 +1,3 @@
+#include "game/widgets/oak_health_bar.h"
+
+SR_REGISTER_COMPONENT(OakHealthBar)

@@ -1,0 +1,3 @@
+#include "game/widgets/oak_tree.h"
+
+SR_REGISTER_COMPONENT(OakTree)

@@ -1,0 +1,3 @@
+#include "game/widgets/pine_health_bar.h"
+
+SR_REGISTER_COMPONENT(PineHealthBar)

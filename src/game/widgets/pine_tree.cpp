@@ -1,0 +1,3 @@
+#include "game/widgets/pine_tree.h"
+
+SR_REGISTER_COMPONENT(PineTree)

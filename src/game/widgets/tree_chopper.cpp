@@ -1,0 +1,15 @@
+#include "game/widgets/tree_chopper.h"
+
+#include "game/widgets/fellable_tree.h"
+#include "scene/engine.h"
+
+SR_REGISTER_COMPONENT(TreeChopper)
+
+void TreeChopper::Update() {
+  if (!GetEngine().GetInput().GetKeyDown(sr::Key::C)) return;
+  for (FellableTree* tree : GetEngine().FindAll<FellableTree>())
+    if (!tree->Felled()) {
+      tree->Chop();
+      return;
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include "scene/component.h"
+
+// The tree demo's axe: C chops the first tree still standing.
+class TreeChopper : public sr::Component {
+ public:
+  void Update() override;
+};
