@@ -91,7 +91,7 @@ def canvas(level):
     game_play = {"name": "GamePlay", "active": False, "components": [full], "children": [
         {"name": "ProgressBack", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (900, 56)), image((0.15, 0.15, 0.2, 0.55), "rounded")]},
         {"name": "ProgressFill", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (880, 40)),
-                                                image((1, 0.78, 0.1, 1), "rounded", type="Filled", fillMethod="Horizontal", fillOrigin="Left", fillAmount=0.0)]},
+                                                image((1, 0.78, 0.1, 1), "rounded", imageType="Filled", fillMethod="Horizontal", fillOrigin="Left", fillAmount=0.0)]},
         {"name": "PlaceNumber", "components": [ui_rect((0, 1), (0, 1), (150, -260), (260, 200)), text("1", 170, (1, 0.85, 0.1, 1))]},
         {"name": "PlaceSuffix", "components": [ui_rect((0, 1), (0, 1), (310, -230), (140, 120)), text("st", 80, (1, 0.85, 0.1, 1), True, "Left")]},
         {"name": "Score", "components": [ui_rect((1, 1), (1, 1), (-140, -240), (260, 100)), text("0", 64, (1, 1, 1, 0.9))]},

@@ -2,7 +2,6 @@
 #include <deque>
 #include <string>
 
-#include "game/pooling/project_asset_reader.h"
 #include "scene/entity.h"
 #include "scene/type_registry.h"
 
@@ -35,7 +34,3 @@ class Pool {
   }
 };
 
-template <>
-inline void sr::ReadStruct<Pool>(Pool& pool, const Json& j, const std::string& file, const std::string& path) {
-  pooling::ReadProjectAsset(pool, j, file, path);
-}

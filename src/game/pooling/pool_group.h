@@ -22,8 +22,3 @@ class PoolGroup {
   }
 };
 
-template <>
-inline void sr::ReadStruct<PoolGroup>(PoolGroup& group, const Json& j, const std::string& file,
-                                      const std::string& path) {
-  pooling::ReadProjectAsset(group, j, file, path);
-}

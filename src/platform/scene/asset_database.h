@@ -64,7 +64,10 @@ T& AssetDatabase::Asset(const std::string& name) {
   std::string file = std::string(T::kAssetFolder) + "/" + name + ".json";
   const nlohmann::json& j = LoadJson(file);
   auto asset = std::make_shared<T>();
-  ReadStruct(*asset, j, file, "");
+  FieldContext ctx;
+  ctx.file = file;
+  ctx.assets = this;  // assets may name prefabs and other assets
+  ReadStruct(*asset, j, ctx);
   if constexpr (requires(T& t) { t.OnLoaded(); }) asset->OnLoaded();
   T& ref = *asset;
   assets_[key] = std::move(asset);

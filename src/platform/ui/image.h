@@ -29,7 +29,7 @@ class Image : public Component {
   static void Reflect(TypeBuilder<Image>& b) {
     b.Field("color", &Image::color)
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in scene files
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount_)
