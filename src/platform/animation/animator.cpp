@@ -106,6 +106,10 @@ bool Animator::IsTriggerSet(int hash) const {
   return p && p->isTrigger && p->value;
 }
 
+void Animator::WarnNoState(std::string_view name) const {
+  Log::Warning("Animator on " + GetEntity().Name() + ": no state " + std::string(name));
+}
+
 void Animator::Enter(int state, float timeSeconds) {
   current_ = state;
   stateTime_ = timeSeconds;
@@ -113,21 +117,22 @@ void Animator::Enter(int state, float timeSeconds) {
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  EnsureLoaded();
+  if (FindState(StringToHash(stateName)) < 0) return WarnNoState(stateName);
   Play(StringToHash(stateName), layer, normalizedTime);
 }
 
 void Animator::Play(int stateHash, int /*layer*/, float normalizedTime) {
   EnsureLoaded();
   int state = FindState(stateHash);
-  if (state < 0) {
-    Log::Warning("Animator on " + GetEntity().Name() + ": no such state");
-    return;
-  }
+  if (state < 0) return WarnNoState("#" + std::to_string(stateHash));
   Enter(state, normalizedTime * definition_->states[state].length);
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float fixedTimeOffset,
                                     float normalizedTransitionTime) {
+  EnsureLoaded();
+  if (FindState(StringToHash(stateName)) < 0) return WarnNoState(stateName);
   CrossFadeInFixedTime(StringToHash(stateName), duration, layer, fixedTimeOffset, normalizedTransitionTime);
 }
 
@@ -135,10 +140,7 @@ void Animator::CrossFadeInFixedTime(int stateHash, float /*duration*/, int /*lay
                                     float /*normalizedTransitionTime*/) {
   EnsureLoaded();
   int state = FindState(stateHash);
-  if (state < 0) {
-    Log::Warning("Animator on " + GetEntity().Name() + ": no such state");
-    return;
-  }
+  if (state < 0) return WarnNoState("#" + std::to_string(stateHash));
   Enter(state, std::max(0.0f, fixedTimeOffset));
 }
 

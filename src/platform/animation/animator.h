@@ -81,6 +81,7 @@ class Animator : public Component {
   bool ConditionsHold(const CompiledTransition& t) const;
   void Consume(const CompiledTransition& t);
   void EnsureLoaded();
+  void WarnNoState(std::string_view name) const;
 
   const AnimatorController* definition_ = nullptr;
   bool loaded_ = false;
