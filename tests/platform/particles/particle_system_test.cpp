@@ -48,7 +48,9 @@ TEST(ParticleSystemTest, ParticlesFallUnderGravity) {
   fx->Play();
   h.RunFor(0.2);
   for (const auto& p : fx->Particles())
-    if (p.age > 0) EXPECT_LT(p.velocity.y, 0.0f);
+    if (p.age > 0) {
+      EXPECT_LT(p.velocity.y, 0.0f);
+    }
 }
 
 TEST(ParticleSystemTest, PlayOnAwakePlaysAtEveryActivationAndDeactivationClears) {
