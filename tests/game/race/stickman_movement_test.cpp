@@ -95,6 +95,7 @@ TEST_F(StickmanMovementTest, SpeedBuildsByStepAndSlopeBetweenTheFloorAndTheLimit
   };
   for (const Case& c : cases) {
     SetUp();
+    h.reset();
     h = std::make_unique<SceneHarness>();
     updates = 0;
     Load(Race(c.start, c.limit, c.step));
@@ -173,6 +174,7 @@ TEST_F(StickmanMovementTest, RivalsStartByTheirActivationRule) {
       {R"({"type": "EnemyActivation", "delayType": "DelayByTime", "delayTime": 0.5})", 0.44, 0.52},
   };
   for (const Case& c : cases) {
+    h.reset();
     h = std::make_unique<SceneHarness>();
     GameStarter::ResetForNewRun();
     Load(Race(12, 30, 0, c.activation), "Rival");
