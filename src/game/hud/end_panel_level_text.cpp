@@ -1,0 +1,15 @@
+#include "game/hud/end_panel_level_text.h"
+
+#include <string>
+
+#include "game/core/observer.h"
+
+SR_REGISTER_COMPONENT(EndPanelLevelText)
+
+void EndPanelLevelText::SubscribeToNecessaryEvents() {
+  if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Subscribe(this, &EndPanelLevelText::SetLevelText);
+}
+
+void EndPanelLevelText::SetLevelText(int currentLevel) {
+  if (sr::Text* text = levelText.Get()) text->text = "level " + std::to_string(currentLevel);
+}

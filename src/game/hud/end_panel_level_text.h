@@ -1,0 +1,18 @@
+#pragma once
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/text.h"
+
+// Writes "level N" into an end panel's caption when the level is loaded.
+class EndPanelLevelText : public sr::Component {
+ public:
+  void OnEnable() override { SubscribeToNecessaryEvents(); }
+
+  static void Reflect(sr::TypeBuilder<EndPanelLevelText>& b) { b.Field("levelText", &EndPanelLevelText::levelText); }
+
+ private:
+  void SubscribeToNecessaryEvents();
+  void SetLevelText(int currentLevel);
+
+  sr::Ref<sr::Text> levelText;
+};

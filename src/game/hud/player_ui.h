@@ -1,0 +1,21 @@
+#pragma once
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/text.h"
+
+// Shows the player's place (number and suffix) while the race runs.
+class PlayerUI : public sr::Component {
+ public:
+  void Update() override;
+
+  static void Reflect(sr::TypeBuilder<PlayerUI>& b) {
+    b.Field("playerPositionNumberText", &PlayerUI::playerPositionNumberText)
+        .Field("playerPositionNumberLetter", &PlayerUI::playerPositionNumberLetter);
+  }
+
+ private:
+  void SetPositionText();
+
+  sr::Ref<sr::Text> playerPositionNumberText;
+  sr::Ref<sr::Text> playerPositionNumberLetter;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "splines/rail_spline.h"
+#include "ui/image.h"
+
+// Fills the level bar with the player's progress along the main rail, every frame.
+class ProgressBarManager : public sr::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+  static void Reflect(sr::TypeBuilder<ProgressBarManager>& b) { b.Field("bar", &ProgressBarManager::bar); }
+
+ private:
+  sr::Ref<sr::Image> bar;
+  sr::Ref<sr::SplineProjector> projector;
+};

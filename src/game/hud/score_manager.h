@@ -1,0 +1,24 @@
+#pragma once
+#include "game/core/observer.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/text.h"
+
+// Adds up the points of the hub's score signal and shows the total.
+class ScoreManager : public sr::Component {
+ public:
+  void OnEnable() override { SubscribeToNecessaryEvets(); }
+  void OnDestroy() override;
+  void SubscribeToNecessaryEvets();
+  int Score() const { return score; }
+
+  static void Reflect(sr::TypeBuilder<ScoreManager>& b) { b.Field("scoreText", &ScoreManager::scoreText); }
+
+ private:
+  void AddScore(int value);
+  void UpdateScore();
+
+  sr::Ref<sr::Text> scoreText;
+  int score = 0;
+  sr::Ref<Observer> hub;  // the hub subscribed to; a scene change may have destroyed it by OnDestroy
+};

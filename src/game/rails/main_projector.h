@@ -1,0 +1,13 @@
+#pragma once
+#include "scene/component.h"
+#include "splines/rail_spline.h"
+
+// Makes the rail set choose its main rail as the level is created, and aims its own projector at the
+// middle rail.
+class MainProjector : public sr::Component {
+ public:
+  void Awake() override;
+
+ private:
+  sr::SplineProjector* splineProjector = nullptr;
+};

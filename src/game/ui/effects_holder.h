@@ -1,0 +1,22 @@
+#pragma once
+#include "game/core/singleton.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+// The screen effects of a level: confetti, firework, the stimulation text and the speed warp.
+class EffectsHolder : public Singleton::Singleton<EffectsHolder> {
+ public:
+  static constexpr const char* kClassName = "EffectsHolder";
+
+  sr::Ref<sr::Entity> confettiVFX;
+  sr::Ref<sr::Entity> fireworkVFX;
+  sr::Ref<sr::Entity> stimulText;
+  sr::Ref<sr::Entity> warpVFX;
+
+  static void Reflect(sr::TypeBuilder<EffectsHolder>& b) {
+    b.Field("confettiVFX", &EffectsHolder::confettiVFX)
+        .Field("fireworkVFX", &EffectsHolder::fireworkVFX)
+        .Field("stimulText", &EffectsHolder::stimulText)
+        .Field("warpVFX", &EffectsHolder::warpVFX);
+  }
+};

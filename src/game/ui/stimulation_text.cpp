@@ -1,0 +1,20 @@
+#include "game/ui/stimulation_text.h"
+
+#include "scene/entity.h"
+
+SR_REGISTER_COMPONENT(StimulationText)
+
+void StimulationText::Awake() {
+  UIanimator = GetEntity().GetComponent<sr::Animator>();
+  text = GetEntity().GetComponent<sr::Text>();
+  animations.InitStateDictionary();
+}
+
+void StimulationText::SetTextAndPlay(StimulType textTypeToSet) {
+  if (isInsanePlaying) return;
+  auto state = animations.stateDictionary.find(textTypeToSet);
+  // None has no word and no state: nothing to show.
+  if (state == animations.stateDictionary.end()) return;
+  if (text) text->text = sr::EnumName(textTypeToSet);
+  if (UIanimator) UIanimator->CrossFadeInFixedTime(state->second, 0.0f, 0, 0.0f, 0.0f);
+}

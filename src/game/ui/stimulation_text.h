@@ -1,0 +1,25 @@
+#pragma once
+#include "animation/animator.h"
+#include "game/ui/stimul_animations.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+#include "ui/text.h"
+
+// Shows one word of encouragement and pops it with the matching animator state.
+class StimulationText : public sr::Component {
+ public:
+  StimulAnimations animations;
+
+  void Awake() override;
+  // Shows the word and restarts its state; ignored while an "Insane" text is marked as playing.
+  void SetTextAndPlay(StimulType textTypeToSet);
+  bool IsInsanePlaying() const { return isInsanePlaying; }
+  void SetIsInsanePlaying(bool playing) { isInsanePlaying = playing; }
+
+  static void Reflect(sr::TypeBuilder<StimulationText>& b) { b.Field("animations", &StimulationText::animations); }
+
+ private:
+  sr::Animator* UIanimator = nullptr;
+  sr::Text* text = nullptr;
+  bool isInsanePlaying = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "scene/type_registry.h"
+
+namespace sr {
+
+// One state of an animator definition, named after the clip the renderer plays in it.
+struct AnimatorState {
+  std::string name;
+  std::string clip;     // pose or clip name for the renderer; the state name when empty
+  float length = 1.0f;  // seconds of one pass of the clip
+  bool loop = true;
+
+  static void Reflect(TypeBuilder<AnimatorState>& b) {
+    b.Field("name", &AnimatorState::name)
+        .Field("clip", &AnimatorState::clip)
+        .Field("length", &AnimatorState::length)
+        .Field("loop", &AnimatorState::loop);
+  }
+};
+
+// A test on one parameter: a bool equal to `value`, or a trigger that is set (and is consumed on use).
+struct AnimatorCondition {
+  std::string parameter;
+  bool value = true;
+
+  static void Reflect(TypeBuilder<AnimatorCondition>& b) {
+    b.Field("parameter", &AnimatorCondition::parameter).Field("value", &AnimatorCondition::value);
+  }
+};
+
+// From a state (or "any") to another when every condition holds; a transition without conditions needs
+// an exit time (fraction of the state's length) or it would fire at once.
+struct AnimatorTransition {
+  std::string from;
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  float exitTime = -1.0f;  // < 0: no exit time
+
+  static void Reflect(TypeBuilder<AnimatorTransition>& b) {
+    b.Field("from", &AnimatorTransition::from)
+        .Field("to", &AnimatorTransition::to)
+        .Field("conditions", &AnimatorTransition::conditions)
+        .Field("exitTime", &AnimatorTransition::exitTime);
+  }
+};
+
+// An animator definition: assets/animators/NAME.json, shared by every animator that names it.
+struct AnimatorController {
+  static constexpr const char* kAssetFolder = "animators";
+  static constexpr const char* kAnyState = "any";
+
+  std::vector<std::string> bools;
+  std::vector<std::string> triggers;
+  std::vector<AnimatorState> states;
+  std::string defaultState;
+  std::vector<AnimatorTransition> transitions;
+
+  static void Reflect(TypeBuilder<AnimatorController>& b) {
+    b.Field("bools", &AnimatorController::bools)
+        .Field("triggers", &AnimatorController::triggers)
+        .Field("states", &AnimatorController::states)
+        .Field("defaultState", &AnimatorController::defaultState)
+        .Field("transitions", &AnimatorController::transitions);
+  }
+};
+
+}  // namespace sr

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "animation/animator.h"
+#include "support/scene_harness.h"
+
+using sr::Animator;
+using sr::test::SceneHarness;
+
+namespace {
+
+const int kTeeter = Animator::StringToHash("isTeeter");
+const int kDie = Animator::StringToHash("Die");
+
+Animator* LoadAnimated(SceneHarness& h, const std::string& controller) {
+  h.LoadScene(R"({"entities": [{"name": "Actor", "components": [{"type": "sr::Animator", "controller": ")" + controller +
+              R"("}]}]})");
+  return h.Find("Actor")->GetComponent<Animator>();
+}
+
+bool LogHas(SceneHarness& h, const std::string& part) {
+  for (const auto& text : h.log().Texts())
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(AnimatorTest, HashIsFnv1aSoStoredConstantsStayValid) {
+  static_assert(Animator::StringToHash("") == static_cast<int>(0x811c9dc5u));
+  EXPECT_EQ(Animator::StringToHash("a"), static_cast<int>(0xe40c292cu));
+  EXPECT_NE(Animator::StringToHash("isTeeter"), Animator::StringToHash("isRaiseHands"));
+}
+
+TEST(AnimatorTest, BoolsSwitchStatesBothWaysAndStateTimeRestarts) {
+  SceneHarness h(true);
+  Animator* a = LoadAnimated(h, "player_stickman");
+  EXPECT_EQ(a->CurrentStateName(), "Ride");
+  EXPECT_EQ(a->CurrentClip(), "stickman_ride");
+  h.RunFor(0.5);
+  EXPECT_NEAR(a->CurrentStateTime(), 0.5f, 0.02f);
+
+  a->SetBool(kTeeter, true);
+  EXPECT_TRUE(a->GetBool(kTeeter));
+  h.Step();
+  EXPECT_EQ(a->CurrentStateName(), "Teeter");
+  EXPECT_LT(a->CurrentStateTime(), 0.02f);
+  a->SetBool(kTeeter, false);
+  h.Step();
+  EXPECT_EQ(a->CurrentStateName(), "Ride");
+}
+
+TEST(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
+  SceneHarness h(true);
+  Animator* a = LoadAnimated(h, "rival_stickman");
+  a->SetTrigger(kDie);
+  EXPECT_TRUE(a->IsTriggerSet(kDie));
+  h.Step();
+  EXPECT_EQ(a->CurrentStateName(), "Death");
+  EXPECT_FALSE(a->IsTriggerSet(kDie));
+
+  // A trigger nothing uses stays set (any -> Death does not re-enter Death) until it fires or is reset.
+  a->SetTrigger(kDie);
+  h.Step();
+  EXPECT_TRUE(a->IsTriggerSet(kDie));
+  a->ResetTrigger(kDie);
+  a->Play("Ride");
+  h.Step();
+  EXPECT_EQ(a->CurrentStateName(), "Ride");
+}
+
+TEST(AnimatorTest, ImmediateSwitchRestartsAStateAndExitTimeReturns) {
+  SceneHarness h(true);
+  Animator* a = LoadAnimated(h, "stimulation_text");
+  EXPECT_EQ(a->CurrentStateName(), "Hidden");
+  a->CrossFadeInFixedTime("PerfectAnim", 0, 0, 0, 0);
+  EXPECT_EQ(a->CurrentStateName(), "PerfectAnim");
+  h.RunFor(0.3);
+  int entries = a->StateEntries();
+  a->CrossFadeInFixedTime("PerfectAnim", 0, 0, 0, 0);
+  EXPECT_EQ(a->StateEntries(), entries + 1);
+  EXPECT_EQ(a->CurrentStateTime(), 0.0f);
+  // The pop lasts 0.7 s, then the text hides again.
+  h.RunFor(0.6);
+  EXPECT_EQ(a->CurrentStateName(), "PerfectAnim");
+  h.RunFor(0.2);
+  EXPECT_EQ(a->CurrentStateName(), "Hidden");
+}
+
+TEST(AnimatorTest, UnknownStateOrControllerIsReportedAndHarmless) {
+  SceneHarness h(true);
+  Animator* a = LoadAnimated(h, "nitro");
+  a->Play("NoSuchState");
+  EXPECT_TRUE(h.log().Contains("Animator on Actor: no state NoSuchState"));
+  EXPECT_EQ(a->CurrentStateName(), "Spin");
+
+  SceneHarness bare;
+  Animator* missing = LoadAnimated(bare, "absent");
+  EXPECT_TRUE(LogHas(bare, "Animator on Actor"));
+  bare.Step();
+  EXPECT_EQ(missing->CurrentStateName(), "");
+}
+
+TEST(AnimatorTest, EveryProjectDefinitionLoadsWithItsStates) {
+  struct Case {
+    const char* controller;
+    std::vector<const char*> states;
+  };
+  const Case cases[] = {
+      {"player_stickman", {"Ride", "Teeter", "RaiseHands", "Death"}},
+      {"rival_stickman", {"Ride", "Death"}},
+      {"nitro", {"Spin", "Vanish"}},
+      {"stimulation_text", {"GoodAnim", "PerfectAnim", "InsaneAnim"}},
+      {"damage_text", {"DamageAnim"}},
+      {"stage_point", {"StageComplete"}},
+  };
+  for (const Case& c : cases) {
+    SceneHarness h(true);
+    Animator* a = LoadAnimated(h, c.controller);
+    for (const char* state : c.states) EXPECT_TRUE(a->HasState(state)) << c.controller << " " << state;
+    EXPECT_FALSE(LogHas(h, "Animator")) << c.controller;
+  }
+}
+
+TEST(AnimatorTest, NitroVanishesOnItsTrigger) {
+  SceneHarness h(true);
+  Animator* a = LoadAnimated(h, "nitro");
+  a->SetTrigger(Animator::StringToHash("OnDestroy"));
+  h.Step();
+  EXPECT_EQ(a->CurrentStateName(), "Vanish");
+  EXPECT_EQ(a->CurrentClip(), "pickup_vanish");
+}
