@@ -48,8 +48,15 @@ void SceneHarness::WriteAsset(const std::string& relative, const std::string& te
 }
 
 Scene& SceneHarness::LoadScene(const std::string& json, const std::string& name) {
-  WriteAsset(name, json);
-  return engine_->LoadSceneFile(name);
+  if (ownsAssets_) {
+    WriteAsset(name, json);
+    return engine_->LoadSceneFile(name);
+  }
+  // Never write into the project's assets: an absolute path leaves the asset root.
+  auto path = dataDir_ / name;
+  std::ofstream(path) << json;
+  engine_->Assets().Clear();
+  return engine_->LoadSceneFile(path.string());
 }
 
 void SceneHarness::Step(int frames, float dt) {

@@ -4,10 +4,7 @@
 #include "game/rails/railways_manager.h"
 #include "scene/engine.h"
 
-#if __has_include("game/input/swipe_detector.h")
 #include "game/input/swipe_detector.h"
-#define SR_HAS_SWIPE_DETECTOR 1
-#endif
 
 SR_REGISTER_COMPONENT(PlayerRailwaySwitcher)
 
@@ -17,9 +14,7 @@ void PlayerRailwaySwitcher::Awake() {
 }
 
 void PlayerRailwaySwitcher::OnEnable() {
-#ifdef SR_HAS_SWIPE_DETECTOR
   if (SwipeDetector* swipes = SwipeDetector::Instance()) swipes->OnSwipe.Subscribe(this, &PlayerRailwaySwitcher::SwitchRailway);
-#endif
 }
 
 void PlayerRailwaySwitcher::SwitchRailway(SwipeData swipeData) {
