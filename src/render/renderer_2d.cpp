@@ -153,13 +153,13 @@ void Renderer2D::DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, 
   PushQuad(rect.position, rect.position + rect.size, rect, top, bottom, cornerRadius);
 }
 
-void Renderer2D::DrawFilledRect(const ScreenRect& rect, float fraction, FillOrigin origin, const glm::vec4& colour,
+void Renderer2D::DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin, const glm::vec4& colour,
                                 float cornerRadius) {
   fraction = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
   if (fraction <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   const float width = rect.size.x * fraction;
   glm::vec2 min = rect.position, max = rect.position + rect.size;
-  if (origin == FillOrigin::Left)
+  if (origin == BarOrigin::Left)
     max.x = min.x + width;
   else
     min.x = max.x - width;

@@ -22,7 +22,7 @@ struct ScreenRect {
   glm::vec2 size{0.0f};
 };
 
-enum class FillOrigin { Left, Right };
+enum class BarOrigin { Left, Right };
 
 // The UI pass, drawn over the 3D frame. Shapes and text share one batch, so a whole HUD usually takes
 // one or two draw calls; only switching images or fonts starts a new one. Draws in call order.
@@ -37,7 +37,7 @@ class Renderer2D {
   void DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f);
   void DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom, float cornerRadius = 0.0f);
   // Fills `fraction` (clamped to 0..1) of the rect from one side; the rounded corners stay those of the whole rect.
-  void DrawFilledRect(const ScreenRect& rect, float fraction, FillOrigin origin, const glm::vec4& colour,
+  void DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin, const glm::vec4& colour,
                       float cornerRadius = 0.0f);
   // `uv` is (left, top, right, bottom) in the texture, v = 0 at the top.
   void DrawImage(const Texture& texture, const ScreenRect& rect, const glm::vec4& tint = glm::vec4(1.0f),

@@ -175,7 +175,7 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   ui.DrawRect({bar.position - glm::vec2(4.0f * unit), bar.size + glm::vec2(8.0f * unit)}, {0.08f, 0.1f, 0.2f, 0.55f},
               17.0f * unit);
   ui.DrawGradientRect(bar, {1.0f, 1.0f, 1.0f, 0.9f}, {0.8f, 0.85f, 0.92f, 0.9f}, 13.0f * unit);
-  ui.DrawFilledRect(bar, 0.62f, FillOrigin::Left, {1.0f, 0.78f, 0.1f, 1.0f}, 13.0f * unit);
+  ui.DrawFilledRect(bar, 0.62f, BarOrigin::Left, {1.0f, 0.78f, 0.1f, 1.0f}, 13.0f * unit);
   ui.DrawRect({{bar.position.x + bar.size.x * 0.62f - 9.0f * unit, bar.position.y - 6.0f * unit},
                {18.0f * unit, bar.size.y + 12.0f * unit}},
               {1.0f, 0.32f, 0.22f, 1.0f}, 9.0f * unit);
@@ -208,7 +208,7 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   const ScreenRect nitro{{w * 0.5f - 150.0f * unit, 70.0f * unit}, {300.0f * unit, 34.0f * unit}};
   ui.DrawRect({nitro.position - glm::vec2(5.0f * unit), nitro.size + glm::vec2(10.0f * unit)},
               {0.08f, 0.1f, 0.2f, 0.6f}, 22.0f * unit);
-  ui.DrawFilledRect(nitro, 0.8f, FillOrigin::Left, {0.2f, 0.85f, 1.0f, 1.0f}, 17.0f * unit);
+  ui.DrawFilledRect(nitro, 0.8f, BarOrigin::Left, {0.2f, 0.85f, 1.0f, 1.0f}, 17.0f * unit);
   TextStyle prompt = title;
   prompt.size = 26.0f * unit;
   prompt.baseline = TextBaseline::Bottom;
