@@ -5,5 +5,5 @@
 class ExampleStageBar : public SceneStageProgressBar<ExampleStageBar> {
  public:
   static constexpr const char* kClassName = "ExampleStageBar";
-  void Awake() override { AnimationHash = AnimatorLink::StringToHash("StageComplete"); }
+  void Awake() override { AnimationHash = sr::Animator::StringToHash("StageComplete"); }
 };

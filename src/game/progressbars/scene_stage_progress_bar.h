@@ -6,7 +6,7 @@
 
 #include "game/progressbars/progress_state.h"
 #include "game/progressbars/scene_progress_bar.h"
-#include "game/widgets/animator_link.h"
+#include "animation/animator.h"
 #include "scene/component.h"
 #include "scene/engine.h"
 #include "scene/type_registry.h"
@@ -133,7 +133,7 @@ class SceneStageProgressBar : public sr::Component, public SceneProgressBar<T> {
 
   void AnimateStagePoint(int completeStageIndex) {
     sr::Image* image = stagePoints[static_cast<size_t>(completeStageIndex)].Get();
-    AnimatorLink* animator = image ? image->GetEntity().GetComponent<AnimatorLink>() : nullptr;
+    sr::Animator* animator = image ? image->GetEntity().GetComponent<sr::Animator>() : nullptr;
     if (AnimationHash == 0 || !animator) {
       sr::Log::Warning(
           "If you want to animate stage point set 'AnimationHash' in stage bar script and add an Animator component "

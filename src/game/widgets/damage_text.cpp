@@ -7,5 +7,5 @@ void DamageText::SetUpDamageText(const std::string& text, const glm::vec4& color
     field->text = text;
     field->color = color;
   }
-  if (AnimatorLink* link = animator.Get()) link->CrossFadeInFixedTime("DamageAnim", 0.0f, 0, 0.0f);
+  if (sr::Animator* link = animator.Get()) link->CrossFadeInFixedTime("DamageAnim", 0.0f, 0, 0.0f);
 }

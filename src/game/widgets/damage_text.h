@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "game/widgets/animator_link.h"
+#include "animation/animator.h"
 #include "ui/text.h"
 
 // A pop-up damage number: sets its text and colour and plays "DamageAnim" from the start.
@@ -15,6 +15,6 @@ class DamageText : public sr::Component {
   }
 
  private:
-  sr::Ref<AnimatorLink> animator;
+  sr::Ref<sr::Animator> animator;
   sr::Ref<sr::Text> damageText;
 };

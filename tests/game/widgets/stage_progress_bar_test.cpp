@@ -8,7 +8,7 @@ using sr::test::SceneHarness;
 class TestStages : public SceneStageProgressBar<TestStages> {
  public:
   static constexpr const char* kClassName = "TestStages";
-  void Awake() override { AnimationHash = AnimatorLink::StringToHash("Done"); }
+  void Awake() override { AnimationHash = sr::Animator::StringToHash("Done"); }
 };
 SR_REGISTER_COMPONENT(TestStages)
 
@@ -17,8 +17,10 @@ namespace {
 class StageProgressBarTest : public ::testing::Test {
  protected:
   void Load(const std::string& settings = "") {
+    h.WriteAsset("animators/point.json", R"({"defaultState": "Idle", "states": [{"name": "Idle", "clip": "idle", "length": 1},
+      {"name": "Done", "clip": "done", "length": 0.5}]})");
     h.WriteAsset("prefabs/point.json",
-                 R"({"name": "Point", "components": [{"type": "sr::Image"}, {"type": "AnimatorLink"}]})");
+                 R"({"name": "Point", "components": [{"type": "Image"}, {"type": "Animator", "controller": "point"}]})");
     h.LoadScene(R"({"entities": [{"name": "Panel", "components": [{"type": "TestStages", "nextStageSprite": "n",
       "currentStageSprite": "c", "completeStageSprite": "x", "stagePointImageTemplate": "point",
       "stagePointsParentPanel": "Panel", "Animate": true)" + settings + "}]}]}");
@@ -31,7 +33,9 @@ class StageProgressBarTest : public ::testing::Test {
     return s;
   }
   int Animations(int point) const {
-    return bar->StagePoints()[static_cast<size_t>(point)]->GetEntity().GetComponent<AnimatorLink>()->SwitchCount();
+    // Entries into the completion state (the default state counts one entry of its own).
+    auto* animator = bar->StagePoints()[static_cast<size_t>(point)]->GetEntity().GetComponent<sr::Animator>();
+    return animator->CurrentStateName() == "Done" ? animator->StateEntries() - 1 : 0;
   }
   void Update(float v) { TestStages::UpdateProgress().Raise({v}); }
 
@@ -48,8 +52,7 @@ TEST_F(StageProgressBarTest, RedrawsTheThreePointsAroundTheValue) {
   Update(1);
   EXPECT_EQ(Sprites(), "xcnnn");
   EXPECT_EQ(Animations(0), 1);
-  EXPECT_EQ(bar->StagePoints()[0]->GetEntity().GetComponent<AnimatorLink>()->CurrentStateHash(),
-            AnimatorLink::StringToHash("Done"));
+  EXPECT_EQ(bar->StagePoints()[0]->GetEntity().GetComponent<sr::Animator>()->CurrentStateName(), "Done");
 
   TestStages::InitializeProgress().Raise({0, 5, 0});
   Update(3);  // a jump touches only points 2 to 4

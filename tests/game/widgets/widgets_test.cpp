@@ -47,16 +47,18 @@ TEST(WidgetsTest, SignedSliderShowsTheValueWithItsSign) {
 
 TEST(WidgetsTest, DamageTextRestartsItsAnimationWithEachCall) {
   SceneHarness h;
-  h.LoadScene(R"({"entities": [{"name": "Hit", "components": [{"type": "sr::Text"}, {"type": "AnimatorLink"},
+  h.WriteAsset("animators/damage.json", R"({"defaultState": "Hidden", "states": [{"name": "Hidden", "clip": "h", "length": 1},
+    {"name": "DamageAnim", "clip": "d", "length": 0.8}]})");
+  h.LoadScene(R"({"entities": [{"name": "Hit", "components": [{"type": "Text"}, {"type": "Animator", "controller": "damage"},
     {"type": "DamageText", "animator": "Hit", "damageText": "Hit"}]}]})");
   auto* text = h.Find("Hit")->GetComponent<DamageText>();
   text->SetUpDamageText("12", glm::vec4(1, 0, 0, 1));
   text->SetUpDamageText("40", glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(h.Find("Hit")->GetComponent<sr::Text>()->text, "40");
   EXPECT_EQ(h.Find("Hit")->GetComponent<sr::Text>()->color, glm::vec4(0, 1, 0, 1));
-  auto* link = h.Find("Hit")->GetComponent<AnimatorLink>();
-  EXPECT_EQ(link->SwitchCount(), 2);
-  EXPECT_EQ(link->CurrentStateHash(), AnimatorLink::StringToHash("DamageAnim"));
+  auto* animator = h.Find("Hit")->GetComponent<sr::Animator>();
+  EXPECT_EQ(animator->CurrentStateName(), "DamageAnim");
+  EXPECT_EQ(animator->StateEntries(), 3);  // the default state, then DamageAnim twice: the second call restarted it
 }
 
 }  // namespace
