@@ -11,6 +11,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
+#include "os/url_opener.h"
 #include "prefs/prefs_store.h"
 #include "scene/engine.h"
 
@@ -134,6 +135,8 @@ int RunHeadless(const CommandLine& options) {
   CommandLine o = options;
   o.headless = true;
   if (!o.seconds && o.script.empty()) o.seconds = 60.0;
+  // A headless run is a test or a tool: addresses are noted, never opened.
+  SetUrlLauncher([](const std::vector<std::string>& argv) { Log::Info("headless: not opening " + argv.back()); });
   GameSession session(o);
   std::string error;
   if (!session.Start(error)) {
