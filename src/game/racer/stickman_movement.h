@@ -1,0 +1,4 @@
+#pragma once
+#include "scene/component.h"
+
+class StickmanMovement : public sr::Component {};

@@ -1,0 +1,3 @@
+#include "game/rails/railways_manager.h"
+
+SR_REGISTER_COMPONENT(RailwaysManager)

@@ -1,0 +1,3 @@
+#include "game/ui/effects_holder.h"
+
+SR_REGISTER_COMPONENT(EffectsHolder)
