@@ -133,9 +133,10 @@ void PhysicsSystem::Unregister(Collider& collider) {
 
 void PhysicsSystem::FixedStep(Engine&) {
   PushPoses();
-  const std::vector<LinkedContactEvent> events = world_.Step();
+  world_.Step();
   PullPoses();
-  Dispatch(events);
+  // A copy: callbacks may add or remove colliders.
+  Dispatch(std::vector<ContactEvent>(world_.Events().begin(), world_.Events().end()));
 }
 
 void PhysicsSystem::PushPoses() {
@@ -179,9 +180,9 @@ void PhysicsSystem::PullPoses() {
   }
 }
 
-void PhysicsSystem::Dispatch(const std::vector<LinkedContactEvent>& events) {
-  using Kind = LinkedContactEvent::Kind;
-  for (const LinkedContactEvent& event : events) {
+void PhysicsSystem::Dispatch(const std::vector<ContactEvent>& events) {
+  using Kind = ContactEventKind;
+  for (const ContactEvent& event : events) {
     Ref<Collider> self(ColliderOf(event.self));
     Ref<Collider> other(ColliderOf(event.other));
     Collider* receiver = self.Get();

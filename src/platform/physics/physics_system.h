@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/object.h"
-#include "physics/physics_world_link.h"
+#include "physics/physics_world.h"
 #include "scene/engine_system.h"
 
 namespace sr {
@@ -27,7 +27,7 @@ class PhysicsSystem final : public EngineSystem {
   // The engine's physics if it has any.
   static PhysicsSystem* Find(const Engine& engine);
 
-  PhysicsWorldLink& World() { return world_; }
+  PhysicsWorld& World() { return world_; }
   void FixedStep(Engine& engine) override;
 
   void Register(Rigidbody& body);
@@ -40,10 +40,10 @@ class PhysicsSystem final : public EngineSystem {
   explicit PhysicsSystem(Engine& engine);
   void PushPoses();
   void PullPoses();
-  void Dispatch(const std::vector<LinkedContactEvent>& events);
+  void Dispatch(const std::vector<ContactEvent>& events);
 
   Engine& engine_;
-  PhysicsWorldLink world_;
+  PhysicsWorld world_;
   std::vector<Ref<Rigidbody>> bodies_;
   std::vector<Ref<Collider>> colliders_;
 };

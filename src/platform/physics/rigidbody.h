@@ -8,7 +8,7 @@
 
 namespace sr {
 
-class PhysicsWorldLink;
+class PhysicsWorld;
 
 // Force: a push over one physics step; Impulse: an instantaneous change of momentum.
 enum class ForceMode { Force, Impulse };
@@ -46,7 +46,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsSystem;
-  PhysicsWorldLink* World() const;
+  PhysicsWorld* World() const;
   BodyId id_;
   PhysicsPose lastPose_;  // where the simulation last put the entity
 };
