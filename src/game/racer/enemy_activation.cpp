@@ -1,3 +1,0 @@
-#include "game/racer/enemy_activation.h"
-
-SR_REGISTER_COMPONENT(EnemyActivation)

@@ -1,4 +1,0 @@
-#pragma once
-#include "scene/component.h"
-
-class StickmanMovement : public sr::Component {};

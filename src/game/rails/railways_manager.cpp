@@ -1,3 +1,0 @@
-#include "game/rails/railways_manager.h"
-
-SR_REGISTER_COMPONENT(RailwaysManager)

@@ -1,5 +1,0 @@
-#include "platform/particles/particle_system.h"
-
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(sr::ParticleSystem)
