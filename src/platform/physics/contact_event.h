@@ -9,7 +9,7 @@ namespace sr {
 
 enum class ContactEventKind { TriggerEnter, TriggerExit, CollisionEnter };
 
-struct ContactPoint {
+struct WorldContactPoint {
   glm::vec3 position{0.0f};  // world, halfway between the two surfaces
   glm::vec3 normal{0.0f};    // unit, from the other collider toward the receiver
   float separation = 0.0f;   // negative while the shapes interpenetrate
@@ -21,7 +21,7 @@ struct ContactEvent {
   ContactEventKind kind = ContactEventKind::TriggerEnter;
   std::uint64_t self = 0;
   std::uint64_t other = 0;
-  std::vector<ContactPoint> contacts;  // collisions only
+  std::vector<WorldContactPoint> contacts;  // collisions only
 };
 
 }  // namespace sr

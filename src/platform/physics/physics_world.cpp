@@ -266,18 +266,18 @@ struct PhysicsWorld::Impl {
     return shape->getUserIndex();
   }
 
-  void Emit(ContactEventKind kind, const PairKey& key, const std::vector<ContactPoint>& towardFirst) {
+  void Emit(ContactEventKind kind, const PairKey& key, const std::vector<WorldContactPoint>& towardFirst) {
     const std::uint64_t first = colliders[key.first].userData;
     const std::uint64_t second = colliders[key.second].userData;
     events.push_back({kind, first, second, towardFirst});
-    std::vector<ContactPoint> towardSecond = towardFirst;
-    for (ContactPoint& point : towardSecond) point.normal = -point.normal;
+    std::vector<WorldContactPoint> towardSecond = towardFirst;
+    for (WorldContactPoint& point : towardSecond) point.normal = -point.normal;
     events.push_back({kind, second, first, std::move(towardSecond)});
   }
 
   void CollectEvents() {
     // Contact points of the pairs that touch, normals toward the pair's first collider.
-    std::map<PairKey, std::vector<ContactPoint>> touching;
+    std::map<PairKey, std::vector<WorldContactPoint>> touching;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
       for (int p = 0; p < manifold->getNumContacts(); ++p) {
@@ -297,7 +297,7 @@ struct PhysicsWorld::Impl {
     }
 
     std::map<PairKey, Pair> ongoing;
-    std::map<PairKey, std::vector<ContactPoint>> started;
+    std::map<PairKey, std::vector<WorldContactPoint>> started;
     for (auto& [key, points] : touching) {
       const auto previous = pairs.find(key);
       if (previous != pairs.end()) {
@@ -305,7 +305,7 @@ struct PhysicsWorld::Impl {
       } else {
         const bool trigger = colliders[key.first].trigger || colliders[key.second].trigger;
         ongoing.emplace(key, Pair{trigger, false});
-        started.emplace(key, trigger ? std::vector<ContactPoint>{} : std::move(points));
+        started.emplace(key, trigger ? std::vector<WorldContactPoint>{} : std::move(points));
       }
     }
     for (const auto& [key, pair] : pairs) {

@@ -101,7 +101,7 @@ TEST_F(PhysicsWorldTest, KinematicBodiesCollideWithNormalsTowardEachReceiver) {
     EXPECT_EQ(event.kind, Kind::CollisionEnter);
     ASSERT_FALSE(event.contacts.empty());
     const float towardSelf = event.self == 1 ? -1.0f : 1.0f;  // the left box is pushed toward -x
-    for (const ContactPoint& contact : event.contacts) {
+    for (const WorldContactPoint& contact : event.contacts) {
       EXPECT_NEAR(contact.normal.x, towardSelf, 1e-3f) << "receiver " << event.self;
       EXPECT_NEAR(contact.position.x, 0.45f, 0.06f);
       EXPECT_LE(contact.separation, 0.0f);
@@ -429,7 +429,7 @@ std::vector<float> RunPileUp() {
     for (const ContactEvent& event : world.Events()) {
       record.push_back(static_cast<float>(event.kind));
       record.push_back(static_cast<float>(event.self));
-      for (const ContactPoint& contact : event.contacts) record.push_back(contact.normal.y);
+      for (const WorldContactPoint& contact : event.contacts) record.push_back(contact.normal.y);
     }
     for (BodyId body : bodies) {
       const PhysicsPose pose = *world.GetBodyPose(body);

@@ -1,0 +1,21 @@
+#include "game/racer/camera_controller.h"
+
+#include "camera/virtual_camera.h"
+#include "game/core/observer.h"
+
+SR_REGISTER_COMPONENT(CameraController)
+
+void CameraController::Awake() { camera = GetEntity().GetComponent<sr::VirtualCamera>(); }
+
+void CameraController::OnEnable() {
+  Observer* hub = Observer::Instance();
+  if (!hub) return;
+  hub->OnWinLevel.Subscribe(this, &CameraController::StopFollow);
+  hub->OnLoseLevel.Subscribe(this, &CameraController::StopFollow);
+}
+
+void CameraController::StopFollow() {
+  if (!camera) return;
+  camera->follow = nullptr;
+  camera->lookAt = nullptr;
+}

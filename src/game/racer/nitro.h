@@ -1,0 +1,20 @@
+#pragma once
+#include "game/racer/i_modificator.h"
+#include "routines/routine.h"
+#include "scene/component.h"
+
+namespace sr {
+class Animator;
+}
+
+// A nitro pickup: every racer that drives through gets the nitro multiplier for the nitro's time.
+class Nitro : public sr::Component, public IModificator {
+ public:
+  void Awake() override;
+  void Trigger(StickmanEvents& stickmanEvents) override;
+
+ private:
+  sr::Routine Effect(sr::Ref<StickmanEvents> stickmanEvents);
+  void DestroyAnimation();
+  sr::Animator* animator = nullptr;
+};

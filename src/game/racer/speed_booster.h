@@ -1,0 +1,15 @@
+#pragma once
+#include "game/racer/i_rail_modificator.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+// A rail booster: the racer's multiplier is the boost while it is inside.
+class SpeedBooster : public sr::Component, public IRailModificator {
+ public:
+  float speedBoost = 1.0f;
+
+  void Play(StickmanEvents& stickmanEvents) override;
+  void Stop(StickmanEvents& stickmanEvents) override;
+
+  static void Reflect(sr::TypeBuilder<SpeedBooster>& b) { b.Field("speedBoost", &SpeedBooster::speedBoost); }
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "routines/routine.h"
+#include "scene/component.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+class StickmanEvents;
+namespace sr {
+class VirtualCamera;
+}
+
+// Shows a racer's nitro visual while its nitro runs; on the player it also widens the follow camera.
+class StickmanModificator : public sr::Component {
+ public:
+  sr::Ref<sr::Entity> nitro;
+
+  void Awake() override;
+  void OnEnable() override;
+
+  static void Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }
+
+ private:
+  sr::Routine NitroAnimation();
+  void SetNitroVisible(bool visible);
+
+  sr::Ref<sr::VirtualCamera> camera;
+  StickmanEvents* stickmanEvents = nullptr;
+  int originCameraFOV = 40;
+  int destCameraFOV = 60;
+  float pastTime = 0.0f;
+};

@@ -1,0 +1,18 @@
+#include "game/rivals/enemy_activation_trigger.h"
+
+#include "game/core/game_constants.h"
+#include "game/racer/stickman_events.h"
+#include "physics/collider.h"
+#include "scene/entity.h"
+
+SR_REGISTER_COMPONENT(EnemyActivationTrigger)
+
+void EnemyActivationTrigger::OnEnable() {
+  if (StickmanEvents* events = stickmanEvents.Get())
+    events->OnActivateTrigger.Subscribe(this, &EnemyActivationTrigger::Activate);
+}
+
+void EnemyActivationTrigger::OnTriggerEnter(sr::Collider& other) {
+  if (!other.GetEntity().CompareTag(GameConstants::TagPlayer) || !isActive) return;
+  if (StickmanEvents* events = stickmanEvents.Get()) events->OnActivate.Raise();
+}

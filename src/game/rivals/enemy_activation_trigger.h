@@ -1,0 +1,21 @@
+#pragma once
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+class StickmanEvents;
+
+// A zone in the level that starts its rival when the player drives in, once the rival has armed it.
+class EnemyActivationTrigger : public sr::Component {
+ public:
+  void OnEnable() override;
+  void OnTriggerEnter(sr::Collider& other) override;
+
+  static void Reflect(sr::TypeBuilder<EnemyActivationTrigger>& b) {
+    b.Field("stickmanEvents", &EnemyActivationTrigger::stickmanEvents);
+  }
+
+ private:
+  void Activate() { isActive = true; }
+  sr::Ref<StickmanEvents> stickmanEvents;
+  bool isActive = false;
+};

@@ -1,0 +1,87 @@
+#include "game/rivals/enemy_animation.h"
+
+#include "animation/animator.h"
+#include "game/rivals/enemy_animation_events.h"
+#include "physics/rigidbody.h"
+#include "scene/engine.h"
+#include "splines/rail_spline.h"
+
+SR_REGISTER_COMPONENT(EnemyAnimation)
+
+namespace {
+constexpr float kKickDistance = 8.0f;
+constexpr float kKickTime = 0.5f;
+constexpr float kDeactivateDelay = 4.0f;
+}  // namespace
+
+EnemyAnimation::EnemyAnimation() : dieHash(sr::Animator::StringToHash("Die")) {}
+
+void EnemyAnimation::CacheComponents() {
+  enemyAnimationEvents = GetEntity().GetComponent<EnemyAnimationEvents>();
+  follower = GetEntity().GetComponent<sr::SplineFollower>();
+  animator = GetEntity().GetComponentInChildren<sr::Animator>(true);
+}
+
+void EnemyAnimation::OnEnable() {
+  if (!enemyAnimationEvents) return;
+  enemyAnimationEvents->OnKickFromBehind.Subscribe(this, &EnemyAnimation::GetKickedFromBehind);
+  enemyAnimationEvents->OnKickLeft.Subscribe(this, &EnemyAnimation::GetKickedFromLeft);
+  enemyAnimationEvents->OnKickRight.Subscribe(this, &EnemyAnimation::GetKickedFromRight);
+  enemyAnimationEvents->FallDown.Subscribe(this, &EnemyAnimation::FallDown);
+  enemyAnimationEvents->FallDown.Subscribe([this] { StartCoroutine(Deactivate()); }, this, this);
+}
+
+void EnemyAnimation::GetKickedFromBehind() {
+  const sr::Entity& e = GetEntity();
+  Kick(e.Position() + kKickDistance * e.Up(), std::nullopt);
+}
+
+void EnemyAnimation::GetKickedFromLeft() {
+  const sr::Entity& e = GetEntity();
+  Kick(e.Position() - kKickDistance * e.Right(), sr::LookRotation(e.Forward(), -e.Right()));
+}
+
+void EnemyAnimation::GetKickedFromRight() {
+  const sr::Entity& e = GetEntity();
+  Kick(e.Position() + kKickDistance * e.Right(), sr::LookRotation(e.Forward(), e.Right()));
+}
+
+void EnemyAnimation::Kick(const glm::vec3& target, std::optional<glm::quat> rotation) {
+  if (follower) follower->follow = false;
+  sr::TweenSystem& tweens = GetEngine().Tweens();
+  tweens.Move(GetEntity(), target, kKickTime);
+  if (rotation) tweens.Rotate(GetEntity(), *rotation, kKickTime);
+  StartCoroutine(FallDownForSeconds(kKickTime));
+}
+
+sr::Routine EnemyAnimation::FallDownForSeconds(float timer) {
+  co_await sr::WaitSeconds(timer);
+  enemyAnimationEvents->FallDown.Raise();
+}
+
+void EnemyAnimation::FallDown() {
+  if (animator) animator->SetTrigger(dieHash);
+  AnimateTrolley();
+  AnimateStickman();
+}
+
+void EnemyAnimation::AnimateTrolley() {
+  sr::Rigidbody* body = trolleyRigidbody.Get();
+  if (!body) return;
+  body->SetUseGravity(true);
+  body->SetKinematic(false);
+  body->AddForce(trolleyPushDirection * trolleyPushForce, sr::ForceMode::Impulse);
+}
+
+void EnemyAnimation::AnimateStickman() {
+  sr::Rigidbody* body = stickmanRigidbody.Get();
+  if (!body) return;
+  body->SetUseGravity(true);
+  body->SetKinematic(false);
+  body->AddForce(stickmanPushDirection * stickmanPushForce, sr::ForceMode::Impulse);
+}
+
+sr::Routine EnemyAnimation::Deactivate() {
+  co_await sr::WaitSeconds(kDeactivateDelay);
+  GetEntity().SetActive(false);
+}

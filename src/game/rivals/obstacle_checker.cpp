@@ -1,0 +1,23 @@
+#include "game/rivals/obstacle_checker.h"
+
+#include "game/core/game_constants.h"
+#include "game/racer/stickman_events.h"
+#include "game/rivals/enemy_animation_events.h"
+#include "physics/collider.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+SR_REGISTER_COMPONENT(ObstacleChecker)
+
+void ObstacleChecker::Awake() {
+  stickmanEvents = GetEntity().GetComponentInParent<StickmanEvents>();
+  enemyAnimationEvents = GetEntity().GetComponentInParent<EnemyAnimationEvents>();
+}
+
+void ObstacleChecker::OnTriggerEnter(sr::Collider& other) {
+  const sr::Entity& entity = other.GetEntity();
+  if (entity.CompareTag(GameConstants::TagObstacle))
+    if (StickmanEvents* events = stickmanEvents.Get()) events->OnObstacleDetected.Raise();
+  if (entity.CompareTag(GameConstants::TagEdge))
+    if (EnemyAnimationEvents* events = enemyAnimationEvents.Get()) events->FallDown.Raise();
+}

@@ -1,0 +1,39 @@
+#include "camera/virtual_camera.h"
+
+#include <cmath>
+
+#include "scene/engine.h"
+
+SR_REGISTER_COMPONENT(sr::VirtualCamera)
+
+namespace sr {
+
+void VirtualCamera::LateUpdate() {
+  const float dt = GetEngine().Time().deltaTime;
+  // Exponential approach: the same path whatever the frame rate.
+  Move(damping > 0.0f ? 1.0f - std::exp(-dt / damping) : 1.0f);
+}
+
+void VirtualCamera::SnapToTargets() { Move(1.0f); }
+
+void VirtualCamera::Move(float blend) {
+  Entity& self = GetEntity();
+  if (Entity* target = follow.Get()) {
+    const glm::vec3 goal = target->Position() + target->Rotation() * offset;
+    self.SetPosition(glm::mix(self.Position(), goal, blend));
+  }
+  if (Entity* target = lookAt.Get()) {
+    const glm::vec3 towards = target->Position() - self.Position();
+    if (glm::dot(towards, towards) > 1e-8f)
+      self.SetRotation(glm::slerp(self.Rotation(), LookRotation(glm::normalize(towards)), blend));
+  }
+}
+
+VirtualCamera* VirtualCamera::Active(Engine& engine) {
+  VirtualCamera* best = nullptr;
+  for (VirtualCamera* camera : engine.FindAll<VirtualCamera>())
+    if (camera->IsActiveAndEnabled() && (!best || camera->priority > best->priority)) best = camera;
+  return best;
+}
+
+}  // namespace sr

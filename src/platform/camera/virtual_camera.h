@@ -1,0 +1,43 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "scene/component.h"
+#include "scene/entity.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+// A camera rig: follows `follow` at `offset` (in the follow target's right, up and forward axes, so
+// the camera stays behind a racer through the curves) and turns toward `lookAt`. The renderer shows
+// the live camera with the highest priority.
+class VirtualCamera : public Component {
+ public:
+  Ref<Entity> follow;
+  Ref<Entity> lookAt;
+  glm::vec3 offset{0.0f, 4.0f, -8.0f};
+  float damping = 0.2f;       // seconds to close most of the gap; 0 snaps
+  float fieldOfView = 40.0f;  // vertical, degrees
+  int priority = 10;
+
+  void Start() override { SnapToTargets(); }
+  void LateUpdate() override;
+  // Places and turns the camera at once (scene start, cuts).
+  void SnapToTargets();
+
+  // Ties go to the first camera in scene order; null when no camera is live.
+  static VirtualCamera* Active(Engine& engine);
+
+  static void Reflect(TypeBuilder<VirtualCamera>& b) {
+    b.Field("follow", &VirtualCamera::follow)
+        .Field("lookAt", &VirtualCamera::lookAt)
+        .Field("offset", &VirtualCamera::offset)
+        .Field("damping", &VirtualCamera::damping)
+        .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Field("priority", &VirtualCamera::priority);
+  }
+
+ private:
+  void Move(float blend);
+};
+
+}  // namespace sr

@@ -1,0 +1,30 @@
+#include "physics/collider.h"
+
+#include "physics/physics_system.h"
+#include "physics/rigidbody.h"
+#include "scene/entity.h"
+
+namespace sr {
+
+Rigidbody* Collider::AttachedRigidbody() const {
+  for (const Entity* e = EntityPtr(); e; e = e->Parent())
+    for (Rigidbody* body : e->GetComponents<Rigidbody>())
+      if (body->InWorld()) return body;
+  return nullptr;
+}
+
+void Collider::OnEnable() { PhysicsSystem::Of(GetEngine()).Register(*this); }
+
+void Collider::OnDisable() {
+  if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) physics->Unregister(*this);
+  id_ = {};
+  body_ = {};
+}
+
+void Collider::Refresh() {
+  if (!InWorld()) return;
+  OnDisable();
+  OnEnable();
+}
+
+}  // namespace sr

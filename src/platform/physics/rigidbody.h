@@ -1,0 +1,54 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "physics/physics_handle.h"
+#include "physics/physics_pose.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+namespace sr {
+
+class PhysicsWorld;
+
+// Force: a push over one physics step; Impulse: an instantaneous change of momentum.
+enum class ForceMode { Force, Impulse };
+
+// A rigid body under its entity, present in the physics world while enabled on an active entity.
+// Kinematic bodies follow their entity; simulated ones move it. The colliders on its entity and on
+// children without a body of their own make up its shape.
+class Rigidbody : public Component {
+ public:
+  float mass = 1.0f;
+  bool useGravity = true;
+  bool isKinematic = false;
+
+  bool IsKinematic() const { return isKinematic; }
+  bool UseGravity() const { return useGravity; }
+  // Turning kinematic off hands the body to the simulation where its entity stands, at rest.
+  void SetKinematic(bool kinematic);
+  void SetUseGravity(bool on);
+
+  // Pushes act on simulated bodies only; a kinematic or disabled body ignores them.
+  void AddForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::Force);
+  void AddRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::Force);
+  // Away from `centre` lowered by upwardsModifier, fading to nothing at `radius`.
+  void AddExplosionForce(float power, const glm::vec3& centre, float radius, float upwardsModifier = 0.0f,
+                         ForceMode mode = ForceMode::Force);
+  glm::vec3 Velocity() const;
+
+  bool InWorld() const { return static_cast<bool>(id_); }
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Reflect(TypeBuilder<Rigidbody>& b) {
+    b.Field("mass", &Rigidbody::mass).Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
+  }
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsWorld* World() const;
+  BodyId id_;
+  PhysicsPose lastPose_;  // where the simulation last put the entity
+};
+
+}  // namespace sr
