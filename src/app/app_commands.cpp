@@ -5,6 +5,7 @@
 
 #include "analytics/analytics_kit.h"
 #include "app/game_session.h"
+#include "app/level_validator.h"
 #include "game/core/developer_commands.h"
 #include "prefs/prefs_store.h"
 #include "scene/asset_database.h"
@@ -44,24 +45,17 @@ int RunDemoList(const CommandLine& options) {
 }
 
 int RunValidate(const CommandLine& options) {
-  Engine::Options engineOptions;
-  engineOptions.assetDir = AssetDirOf(options);
-  Engine engine(engineOptions);
-  int failures = 0;
-  try {
-    int count = engine.SceneCountInBuild();
-    for (int i = 1; i < count; ++i) {
-      try {
-        engine.LoadSceneNow(i);
-        std::cout << "level " << i << ": ok\n";
-      } catch (const LoadError& e) {
-        std::cout << "level " << i << ": " << e.what() << "\n";
-        ++failures;
-      }
-    }
-  } catch (const LoadError& e) {
-    std::cerr << "stickrail: " << e.what() << "\n";
+  LevelValidator validator(options);
+  std::string error;
+  auto reports = validator.ValidateAll(error);
+  if (!error.empty()) {
+    std::cerr << "stickrail: " << error << "\n";
     return 2;
+  }
+  int failures = 0;
+  for (const auto& report : reports) {
+    std::cout << report.Line() << std::endl;
+    if (!report.problems.empty()) ++failures;
   }
   return failures ? 1 : 0;
 }

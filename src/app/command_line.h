@@ -29,6 +29,7 @@ struct CommandLine {
   std::string screenshotFile;
   bool stats = false;
   std::string assetDir;  // defaults to the build's asset folder
+  bool quiet = false;    // no log lines on the console (tools that run many games)
 };
 
 // Parses argv; on failure returns false with a message that names the option.

@@ -45,7 +45,7 @@ bool GameSession::Start(std::string& error) {
   engine_->SetDevMode(options_.dev);
 
   static const bool colour = isatty(fileno(stderr));
-  engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
+  if (!options_.quiet) engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
   std::string logFile = options_.logFile;
   if (logFile.empty() && !options_.headless) logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
   if (!logFile.empty()) {

@@ -2,7 +2,7 @@
 #include "scene/component.h"
 #include "scene/type_registry.h"
 
-class StickmanEvents;
+#include "game/racer/stickman_events.h"
 
 // A zone in the level that starts its rival when the player drives in, once the rival has armed it.
 class EnemyActivationTrigger : public sr::Component {

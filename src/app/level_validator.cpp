@@ -1,0 +1,198 @@
+#include "app/level_validator.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "app/game_session.h"
+#include "game/core/game_constants.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "game/core/player_manager.h"
+#include "game/hud/position_system.h"
+#include "game/rails/main_projector.h"
+#include "game/rails/railways_manager.h"
+#include "game/rivals/enemy_activation_trigger.h"
+#include "game/rivals/obstacle_checker.h"
+#include "physics/box_collider.h"
+#include "physics/collider.h"
+#include "scene/engine.h"
+#include "splines/rail_spline.h"
+
+namespace sr {
+
+std::string LevelReport::Line() const {
+  std::string line = "level " + std::to_string(level) + ": ";
+  if (!problems.empty()) {
+    for (size_t i = 0; i < problems.size(); ++i) line += (i ? "; " : "") + problems[i];
+    return line;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
+  return line + "ok, won in " + seconds + " s, place " + place;
+}
+
+namespace {
+
+bool IsGameTag(const std::string& tag) {
+  for (const char* t : {GameConstants::TagObstacle, GameConstants::TagRailModificator, GameConstants::TagModificator,
+                        GameConstants::TagPlayer, GameConstants::TagFinish, GameConstants::TagMainProjector,
+                        GameConstants::TagEdge, GameConstants::TagTeeterSwitcher})
+    if (tag == t) return true;
+  return false;
+}
+
+// Whether a trigger volume holds a world point (generously: the trolley's box reaches it).
+bool Covers(const Collider& c, const glm::vec3& point) {
+  const Entity& e = c.GetEntity();
+  glm::vec3 local = e.InverseTransformPoint(point) - c.center;
+  glm::vec3 half(1.0f);
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) half = box->size * 0.5f;
+  return std::abs(local.x) <= half.x + 1.0f && std::abs(local.y) <= half.y + 1.0f && std::abs(local.z) <= half.z + 1.5f;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
+  std::vector<std::string> problems;
+  auto hubs = engine.FindAll<Observer>();
+  if (hubs.size() != 1) problems.push_back("expected one hub, found " + std::to_string(hubs.size()));
+
+  Entity* player = nullptr;
+  for (PlayerManager* pm : engine.FindAll<PlayerManager>())
+    if (pm->GetEntity().Name() == "Player") player = &pm->GetEntity();
+  if (engine.FindAll<PlayerManager>().size() != 1 || !player) problems.push_back("expected one player named \"Player\"");
+
+  auto managers = engine.FindAll<RailwaysManager>();
+  RailwaysManager* rails = managers.size() == 1 ? managers.front() : nullptr;
+  if (!rails) {
+    problems.push_back("expected one rail set");
+  } else {
+    const auto& all = rails->AllRailways();
+    int middles = 0;
+    for (const auto& r : all)
+      if (r && r->GetEntity().Name() == "Middle") ++middles;
+    if (all.size() != 3 || middles != 1) problems.push_back("the rail set needs three rails, one named \"Middle\"");
+    if (all.size() == 3) {
+      for (int i = 0; i < 2; ++i)
+        if (all[static_cast<size_t>(i)] && all[static_cast<size_t>(i + 1)] &&
+            all[static_cast<size_t>(i)]->EvaluatePosition(0).x >= all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
+          problems.push_back("the rails are not listed left to right");
+    }
+    // Every rail ends in a rail-end trigger.
+    for (const auto& r : all) {
+      if (!r) continue;
+      glm::vec3 end = r->EvaluatePosition(1.0);
+      bool covered = false;
+      for (Collider* c : engine.FindAll<Collider>())
+        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, end)) covered = true;
+      if (!covered) problems.push_back("rail \"" + r->GetEntity().Name() + "\" does not end in a rail-end trigger");
+    }
+    if (player) {
+      auto* follower = player->GetComponent<SplineFollower>();
+      if (!follower || !follower->Spline() || follower->Spline()->GetEntity().Name() != "Middle")
+        problems.push_back("the player does not start on the middle rail");
+    }
+  }
+  if (engine.FindAll<MainProjector>().size() != 1) problems.push_back("expected one main projector");
+  size_t projectors = engine.FindAll<SplineProjector>().size();
+  if (projectors > 10) problems.push_back("more than ten path projectors (" + std::to_string(projectors) + ")");
+  for (Collider* c : engine.FindAll<Collider>()) {
+    if (!c->isTrigger) continue;
+    Entity& e = c->GetEntity();
+    bool identifiedByComponent = e.GetComponent<ObstacleChecker>() || e.GetComponent<EnemyActivationTrigger>();
+    if (!identifiedByComponent && !IsGameTag(e.Tag()))
+      problems.push_back("trigger \"" + e.Path() + "\" has no game tag (\"" + e.Tag() + "\")");
+  }
+  return problems;
+}
+
+void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+  CommandLine o = options_;
+  o.headless = true;
+  o.autoplay = true;
+  o.quiet = true;
+  o.scene = level;
+  o.script.clear();
+  o.logFile.clear();
+  o.seconds = kWinWithin + 5.0;
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("stickrail-validate-" + std::to_string(rd()));
+  o.dataDir = dir.string();
+  {
+    GameSession session(o);
+    std::string error;
+    if (!session.Start(error)) {
+      report.problems.push_back(error);
+      return;
+    }
+    Engine& engine = session.GetEngine();
+    const float dt = 1.0f / static_cast<float>(o.fps);
+    double started = -1;
+    while (engine.Time().time < kWinWithin + 5.0) {
+      if (!session.Frame(dt, error)) {
+        report.problems.push_back(error);
+        break;
+      }
+      if (started < 0 && GameStarter::IsGameStarted()) started = engine.Time().time;
+      Observer* hub = engine.FindFirst<Observer>();
+      if (hub && hub->Result() != 0) {
+        if (hub->Result() > 0) {
+          report.won = true;
+          report.raceSeconds = engine.Time().time - std::max(started, 0.0);
+          if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
+            report.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
+        } else {
+          report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(engine.Time().time)) + " s");
+        }
+        break;
+      }
+    }
+    if (!report.won && report.problems.empty())
+      report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
+    else if (report.won && report.raceSeconds > kWinWithin)
+      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+LevelReport LevelValidator::Validate(int level) {
+  LevelReport report;
+  report.level = level;
+  {
+    Engine::Options engineOptions;
+    engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+    Engine engine(engineOptions);
+    try {
+      engine.LoadSceneNow(level);
+      engine.Step(1.0f / 60.0f);  // let every component start
+      report.problems = CheckStructure(engine);
+    } catch (const LoadError& e) {
+      report.problems.push_back(e.what());
+      return report;
+    }
+  }
+  GameStarter::ResetForNewRun();
+  if (report.problems.empty()) RaceWithPilot(level, report);
+  GameStarter::ResetForNewRun();
+  return report;
+}
+
+std::vector<LevelReport> LevelValidator::ValidateAll(std::string& error) {
+  std::vector<LevelReport> reports;
+  int count = 0;
+  try {
+    Engine::Options engineOptions;
+    engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+    Engine engine(engineOptions);
+    count = engine.SceneCountInBuild();
+  } catch (const LoadError& e) {
+    error = e.what();
+    return reports;
+  }
+  for (int level = 1; level < count; ++level) reports.push_back(Validate(level));
+  return reports;
+}
+
+}  // namespace sr
