@@ -141,7 +141,8 @@ TEST_F(GameFlowTest, FromBootToTheStartOfLevelOne) {
     EXPECT_GE(next, at) << line;
     at = next;
   }
-  EXPECT_EQ(h.log().Count("OnMove Triggered!"), 2);
+  // Once per racer.
+  EXPECT_EQ(h.log().Count("OnMove Triggered!"), static_cast<int>(h.engine().FindAll<StickmanEvents>().size()));
   EXPECT_GT(h.log().IndexOf("OnMove Triggered!"), at);
   EXPECT_TRUE(GameStarter::IsGameStarted());
   EXPECT_TRUE(h.Find("Canvas/GamePlay")->ActiveSelf());
