@@ -71,6 +71,13 @@ bool GameSession::Start(std::string& error) {
   }
 
   if (options_.autoplay) pilot_ = std::make_unique<AutoplayPilot>();
+  if (!options_.record.empty()) {
+    recorder_ = std::make_unique<InputRecorder>(options_.record);
+    if (!recorder_->IsOpen()) {
+      error = options_.record + ": cannot write the recording";
+      return false;
+    }
+  }
 
   try {
     if (!options_.demo.empty()) {
@@ -97,6 +104,7 @@ bool GameSession::Start(std::string& error) {
 bool GameSession::Frame(float dt, std::string& error) {
   if (script_) script_->BeforeFrame(*engine_, engine_->Time().time + dt);
   if (pilot_) pilot_->BeforeFrame(*engine_, engine_->Time().time + dt);
+  if (recorder_) recorder_->BeforeFrame(*engine_, engine_->Time().time + dt, dt, !options_.headless);
   try {
     engine_->Step(dt);
   } catch (const LoadError& e) {
@@ -104,6 +112,12 @@ bool GameSession::Frame(float dt, std::string& error) {
     return false;
   }
   return true;
+}
+
+float GameSession::NextFrameTime(float fallback) const {
+  float dt = fallback;
+  if (script_ && script_->RecordedFrameTime(engine_->Time().time, dt)) return dt;
+  return fallback;
 }
 
 bool GameSession::Done() const {
@@ -147,7 +161,7 @@ int RunHeadless(const CommandLine& options) {
   // A script without --seconds runs until it quits, or 10 minutes of game time at most.
   const double limit = o.seconds.value_or(600.0);
   while (!session.Done() && session.GetEngine().Time().time + 1e-9 < limit) {
-    if (!session.Frame(dt, error)) {
+    if (!session.Frame(session.NextFrameTime(dt), error)) {
       std::cerr << "stickrail: " << error << "\n";
       std::cout << session.EndLine() << std::endl;
       return 2;

@@ -4,6 +4,7 @@
 
 #include "app/autoplay_pilot.h"
 #include "app/command_line.h"
+#include "app/input_recorder.h"
 #include "app/input_script.h"
 
 namespace sr {
@@ -24,6 +25,8 @@ class GameSession {
   bool Start(std::string& error);
   // One frame of dt seconds; false with a message when a scene load fails mid-run.
   bool Frame(float dt, std::string& error);
+  // The frame time to use for the next frame: a replayed recording's own, otherwise `fallback`.
+  float NextFrameTime(float fallback) const;
   // The run is over: its time is up or the script quit.
   bool Done() const;
   // "stickrail: scene S level L won|lost|running after T s"
@@ -45,6 +48,7 @@ class GameSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<AutoplayPilot> pilot_;
+  std::unique_ptr<InputRecorder> recorder_;
 };
 
 // The headless run: fixed frame time, the simulated 1080 x 1920 screen; returns the exit status.

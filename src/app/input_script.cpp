@@ -90,6 +90,11 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
       c.kind = ScriptCommand::Kind::Press;
       if (w.size() != 3) return fail("usage: TIME press BUTTON");
       c.name = w[2];
+    } else if (cmd == "dt") {
+      c.kind = ScriptCommand::Kind::FrameTime;
+      double dt = 0;
+      if (w.size() != 3 || !ParseNumber(w[2], dt) || dt <= 0 || dt > 1) return fail("usage: TIME dt SECONDS");
+      c.dt = static_cast<float>(dt);
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
       if (w.size() != 2) return fail("usage: TIME quit");
@@ -120,6 +125,21 @@ bool ScriptPlayer::ButtonCentre(Engine& engine, const std::string& name, glm::ve
     if (auto* rt = b->GetEntity().GetComponent<RectTransform>()) {
       out = rt->ScreenRect().Center();
       return true;
+    }
+  }
+  return false;
+}
+
+bool ScriptPlayer::RecordedFrameTime(double time, float& dt) const {
+  for (size_t i = next_; i < commands_.size() && commands_[i].time <= time + 1.0 + 1e-9; ++i) {
+    const ScriptCommand& c = commands_[i];
+    if (c.kind == ScriptCommand::Kind::FrameTime && c.time > time + 1e-9) {
+      // The frame ending at c.time starts now only if it is the very next one.
+      if (std::abs(c.time - (time + c.dt)) < 1e-6) {
+        dt = c.dt;
+        return true;
+      }
+      return false;
     }
   }
   return false;
@@ -160,6 +180,8 @@ void ScriptPlayer::BeforeFrame(Engine& engine, double frameTime) {
       case ScriptCommand::Kind::Quit:
         quit_ = true;
         break;
+      case ScriptCommand::Kind::FrameTime:
+        break;  // read by the frame loop before the frame
     }
   }
 }

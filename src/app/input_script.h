@@ -12,7 +12,7 @@ class Engine;
 
 // One line of a timed input script.
 struct ScriptCommand {
-  enum class Kind { Tap, Swipe, Touch, Key, Press, Quit };
+  enum class Kind { Tap, Swipe, Touch, Key, Press, Quit, FrameTime };
   double time = 0;
   Kind kind = Kind::Tap;
   glm::vec2 position{0.0f};
@@ -21,6 +21,7 @@ struct ScriptCommand {
   TouchPhase phase = TouchPhase::Began;
   Key key = Key::A;
   std::string name;  // button entity for press
+  float dt = 0;      // frame time of a recorded frame
   int line = 0;
 };
 
@@ -36,6 +37,8 @@ class ScriptPlayer {
   // Before a frame that will run at game time `frameTime`: queue what is due.
   void BeforeFrame(Engine& engine, double frameTime);
   bool QuitRequested() const { return quit_; }
+  // A recorded frame time for the frame after `time`, if the script holds one (a windowed recording).
+  bool RecordedFrameTime(double time, float& dt) const;
   bool Finished() const { return next_ >= commands_.size() && followUps_.empty(); }
 
   // The centre of the active button on an entity with this name, in screen pixels.

@@ -36,6 +36,10 @@ class Input {
   void QueueKeyDown(Key key) { queuedKeys_.set(static_cast<size_t>(key)); }
   void SetKeyHeld(Key key, bool held) { held_.set(static_cast<size_t>(key), held); }
 
+  // What is queued for the coming frame (recorders read it before the frame runs).
+  const std::vector<Touch>& QueuedTouches() const { return queuedTouches_; }
+  bool IsKeyQueued(Key key) const { return queuedKeys_.test(static_cast<size_t>(key)); }
+
   // Engine.
   void BeginFrame();
 

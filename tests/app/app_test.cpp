@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/input_script.h"
+
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the game binary with a shell-free argument list and collects stdout (stderr goes to out too when asked).
+Run RunGame(const std::string& args, bool withStderr = false) {
+  std::string command = std::string(STICKRAIL_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+  Run run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::filesystem::path TempDir() {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("stickrail-app-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
+  struct Case { std::vector<std::string> args; const char* message; };
+  const Case cases[] = {
+      {{"--fps", "0"}, "--fps"},
+      {{"--seconds", "soon"}, "--seconds"},
+      {{"--scene"}, "needs a value"},
+      {{"--frobnicate"}, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    sr::CommandLine options;
+    std::string error;
+    EXPECT_FALSE(sr::ParseCommandLine(c.args, options, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  EXPECT_EQ(RunGame("--frobnicate").status, 2);
+}
+
+TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1.0 tap 10\n", "s.txt:1:"},
+      {"# fine\n1.0 swipe sideways\n", "s.txt:2:"},
+      {"2.0 key A\n1.0 key A\n", "s.txt:2:"},
+      {"1.0 touch began x 1 2\n", "s.txt:1:"},
+      {"soon quit\n", "s.txt:1:"},
+  };
+  for (const auto& [text, where] : cases) {
+    std::vector<sr::ScriptCommand> commands;
+    std::string error;
+    EXPECT_FALSE(sr::ParseInputScript(text, "s.txt", commands, error)) << text;
+    EXPECT_EQ(error.rfind(where, 0), 0u) << error;
+  }
+  std::vector<sr::ScriptCommand> commands;
+  std::string error;
+  EXPECT_TRUE(sr::ParseInputScript("1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok",
+                                   commands, error))
+      << error;
+  EXPECT_EQ(commands.size(), 5u);
+}
+
+TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
+  auto dir = TempDir();
+  auto first = RunGame("--headless --autoplay --seconds 40 --seed 3 --record " + (dir / "rec.txt").string() +
+                       " --log " + (dir / "a.jsonl").string() + " --data-dir " + (dir / "a").string());
+  auto second = RunGame("--headless --script " + (dir / "rec.txt").string() + " --seconds 40 --seed 3 --log " +
+                        (dir / "b.jsonl").string() + " --data-dir " + (dir / "b").string());
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(first.out.find("stickrail: scene "), std::string::npos);
+  EXPECT_EQ(Slurp(dir / "a.jsonl"), Slurp(dir / "b.jsonl"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
+  auto dir = TempDir();
+  std::ofstream(dir / "bad.txt") << "1.0 press\n";
+  auto run = RunGame("--headless --seconds 1 --script " + (dir / "bad.txt").string() + " --data-dir " +
+                         (dir / "d").string(),
+                     true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("bad.txt:1:"), std::string::npos) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
