@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/number_text.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -39,15 +41,6 @@ bool ParseInt(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
-bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -73,7 +66,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     auto secondsValue = [&](double& d) {
       std::string v;
       if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d < 0 || d > 1e7) {
+      if (!ParseFiniteNumber(v, d) || d < 0 || d > 1e7) {
         error = a + ": \"" + v + "\" is not a number of seconds";
         return false;
       }

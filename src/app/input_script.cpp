@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "log/log.h"
 #include "scene/engine.h"
 #include "ui/button.h"
@@ -11,17 +12,6 @@
 
 namespace sr {
 
-namespace {
-bool ParseNumber(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
-}  // namespace
 
 bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptCommand>& out,
                       std::string& error) {
@@ -42,14 +32,14 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
     };
     ScriptCommand c;
     c.line = lineNo;
-    if (!ParseNumber(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
+    if (!ParseFiniteNumber(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
     if (c.time < lastTime) return fail("times must not go backwards");
     lastTime = c.time;
     if (w.size() < 2) return fail("expected a command after the time");
     const std::string& cmd = w[1];
     auto point = [&](size_t i, glm::vec2& p) {
       double x, y;
-      if (w.size() <= i + 1 || !ParseNumber(w[i], x) || !ParseNumber(w[i + 1], y)) return false;
+      if (w.size() <= i + 1 || !ParseFiniteNumber(w[i], x) || !ParseFiniteNumber(w[i + 1], y)) return false;
       p = glm::vec2(static_cast<float>(x), static_cast<float>(y));
       return true;
     };
@@ -80,7 +70,7 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
         }
       if (!found) return fail("unknown touch phase \"" + w[2] + "\"");
       double id;
-      if (!ParseNumber(w[3], id) || id < 0 || id > 100 || id != static_cast<int>(id)) return fail("bad touch id");
+      if (!ParseFiniteNumber(w[3], id) || id < 0 || id > 100 || id != static_cast<int>(id)) return fail("bad touch id");
       c.fingerId = static_cast<int>(id);
       if (!point(4, c.position)) return fail("bad touch position");
     } else if (cmd == "key") {
@@ -93,7 +83,7 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
     } else if (cmd == "dt") {
       c.kind = ScriptCommand::Kind::FrameTime;
       double dt = 0;
-      if (w.size() != 3 || !ParseNumber(w[2], dt) || dt <= 0 || dt > 1) return fail("usage: TIME dt SECONDS");
+      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt) || dt <= 0 || dt > 1) return fail("usage: TIME dt SECONDS");
       c.dt = static_cast<float>(dt);
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Kind::Quit;

@@ -12,8 +12,7 @@ void BrickExplosion::Explode(const glm::vec3& explodePosition) {
   // Off the wall first, so the brick outlives the wall's deactivation.
   GetEntity().SetParent(nullptr, true);
   if (rigidbody) {
-    rigidbody->SetUseGravity(true);
-    rigidbody->SetKinematic(false);
+    rigidbody->ReleaseToPhysics();
     rigidbody->AddExplosionForce(explodePower, explodePosition, explodeRadius, explodeUpForce, sr::ForceMode::Impulse);
   }
   StartCoroutine(Deactivate());

@@ -78,15 +78,13 @@ void PlayerAnimation::FallDown() {
 void PlayerAnimation::AnimateTrolley() {
   sr::Rigidbody* body = trolleyRigidbody.Get();
   if (!body) return;
-  body->SetUseGravity(true);
-  body->SetKinematic(false);
+  body->ReleaseToPhysics();
   body->AddRelativeForce(trolleyPushDirection * trolleyPushForce, sr::ForceMode::Impulse);
 }
 
 void PlayerAnimation::AnimateStickman() {
   sr::Rigidbody* body = stickmanRigidbody.Get();
   if (!body) return;
-  body->SetUseGravity(true);
-  body->SetKinematic(false);
+  body->ReleaseToPhysics();
   body->AddRelativeForce(stickmanPushDirection * stickmanPushForce, sr::ForceMode::Impulse);
 }

@@ -68,16 +68,14 @@ void EnemyAnimation::FallDown() {
 void EnemyAnimation::AnimateTrolley() {
   sr::Rigidbody* body = trolleyRigidbody.Get();
   if (!body) return;
-  body->SetUseGravity(true);
-  body->SetKinematic(false);
+  body->ReleaseToPhysics();
   body->AddForce(trolleyPushDirection * trolleyPushForce, sr::ForceMode::Impulse);
 }
 
 void EnemyAnimation::AnimateStickman() {
   sr::Rigidbody* body = stickmanRigidbody.Get();
   if (!body) return;
-  body->SetUseGravity(true);
-  body->SetKinematic(false);
+  body->ReleaseToPhysics();
   body->AddForce(stickmanPushDirection * stickmanPushForce, sr::ForceMode::Impulse);
 }
 

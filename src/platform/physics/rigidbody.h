@@ -27,6 +27,11 @@ class Rigidbody : public Component {
   // Turning kinematic off hands the body to the simulation where its entity stands, at rest.
   void SetKinematic(bool kinematic);
   void SetUseGravity(bool on);
+  // Hands a body that its entity carried over to the simulation: gravity on, then kinematic off.
+  void ReleaseToPhysics() {
+    SetUseGravity(true);
+    SetKinematic(false);
+  }
 
   // Pushes act on simulated bodies only; a kinematic or disabled body ignores them.
   void AddForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::Force);
