@@ -38,7 +38,7 @@ LEVELS = [
         hills=[(2.5, 160.0, 0.0), (1.0, 55.0, 1.0)],
         rails={"Left": 760, "Middle": 340, "Right": 750},
         finish=720,
-        walls=[("Right", 120), ("Middle", 180), ("Right", 270)],
+        walls=[("Right", 120), ("Middle", 180)],
         nitros=[("Left", 130), ("Right", 220), ("Left", 450), ("Left", 600)],
         boosters=[("Left", 380, 24)],
         teeters=[("Left", 500), ("Left", 560)],
@@ -123,8 +123,10 @@ LEVELS = [
         bumps=[(150, 60, -2.5), (600, 280, 9.0), (1150, 90, -4.0), (1340, 70, 3.5)],
         rails={"Left": 200, "Middle": 900, "Right": 1480},
         finish=1440,
-        walls=[("Middle", 90), ("Left", 110), ("Middle", 160), ("Right", 140), ("Right", 300), ("Right", 420),
-               ("Right", 540), ("Right", 660), ("Right", 780), ("Right", 860)],
+        # Past the left rail's end the middle walls send rivals back to the right rail, or through the bricks.
+        allow_one_sided=True,
+        walls=[("Middle", 90), ("Left", 110), ("Middle", 160), ("Right", 140), ("Right", 300), ("Middle", 360),
+               ("Right", 420), ("Right", 540), ("Middle", 600), ("Right", 660), ("Middle", 760), ("Right", 860)],
         nitros=[("Left", 70), ("Left", 140), ("Middle", 360), ("Middle", 600), ("Right", 720), ("Right", 980),
                 ("Right", 1200)],
         boosters=[("Middle", 480, 30), ("Right", 1050, 40, 1.8), ("Right", 1300, 30)],
@@ -196,9 +198,11 @@ def check_layout(level):
     for rail, z in level["walls"]:
         if z > rails[rail] - DODGE_AFTER:
             problems.append("wall on %s at %d is too close to the rail's end" % (rail, z))
-        for other in NEIGHBOURS[rail]:
-            if rails[other] < z + DODGE_AFTER:
-                problems.append("wall on %s at %d: no %s rail to dodge to" % (rail, z, other))
+        # A rival on the middle rail picks its side at random; where one side has ended only the other takes it,
+        # so such walls are for the hard levels (allow_one_sided) and need the other side to carry on.
+        missing = [other for other in NEIGHBOURS[rail] if rails[other] < z + DODGE_AFTER]
+        if len(missing) == len(NEIGHBOURS[rail]) or (missing and not level.get("allow_one_sided")):
+            problems.append("wall on %s at %d: no %s rail to dodge to" % (rail, z, " or ".join(missing)))
     for kind in ("nitros", "boosters", "teeters"):
         for item in level[kind]:
             if item[1] >= rails[item[0]]:
@@ -292,7 +296,7 @@ def racer_overrides(rail, percent, spec):
 def level_scene(level):
     entities = []
     entities.append({"name": "Game", "components": [
-        {"type": "Observer"}, {"type": "GameStarter"}, {"type": "LevelManager"}, {"type": "DebugTools", "levelNumberToSet": 1},
+        {"type": "Observer"}, {"type": "GameStarter"}, {"type": "LevelManager"}, {"type": "DebugTools", "levelNumberToSet": level["number"]},
         {"type": "PositionSystem"}, {"type": "EventTriggers"}]})
     entities.append({"name": "Input", "components": [{"type": "SwipeDetector"}, {"type": "SwipeLogger"}]})
     rails = {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": []}
@@ -319,7 +323,10 @@ def level_scene(level):
     for i, (rail, z) in enumerate(level["nitros"], 1):
         track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, 0.8)})
     for i, (rail, z, length, *boost) in enumerate(level["boosters"], 1):
-        booster = {"BoxCollider": {"size": [2.5, 3, float(length)]}}
+        # On a slope the rail climbs or drops along the booster; the box grows by that much up and down so the
+        # trolley stays inside it from one end to the other.
+        drop = max(abs(height(level, z - length / 2) - height(level, z)), abs(height(level, z + length / 2) - height(level, z)))
+        booster = {"BoxCollider": {"size": [2.5, round(3 + 2 * drop, 1), float(length)]}}
         if boost:
             booster["SpeedBooster"] = {"speedBoost": boost[0]}
         track["children"].append({"prefab": "booster", "name": "Booster%d" % i, "position": place(level, rail, z),
