@@ -12,24 +12,135 @@ import os
 import sys
 
 RAIL_X = {"Left": -4.0, "Middle": 0.0, "Right": 4.0}
-RAIL_INDEX = {"Left": 0, "Middle": 1, "Right": 2}
+RAILS = ("Left", "Middle", "Right")
+NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middle",)}
 
+# A rival's look-ahead sees a wall about 2 to 10 units ahead; its dodge needs the rail it moves to from a little
+# before the wall until well after it, or it lands on a rail that ends under it.
+DODGE_BEFORE = 15.0
+DODGE_AFTER = 30.0
+
+# Layout of a level:
+#   hills     (amplitude, wavelength, phase) sine waves, faded in over the first 60 units
+#   bumps     (centre z, half width, height) single hills (height > 0) or dips (height < 0), raised-cosine shaped
+#   rails     where each rail ends; every rail starts at z = 0. The middle rail ends before the finish, one outer
+#             rail reaches past it, and the other outer rail (if it ends early) ends well before the middle one,
+#             so a player on it can still get back.
+#   walls, nitros   (rail, z)
+#   boosters  (rail, z, length[, boost])
+#   teeters   (rail, z): they toggle the player's balancing pose, so they come in pairs
+#   rivals    rail, z, speeds, and the start rule; DelayByTrigger takes the z of its activation zone
 LEVELS = [
-    # A gentle first race: the middle rail ends at 260, the left one reaches the finish.
+    # Gentle rolling hills. The middle rail ends at 340 behind a wall; both outer rails run to the finish, so
+    # either escape works. Three easy-going rivals, one of each start rule.
     dict(
         number=1,
         hills=[(2.5, 160.0, 0.0), (1.0, 55.0, 1.0)],
-        rails={"Left": 760, "Middle": 300, "Right": 560},
+        rails={"Left": 760, "Middle": 340, "Right": 750},
         finish=720,
-        walls=[("Middle", 200), ("Right", 330), ("Left", 470)],
-        nitros=[("Left", 130), ("Right", 250), ("Left", 600)],
+        walls=[("Right", 120), ("Middle", 180)],
+        nitros=[("Left", 130), ("Right", 220), ("Left", 450), ("Left", 600)],
         boosters=[("Left", 380, 24)],
-        teeters=[("Left", 540)],
+        teeters=[("Left", 500), ("Left", 560)],
         player=dict(start=8, limit=24, step=0.6),
         rivals=[
-            dict(rail="Left", percent=0.02, start=9, limit=22, step=0.5, delay="NoDelay"),
-            dict(rail="Right", percent=0.03, start=9, limit=23, step=0.5, delay="DelayByTime", delayTime=2.0),
-            dict(rail="Left", percent=0.25, start=8, limit=21, step=0.4, delay="DelayByTrigger", zone=("Left", 150)),
+            dict(rail="Left", z=10, start=9, limit=22, step=0.5, delay="NoDelay"),
+            dict(rail="Right", z=14, start=9, limit=23, step=0.5, delay="DelayByTime", delayTime=2.0),
+            dict(rail="Left", z=190, start=8, limit=21, step=0.4, delay="DelayByTrigger", zone=150),
+        ],
+    ),
+    # One long hill in the middle of the race after an early dip. The left rail ends at 300, the middle one at 480:
+    # a player who dodged left has to come back in time, then leave the middle for the right rail.
+    dict(
+        number=2,
+        hills=[(0.8, 70.0, 0.5)],
+        bumps=[(230, 70, -3.5), (560, 130, 6.5), (800, 50, -2.0)],
+        rails={"Left": 300, "Middle": 480, "Right": 920},
+        finish=880,
+        walls=[("Middle", 140), ("Left", 200), ("Right", 240), ("Middle", 260), ("Right", 380)],
+        nitros=[("Left", 110), ("Left", 170), ("Right", 300), ("Right", 620), ("Right", 760)],
+        boosters=[("Right", 520, 30)],
+        teeters=[("Right", 660), ("Right", 700)],
+        player=dict(start=8, limit=25, step=0.6),
+        rivals=[
+            dict(rail="Right", z=10, start=9, limit=23, step=0.5, delay="NoDelay"),
+            dict(rail="Left", z=12, start=9, limit=23, step=0.5, delay="NoDelay"),
+            dict(rail="Right", z=4, start=8, limit=24, step=0.5, delay="DelayByTime", delayTime=3.0),
+            dict(rail="Right", z=330, start=10, limit=22, step=0.5, delay="DelayByTrigger", zone=290),
+        ],
+    ),
+    # Choppy ground: short steep bumps on a long wave. The right rail ends at 260, the middle one at 620,
+    # the left rail runs to the finish. Five rivals.
+    dict(
+        number=3,
+        spacing=10.0,
+        hills=[(1.6, 45.0, 0.0), (2.5, 300.0, 2.0)],
+        rails={"Left": 1100, "Middle": 620, "Right": 260},
+        finish=1050,
+        walls=[("Middle", 100), ("Right", 130), ("Middle", 200), ("Left", 280), ("Left", 420), ("Middle", 230)],
+        nitros=[("Right", 90), ("Right", 180), ("Middle", 330), ("Left", 500), ("Left", 760), ("Left", 900)],
+        boosters=[("Middle", 400, 30), ("Left", 680, 36)],
+        teeters=[("Left", 820), ("Left", 860)],
+        player=dict(start=8, limit=26, step=0.6),
+        rivals=[
+            dict(rail="Left", z=10, start=9, limit=24, step=0.5, delay="NoDelay"),
+            dict(rail="Middle", z=30, start=9, limit=24, step=0.5, delay="NoDelay"),
+            dict(rail="Left", z=4, start=8, limit=25, step=0.6, delay="DelayByTime", delayTime=2.5),
+            dict(rail="Right", z=12, start=9, limit=23, step=0.5, delay="DelayByTime", delayTime=1.0),
+            dict(rail="Left", z=560, start=10, limit=25, step=0.5, delay="DelayByTrigger", zone=500),
+        ],
+    ),
+    # Deep valleys. The right rail ends early, at 240; the middle one at 800 after a long stretch of walls on the
+    # left rail. Seven rivals, faster than before.
+    dict(
+        number=4,
+        hills=[(0.7, 60.0, 1.5)],
+        bumps=[(330, 80, -5.0), (520, 90, 5.0), (720, 70, -4.5), (960, 120, 6.0), (1150, 60, -3.0)],
+        rails={"Left": 1290, "Middle": 800, "Right": 240},
+        finish=1250,
+        walls=[("Right", 110), ("Middle", 150), ("Middle", 200), ("Left", 260), ("Left", 400), ("Left", 560),
+               ("Left", 690), ("Left", 760)],
+        nitros=[("Right", 80), ("Middle", 300), ("Middle", 470), ("Left", 630), ("Left", 880), ("Left", 1080)],
+        boosters=[("Middle", 580, 30), ("Left", 940, 40, 1.8)],
+        teeters=[("Left", 1000), ("Left", 1040)],
+        player=dict(start=8, limit=27, step=0.6),
+        rivals=[
+            dict(rail="Left", z=10, start=10, limit=26, step=0.6, delay="NoDelay"),
+            dict(rail="Middle", z=25, start=10, limit=25, step=0.6, delay="NoDelay"),
+            dict(rail="Right", z=10, start=10, limit=25, step=0.6, delay="NoDelay"),
+            dict(rail="Left", z=3, start=9, limit=27, step=0.6, delay="DelayByTime", delayTime=2.0),
+            dict(rail="Middle", z=60, start=9, limit=26, step=0.6, delay="DelayByTime", delayTime=4.0),
+            dict(rail="Left", z=480, start=11, limit=26, step=0.6, delay="DelayByTrigger", zone=420),
+            dict(rail="Left", z=880, start=12, limit=27, step=0.6, delay="DelayByTrigger", zone=820),
+        ],
+    ),
+    # The mountain: a long climb to a summit at 600, a fast descent, then a last rise before the finish. The left
+    # rail ends at 200, the middle one at 900; walls all the way up. Eight rivals (with the player and
+    # the main projector that is all the ten path projectors a level may hold), some as fast as the player.
+    dict(
+        number=5,
+        hills=[(0.9, 50.0, 0.0)],
+        bumps=[(150, 60, -2.5), (600, 280, 9.0), (1150, 90, -4.0), (1340, 70, 3.5)],
+        rails={"Left": 200, "Middle": 900, "Right": 1480},
+        finish=1440,
+        # Past the left rail's end the middle walls send rivals back to the right rail, or through the bricks.
+        allow_one_sided=True,
+        walls=[("Middle", 90), ("Left", 110), ("Middle", 160), ("Right", 140), ("Right", 300), ("Middle", 360),
+               ("Right", 420), ("Right", 540), ("Middle", 600), ("Right", 660), ("Middle", 760), ("Right", 860)],
+        nitros=[("Left", 70), ("Left", 140), ("Middle", 360), ("Middle", 600), ("Right", 720), ("Right", 980),
+                ("Right", 1200)],
+        boosters=[("Middle", 480, 30), ("Right", 1050, 40, 1.8), ("Right", 1300, 30)],
+        teeters=[("Right", 1000), ("Right", 1100)],
+        player=dict(start=8, limit=28, step=0.7),
+        rivals=[
+            dict(rail="Right", z=10, start=10, limit=27, step=0.7, delay="NoDelay"),
+            dict(rail="Middle", z=30, start=10, limit=26, step=0.6, delay="NoDelay"),
+            dict(rail="Left", z=10, start=10, limit=26, step=0.6, delay="NoDelay"),
+            dict(rail="Right", z=3, start=9, limit=28, step=0.7, delay="DelayByTime", delayTime=1.5),
+            dict(rail="Right", z=50, start=9, limit=28, step=0.6, delay="DelayByTime", delayTime=5.0),
+            dict(rail="Right", z=400, start=12, limit=27, step=0.6, delay="DelayByTrigger", zone=340),
+            dict(rail="Middle", z=700, start=12, limit=28, step=0.7, delay="DelayByTrigger", zone=640),
+            dict(rail="Right", z=1000, start=14, limit=28, step=0.7, delay="DelayByTrigger", zone=940),
         ],
     ),
 ]
@@ -37,26 +148,78 @@ LEVELS = [
 
 def height(level, z):
     h = 0.0
+    ramp = min(1.0, z / 60.0)  # flat at the start so every racer begins level
     for amplitude, wavelength, phase in level["hills"]:
-        # Flat at the start so every racer begins level.
-        ramp = min(1.0, z / 60.0)
         h += amplitude * ramp * math.sin(2 * math.pi * z / wavelength + phase)
+    for centre, half_width, rise in level.get("bumps", []):
+        d = abs(z - centre) / half_width
+        if d < 1.0:
+            h += rise * 0.5 * (1.0 + math.cos(math.pi * d))
     return round(h, 3)
 
 
 def rail_points(level, rail, end):
     x = RAIL_X[rail]
+    step = level.get("spacing", 20.0)
     points = []
     z = 0.0
-    while z < end:
+    while z < end - step * 0.25:
         points.append([x, height(level, z), round(z, 2)])
-        z += 20.0
+        z += step
     points.append([x, height(level, end), float(end)])
     return points
 
 
+def arc_length(level, z_to):
+    length, z, dz = 0.0, 0.0, 0.5
+    while z < z_to:
+        step = min(dz, z_to - z)
+        length += math.hypot(step, height(level, z + step) - height(level, z))
+        z += step
+    return length
+
+
 def place(level, rail, z, dy=0.0):
     return [RAIL_X[rail], round(height(level, z) + dy, 3), float(z)]
+
+
+def check_layout(level):
+    """The rules every layout keeps; a broken one stops the generator before it writes anything."""
+    n, rails, finish = level["number"], level["rails"], level["finish"]
+    problems = []
+    if rails["Middle"] >= finish:
+        problems.append("the middle rail must end before the finish")
+    finishing = [r for r in ("Left", "Right") if rails[r] > finish]
+    if len(finishing) < 1:
+        problems.append("no outer rail reaches the finish")
+    for r in ("Left", "Right"):
+        if rails[r] < finish and rails[r] > rails["Middle"] - 60:
+            problems.append("the %s rail ends too close to or after the middle one: a player on it could not get back" % r)
+    for rail, z in level["walls"]:
+        if z > rails[rail] - DODGE_AFTER:
+            problems.append("wall on %s at %d is too close to the rail's end" % (rail, z))
+        # A rival on the middle rail picks its side at random; where one side has ended only the other takes it,
+        # so such walls are for the hard levels (allow_one_sided) and need the other side to carry on.
+        missing = [other for other in NEIGHBOURS[rail] if rails[other] < z + DODGE_AFTER]
+        if len(missing) == len(NEIGHBOURS[rail]) or (missing and not level.get("allow_one_sided")):
+            problems.append("wall on %s at %d: no %s rail to dodge to" % (rail, z, " or ".join(missing)))
+    for kind in ("nitros", "boosters", "teeters"):
+        for item in level[kind]:
+            if item[1] >= rails[item[0]]:
+                problems.append("%s on %s at %d lies past the rail's end" % (kind, item[0], item[1]))
+    # The race standing ranks at most ten path projectors: the main projector's, the player's and the rivals'.
+    if not 3 <= len(level["rivals"]) <= 8:
+        problems.append("a level has 3 to 8 rivals")
+    for r in level["rivals"]:
+        if r["z"] >= rails[r["rail"]]:
+            problems.append("a rival starts past the end of the %s rail" % r["rail"])
+        if r["delay"] == "DelayByTrigger" and r["zone"] >= r["z"]:
+            problems.append("an activation zone lies past its rival")
+    if len(level["teeters"]) % 2:
+        problems.append("teeter switches come in pairs")
+    for p in problems:
+        print("level %d: %s" % (n, p), file=sys.stderr)
+    return not problems
 
 
 def ui_rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -133,11 +296,11 @@ def racer_overrides(rail, percent, spec):
 def level_scene(level):
     entities = []
     entities.append({"name": "Game", "components": [
-        {"type": "Observer"}, {"type": "GameStarter"}, {"type": "LevelManager"}, {"type": "DebugTools", "levelNumberToSet": 1},
+        {"type": "Observer"}, {"type": "GameStarter"}, {"type": "LevelManager"}, {"type": "DebugTools", "levelNumberToSet": level["number"]},
         {"type": "PositionSystem"}, {"type": "EventTriggers"}]})
     entities.append({"name": "Input", "components": [{"type": "SwipeDetector"}, {"type": "SwipeLogger"}]})
     rails = {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": []}
-    for name in ("Left", "Middle", "Right"):
+    for name in RAILS:
         rails["children"].append({"name": name, "components": [{"type": "RailSpline", "points": rail_points(level, name, level["rails"][name])}]})
     entities.append(rails)
     entities.append({"name": "MainProjector", "tag": "MainProjector", "components": [{"type": "SplineProjector"}, {"type": "MainProjector"}]})
@@ -145,13 +308,13 @@ def level_scene(level):
     p = level["player"]
     entities.append({"prefab": "player", "name": "Player", "position": place(level, "Middle", 0), "overrides": racer_overrides("Middle", 0.0, p)})
     for i, r in enumerate(level["rivals"], 1):
-        over = racer_overrides(r["rail"], r["percent"], r)
+        percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
+        over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
-        z = r["percent"] * level["rails"][r["rail"]]
-        entities.append({"prefab": "rival", "name": "Rival%d" % i, "position": place(level, r["rail"], z), "overrides": over})
+        entities.append({"prefab": "rival", "name": "Rival%d" % i, "position": place(level, r["rail"], r["z"]), "overrides": over})
         if r["delay"] == "DelayByTrigger":
-            zr, zz = r["zone"]
-            entities.append({"prefab": "activation_zone", "name": "ActivationZone%d" % i, "position": place(level, zr, zz),
+            # The zone spans all three rails, so the player starts the rival whichever rail it rides.
+            entities.append({"prefab": "activation_zone", "name": "ActivationZone%d" % i, "position": place(level, "Middle", r["zone"]),
                              "overrides": {".": {"EnemyActivationTrigger": {"stickmanEvents": "Rival%d" % i}}}})
 
     track = {"name": "Track", "children": []}
@@ -159,13 +322,19 @@ def level_scene(level):
         track["children"].append({"prefab": "wall", "name": "Wall%d" % i, "position": place(level, rail, z)})
     for i, (rail, z) in enumerate(level["nitros"], 1):
         track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, 0.8)})
-    for i, (rail, z, length) in enumerate(level["boosters"], 1):
+    for i, (rail, z, length, *boost) in enumerate(level["boosters"], 1):
+        # On a slope the rail climbs or drops along the booster; the box grows by that much up and down so the
+        # trolley stays inside it from one end to the other.
+        drop = max(abs(height(level, z - length / 2) - height(level, z)), abs(height(level, z + length / 2) - height(level, z)))
+        booster = {"BoxCollider": {"size": [2.5, round(3 + 2 * drop, 1), float(length)]}}
+        if boost:
+            booster["SpeedBooster"] = {"speedBoost": boost[0]}
         track["children"].append({"prefab": "booster", "name": "Booster%d" % i, "position": place(level, rail, z),
-                                  "overrides": {".": {"BoxCollider": {"size": [2.5, 3, float(length)]}}}})
+                                  "overrides": {".": booster}})
     for i, (rail, z) in enumerate(level["teeters"], 1):
         track["children"].append({"prefab": "teeter_switch", "name": "Teeter%d" % i, "position": place(level, rail, z)})
     track["children"].append({"prefab": "finish", "name": "Finish", "position": [0.0, height(level, level["finish"]), float(level["finish"])]})
-    for name in ("Left", "Middle", "Right"):
+    for name in RAILS:
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
     entities.append(track)
 
@@ -185,6 +354,8 @@ def level_scene(level):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    if not all([check_layout(level) for level in LEVELS]):
+        return 1
     for level in LEVELS:
         path = os.path.join(root, "scenes", "level%d.json" % level["number"])
         with open(path, "w") as f:

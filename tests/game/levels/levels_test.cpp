@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/level_validator.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "game/racer/enemy_activation.h"
+#include "game/rivals/enemy_activation_trigger.h"
+#include "scene/engine.h"
+#include "scene/entity.h"
+
+namespace {
+
+const std::string kStartOnly = std::string(STICKRAIL_SOURCE_DIR) + "/tests/scripts/start_only.txt";
+
+class Levels : public ::testing::Test {
+ protected:
+  void SetUp() override { GameStarter::ResetForNewRun(); }
+  void TearDown() override {
+    GameStarter::ResetForNewRun();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // A headless run of one level scene with a fresh data folder.
+  sr::CommandLine Run(int level) {
+    sr::CommandLine o;
+    o.headless = true;
+    o.quiet = true;
+    o.scene = level;
+    o.seconds = 120.0;
+    o.dataDir = dataDir_.string();
+    return o;
+  }
+
+  static int LevelCount() {
+    sr::Engine::Options options;
+    options.assetDir = STICKRAIL_ASSET_DIR;
+    sr::Engine engine(options);
+    return engine.SceneCountInBuild() - 1;
+  }
+
+  std::filesystem::path dataDir_ = std::filesystem::temp_directory_path() /
+                                   ("stickrail-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
+  sr::CommandLine options;
+  sr::LevelValidator validator(options);
+  std::string error;
+  std::vector<sr::LevelReport> reports = validator.ValidateAll(error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(reports.size(), 5u);
+  for (const sr::LevelReport& r : reports) {
+    EXPECT_TRUE(r.problems.empty() && r.won) << r.Line();
+    EXPECT_GE(r.raceSeconds, 30.0) << r.Line();
+    EXPECT_LE(r.raceSeconds, 90.0) << r.Line();
+  }
+}
+
+TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
+  for (int level = 1; level <= LevelCount(); ++level) {
+    GameStarter::ResetForNewRun();
+    sr::CommandLine o = Run(level);
+    o.script = kStartOnly;
+    sr::GameSession session(o);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    while (!session.Done() && session.Result() == "running") ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    EXPECT_EQ(session.Result(), "lost") << "level " << level << ": " << session.EndLine();
+  }
+}
+
+// Three to nine rivals a level, all three start rules across the levels, and every rival gets going during the
+// pilot's race: one left standing would have a start rule that never fires (a zone that points nowhere, say).
+TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
+  std::set<DelayActivationType> rules;
+  for (int level = 1; level <= LevelCount(); ++level) {
+    GameStarter::ResetForNewRun();
+    sr::CommandLine o = Run(level);
+    o.autoplay = true;
+    sr::GameSession session(o);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    sr::Engine& engine = session.GetEngine();
+
+    std::map<std::string, float> startZ;
+    int zones = static_cast<int>(engine.FindAll<EnemyActivationTrigger>().size());
+    int byTrigger = 0;
+    for (EnemyActivation* a : engine.FindAll<EnemyActivation>()) {
+      startZ[a->GetEntity().Name()] = a->GetEntity().Position().z;
+      rules.insert(a->delayType);
+      if (a->delayType == DelayActivationType::DelayByTrigger) ++byTrigger;
+    }
+    EXPECT_GE(startZ.size(), 3u) << "level " << level;
+    EXPECT_LE(startZ.size(), 9u) << "level " << level;
+    EXPECT_EQ(zones, byTrigger) << "level " << level << ": one activation zone per rival that waits for one";
+
+    // A rival knocked over where it stands never rides off, so watch every frame, not only at the end.
+    std::set<std::string> started;
+    while (session.Result() == "running" && !session.Done()) {
+      ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+      for (EnemyActivation* a : engine.FindAll<EnemyActivation>())
+        if (a->GetEntity().Position().z > startZ[a->GetEntity().Name()] + 5.0f) started.insert(a->GetEntity().Name());
+    }
+    ASSERT_EQ(session.Result(), "won") << "level " << level;
+    for (const auto& [name, z] : startZ) EXPECT_TRUE(started.count(name)) << "level " << level << ": " << name << " never started";
+  }
+  EXPECT_EQ(rules, (std::set<DelayActivationType>{DelayActivationType::NoDelay, DelayActivationType::DelayByTime,
+                                                  DelayActivationType::DelayByTrigger}));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The first level played through the game binary with the input scripts under tests/scripts: what the log
+// records, the end line, and what the analytics kit stored.
+namespace {
+
+const std::string kScripts = std::string(STICKRAIL_SOURCE_DIR) + "/tests/scripts/";
+
+class ScriptedRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("stickrail-scripted-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Runs the binary with these arguments and a fresh data folder; returns what it printed on stdout.
+  std::string Game(const std::string& args) {
+    std::string command = std::string(STICKRAIL_BINARY) + " " + args + " --data-dir '" + (dir_ / "data").string() +
+                          "' 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return out;
+  }
+
+  std::string Play(const std::string& script, const std::string& extra = "") {
+    return Game("--headless --seconds 60 --script '" + kScripts + script + "' --log '" + Log().string() + "' " + extra);
+  }
+
+  std::filesystem::path Log() const { return dir_ / "run.jsonl"; }
+
+  std::vector<std::string> LogTexts() const {
+    std::vector<std::string> texts;
+    std::ifstream in(Log());
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) texts.push_back(nlohmann::json::parse(line).value("text", ""));
+    return texts;
+  }
+
+  // Whether the texts appear in the log in this order (other lines may come between).
+  ::testing::AssertionResult InOrder(const std::vector<std::string>& expected) const {
+    std::vector<std::string> texts = LogTexts();
+    size_t at = 0;
+    for (const std::string& want : expected) {
+      while (at < texts.size() && texts[at] != want) ++at;
+      if (at == texts.size()) return ::testing::AssertionFailure() << "\"" << want << "\" missing or out of order";
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
+  std::string out = Play("start_only.txt", "--scene 1");
+  EXPECT_NE(out.find("level 1 lost"), std::string::npos) << out;
+  EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation", "<color=red>OnRailwayEnd Triggered!</color>",
+                       "OnLoseLevel trigerred"}));
+  EXPECT_FALSE(InOrder({"OnWinLevel trigerred"}));
+}
+
+TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
+  // From the boot scene, so that the analytics bridge is there to report the level.
+  std::string out = Play("swipe_to_finish.txt");
+  EXPECT_NE(out.find("level 1 won"), std::string::npos) << out;
+  EXPECT_TRUE(InOrder({"OnFinish Triggered!", "OnWinLevel trigerred"}));
+  EXPECT_FALSE(InOrder({"OnLoseLevel trigerred"}));
+
+  bool completed = false;
+  std::string dump = Game("--analytics-dump");
+  size_t from = 0;
+  for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
+    nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
+    if (event.value("event", "") == "level_complete") {
+      completed = true;
+      EXPECT_EQ(event.value("level", 0), 2);
+      EXPECT_EQ(event.value("score", 0), 99);
+    }
+  }
+  EXPECT_TRUE(completed) << dump;
+}
+
+}  // namespace
