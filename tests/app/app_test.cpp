@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.h"
 #include "app/input_script.h"
 
@@ -106,6 +108,30 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
                      true);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("bad.txt:1:"), std::string::npos) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GameRunTest, ThePilotPlaysTheFiveLevelsInOrderAndTheCycleIsReportedOnce) {
+  auto dir = TempDir();
+  // The first cycle ends a few seconds after the fifth win's next-level press.
+  auto run = RunGame("--headless --autoplay --seconds 305 --data-dir " + (dir / "d").string() + " --log " +
+                     (dir / "log.jsonl").string());
+  ASSERT_EQ(run.status, 0);
+  auto dump = RunGame("--analytics-dump --data-dir " + (dir / "d").string());
+  std::string expected;
+  for (int level = 1; level <= 5; ++level)
+    expected += "level_started " + std::to_string(level) + ",level_complete " + std::to_string(level + 1) + ",";
+  std::string seen;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    auto event = nlohmann::json::parse(line);
+    seen += event["event"].get<std::string>() + " " + std::to_string(event["level"].get<int>()) + ",";
+  }
+  EXPECT_EQ(seen, expected);
+  auto prefs = nlohmann::json::parse(Slurp(dir / "d" / "prefs.json"));
+  EXPECT_EQ(prefs["currentLevel"], 1);
+  EXPECT_EQ(prefs["Finished"], 1);
+  EXPECT_NE(Slurp(dir / "log.jsonl").find("All levels are finished!"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 
