@@ -113,7 +113,7 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
 
 TEST(GameRunTest, ThePilotPlaysTheFiveLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
-  // The first cycle ends a few seconds after the fifth win's next-level press.
+X
   auto run = RunGame("--headless --autoplay --seconds 305 --data-dir " + (dir / "d").string() + " --log " +
                      (dir / "log.jsonl").string());
   ASSERT_EQ(run.status, 0);
