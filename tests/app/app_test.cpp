@@ -113,8 +113,8 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
 
 TEST(GameRunTest, ThePilotPlaysTheFiveLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
-X
-  auto run = RunGame("--headless --autoplay --seconds 305 --data-dir " + (dir / "d").string() + " --log " +
+  // The fifth level is won about 259 s in; stop before the second cycle's first win.
+  auto run = RunGame("--headless --autoplay --seconds 275 --data-dir " + (dir / "d").string() + " --log " +
                      (dir / "log.jsonl").string());
   ASSERT_EQ(run.status, 0);
   auto dump = RunGame("--analytics-dump --data-dir " + (dir / "d").string());
