@@ -5,6 +5,7 @@
 
 #include "analytics/analytics_kit.h"
 #include "app/game_session.h"
+#include "app/windowed_host.h"
 #include "scene/asset_database.h"
 #include "scene/engine.h"
 
@@ -72,7 +73,7 @@ int RunApp(const CommandLine& options) {
   if (options.analyticsDump) return RunAnalyticsDump(options);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
-  return RunHeadless(options);
+  return RunWindowedOrHeadless(options);
 }
 
 }  // namespace sr
