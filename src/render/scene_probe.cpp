@@ -30,8 +30,8 @@ bool ActiveCameraPose(Engine& engine, glm::vec3& position, glm::quat& rotation, 
   Entity* player = FindPlayer(engine);
   if (!player) return false;
   // Behind and above the rider, looking a little down the track.
-  const glm::vec3 target = player->Position() + glm::vec3(0.0f, 1.0f, 8.0f);
-  position = player->Position() + glm::vec3(0.0f, 5.5f, -8.5f);
+  const glm::vec3 target = player->Position() + glm::vec3(0.0f, 1.0f, 10.0f);
+  position = player->Position() + glm::vec3(0.0f, 6.5f, -10.0f);
   rotation = LookRotation(glm::normalize(target - position));
   fovDegrees = 40.0f;
   return true;
