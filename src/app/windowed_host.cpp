@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -46,6 +48,16 @@ WindowedHost::~WindowedHost() {
 bool WindowedHost::Open(std::string& error) {
   window_ = Window::Open(WindowSettings{}, error);
   if (!window_) return false;
+  // Without a display SDL quietly falls back to drawing off screen; nobody would see that window.
+  // Asking for it by name (SDL_VIDEODRIVER=offscreen) still gets it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+      !(requested && std::string_view(requested) == driver)) {
+    window_.reset();
+    error = "no display";
+    return false;
+  }
   if (!(world_ = Renderer3D::Create(error))) return false;
   if (!(ui_ = Renderer2D::Create(error))) return false;
   if (!(font_ = Font::LoadDefault(error))) return false;

@@ -1,6 +1,13 @@
+#include <cstdlib>
+
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "app/dev_menu.h"
+#include "app/frame_stats.h"
+#include "render/imgui_layer.h"
+#include "render/screenshot.h"
+#include "render/window.h"
 #include "prefs/prefs_store.h"
 #include "support/scene_harness.h"
 
@@ -47,6 +54,42 @@ TEST(DevMenuWithoutPrefs, CommandsDoNothing) {
   EXPECT_EQ(DevMenu::SetLevelData(h.engine(), 1, stored), "no preference store");
   EXPECT_FALSE(stored);
   EXPECT_EQ(DevMenu::ResetAll(h.engine()), "no preference store");
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// The menu through ImGui's SDL and GL backends, on a real window (run under xvfb-run).
+TEST_F(DevMenuTest, OpensOverTheFrameInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
+  std::string error;
+  WindowSettings settings;
+  settings.vsync = false;
+  auto window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  {
+    auto imgui = ImGuiLayer::Create();
+    ASSERT_TRUE(imgui);
+    DevMenu menu;
+    FrameStats stats;
+    const auto frame = [&] {
+      window->PollEvents();
+      glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      imgui->BeginFrame();
+      menu.Build(h_.engine(), stats);
+      imgui->EndFrame();
+      return Screenshot::Capture(window->DrawableSize()).At(60, 30);
+    };
+    EXPECT_EQ(frame(), glm::u8vec4(255, 255, 255, 255));  // hidden: nothing drawn
+    menu.Toggle();
+    frame();  // ImGui lays a new window out on its first frame
+    EXPECT_NE(frame(), glm::u8vec4(255, 255, 255, 255));
+  }
+  // The layer is gone before its context.
 }
 
 }  // namespace
