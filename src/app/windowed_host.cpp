@@ -71,7 +71,7 @@ void WindowedHost::HandleEvents() {
   for (const SDL_Event& event : window_->PollEvents()) {
     if (event.type == SDL_WINDOWEVENT) {
       // Time stops while the player is elsewhere.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pausedByFocus_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pausedByFocus_ = pauseOnFocusLoss_;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pausedByFocus_ = false;
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;

@@ -36,6 +36,8 @@ class WindowedHost {
   // Plays the session until its time is up, the script quits or the window closes; returns the exit status.
   int Run();
 
+  // On by default; tests that share a display with other windows turn it off.
+  void SetPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
   bool Paused() const { return pausedByKey_ || pausedByFocus_; }
   const FrameStats& Stats() const { return stats_; }
 
@@ -59,6 +61,7 @@ class WindowedHost {
   FrameStats stats_;
   bool pausedByKey_ = false;
   bool pausedByFocus_ = false;
+  bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;
 };

@@ -70,6 +70,7 @@ class WindowedGame : public ::testing::Test {
   // Runs the host; returns its exit status, or -1 when no window could be opened.
   int Play() {
     WindowedHost host(options_);
+    host.SetPauseOnFocusLoss(false);  // other tests' windows come and go on the same display
     std::string error;
     if (!host.Open(error)) {
       ADD_FAILURE() << error;
