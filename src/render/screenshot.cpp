@@ -10,8 +10,8 @@
 
 namespace sr {
 
-Image Screenshot::Capture(glm::ivec2 drawableSize) {
-  Image image;
+PixelImage Screenshot::Capture(glm::ivec2 drawableSize) {
+  PixelImage image;
   if (drawableSize.x <= 0 || drawableSize.y <= 0) return image;
   image.width = drawableSize.x;
   image.height = drawableSize.y;
@@ -32,7 +32,7 @@ Image Screenshot::Capture(glm::ivec2 drawableSize) {
   return image;
 }
 
-bool Screenshot::WritePng(const std::string& path, const Image& image) {
+bool Screenshot::WritePng(const std::string& path, const PixelImage& image) {
   if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return false;
   return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "render/image.h"
+#include "render/pixel_image.h"
 
 namespace sr {
 
@@ -12,8 +12,8 @@ namespace sr {
 // contents are undefined.
 class Screenshot {
  public:
-  static Image Capture(glm::ivec2 drawableSize);
-  static bool WritePng(const std::string& path, const Image& image);
+  static PixelImage Capture(glm::ivec2 drawableSize);
+  static bool WritePng(const std::string& path, const PixelImage& image);
   static bool Save(const std::string& path, glm::ivec2 drawableSize) { return WritePng(path, Capture(drawableSize)); }
 };
 

@@ -116,7 +116,7 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
   ui_->End();
   EXPECT_EQ(ui_->DrawCalls(), 1);
 
-  const Image shot = Screenshot::Capture(size_);
+  const PixelImage shot = Screenshot::Capture(size_);
   env = saved;
   window_->Swap();
   ASSERT_EQ(shot.width, size_.x);
@@ -179,7 +179,7 @@ TEST_F(RenderWindow, ImagesAndFillsLandWhereAsked) {
   ui_->DrawFilledRect({{0.0f, 400.0f}, {400.0f, 40.0f}}, 7.0f, FillOrigin::Left, yellow);  // clamped to full
   ui_->DrawFilledRect({{0.0f, 500.0f}, {400.0f, 40.0f}}, std::nanf(""), FillOrigin::Left, yellow);
   ui_->End();
-  const Image shot = Screenshot::Capture(size_);
+  const PixelImage shot = Screenshot::Capture(size_);
   window_->Swap();
 
   const auto at = [&](int x, int yUp) { return shot.At(x, shot.height - 1 - yUp); };
@@ -204,7 +204,7 @@ TEST_F(RenderWindow, TestCardStaysUnderTheDrawCallBudgetAndSavesAPicture) {
 
   const std::string path = "/tmp/render_demo.png";
   std::filesystem::remove(path);
-  const Image shot = Screenshot::Capture(size_);
+  const PixelImage shot = Screenshot::Capture(size_);
   ASSERT_TRUE(Screenshot::WritePng(path, shot));
   window_->Swap();
   EXPECT_GT(std::filesystem::file_size(path), 10000u);

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/windowed_host.h"
-#include "render/image.h"
+#include "render/pixel_image.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Image LoadPng(const fs::path& path) {
-  Image image;
+PixelImage LoadPng(const fs::path& path) {
+  PixelImage image;
   int channels = 0;
   unsigned char* pixels = stbi_load(path.string().c_str(), &image.width, &image.height, &channels, 4);
   if (!pixels) return {};
@@ -39,7 +39,7 @@ Image LoadPng(const fs::path& path) {
 }
 
 // The share of pixels in a region (fractions of the picture, y down from the top) that pass a test.
-double Share(const Image& image, float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) {
+double Share(const PixelImage& image, float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) {
   int hits = 0, total = 0;
   for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
     for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width); ++x, ++total)
@@ -88,7 +88,7 @@ TEST_F(WindowedGame, DrawsTheFixtureTrackAndItsUi) {
   options_.seconds = 1.5;
   options_.screenshotTime = 1.0;
   ASSERT_EQ(Play(), 0);
-  const Image shot = LoadPng(options_.screenshotFile);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
   ASSERT_EQ(shot.width, 540);
   ASSERT_EQ(shot.height, 960);
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
@@ -112,7 +112,7 @@ TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {
   options_.seconds = 4.0;
   options_.screenshotTime = 3.5;
   ASSERT_EQ(Play(), 0);
-  const Image shot = LoadPng(options_.screenshotFile);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
   ASSERT_EQ(shot.width, 540);
   ASSERT_EQ(shot.height, 960);
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
