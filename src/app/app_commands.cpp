@@ -6,6 +6,7 @@
 #include "analytics/analytics_kit.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
+#include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
 #include "prefs/prefs_store.h"
 #include "scene/asset_database.h"
@@ -92,7 +93,7 @@ int RunApp(const CommandLine& options) {
   if (options.analyticsDump) return RunAnalyticsDump(options);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
-  return RunHeadless(options);
+  return RunWindowedOrHeadless(options);
 }
 
 }  // namespace sr

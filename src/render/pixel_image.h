@@ -7,7 +7,7 @@
 
 namespace sr {
 
-// An 8-bit RGBA picture, rows top to bottom (the way PNG files and people read them).
+// An 8-bit RGBA picture (not the UI's Image component), rows top to bottom (the way PNG files and people read them).
 struct PixelImage {
   int width = 0;
   int height = 0;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/dev_menu.h"
+#include "app/frame_stats.h"
+#include "app/input_mapper.h"
+
+namespace sr {
+
+class Font;
+class GameSession;
+class ImGuiLayer;
+class Renderer2D;
+class Renderer3D;
+class SceneDrawer;
+class Window;
+
+// The game in a window: real frame times, SDL input, pausing on Escape and when the window loses focus,
+// fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
+// developer menu on F1.
+class WindowedHost {
+ public:
+  // A stall never moves the game on by more than this in one frame, so nothing tunnels through a wall.
+  static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
+
+  explicit WindowedHost(const CommandLine& options);
+  ~WindowedHost();
+  WindowedHost(const WindowedHost&) = delete;
+  WindowedHost& operator=(const WindowedHost&) = delete;
+
+  // Opens the window and the renderers; false with the reason when there is no display or no GL 3.3.
+  bool Open(std::string& error);
+  // Plays the session until its time is up, the script quits or the window closes; returns the exit status.
+  int Run();
+
+  // On by default; tests that share a display with other windows turn it off.
+  void SetPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
+  bool Paused() const { return pausedByKey_ || pausedByFocus_; }
+  const FrameStats& Stats() const { return stats_; }
+
+ private:
+  void HandleEvents();
+  void DrawFrame(bool paused);
+  void DrawPausedOverlay();
+  bool SaveScreenshot(const std::string& path);
+  std::string NextScreenshotPath() const;
+
+  CommandLine options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer3D> world_;
+  std::unique_ptr<Renderer2D> ui_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<ImGuiLayer> imgui_;
+  std::unique_ptr<GameSession> session_;
+  InputMapper input_;
+  DevMenu devMenu_;
+  FrameStats stats_;
+  bool pausedByKey_ = false;
+  bool pausedByFocus_ = false;
+  bool pauseOnFocusLoss_ = true;
+  bool screenshotRequested_ = false;
+  int lastDrawCalls_ = 0;
+};
+
+// The run a player gets: windowed unless --headless, headless with a note when no window can be opened.
+int RunWindowedOrHeadless(const CommandLine& options);
+
+}  // namespace sr

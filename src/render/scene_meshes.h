@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "render/mesh.h"
+#include "render/mesh_data.h"
+
+namespace sr {
+
+// The level's props, built in code once per drawer. Shapes stand on their entity's origin, facing +z.
+// Paint that a racer's colour should tint is white; everything else keeps its own colour.
+class SceneMeshes {
+ public:
+  SceneMeshes();  // needs a current GL context
+
+  const Mesh& Trolley() const { return trolley_; }
+  // The rider in a named pose ("Ride", "Teeter", "RaiseHands", "Die"); unknown poses ride.
+  const Mesh& Rider(std::string_view pose) const;
+  const Mesh& Brick() const { return brick_; }
+  const Mesh& Wall() const { return wall_; }
+  const Mesh& NitroCan() const { return nitroCan_; }
+  const Mesh& Chevrons() const { return chevrons_; }
+  const Mesh& FinishArch() const { return finishArch_; }
+  const Mesh& BufferStop() const { return bufferStop_; }
+  const Mesh& GroundGrid() const { return groundGrid_; }
+
+  static constexpr float kGridSpacing = 4.0f;  // the grid mesh repeats every this many metres
+
+  static MeshData BuildRider(std::string_view pose);
+
+ private:
+  Mesh trolley_;
+  Mesh riderRide_;
+  Mesh riderTeeter_;
+  Mesh riderRaiseHands_;
+  Mesh riderDie_;
+  Mesh brick_;
+  Mesh wall_;
+  Mesh nitroCan_;
+  Mesh chevrons_;
+  Mesh finishArch_;
+  Mesh bufferStop_;
+  Mesh groundGrid_;
+};
+
+// A translation with an optional scale; the drawers place most things this way.
+glm::mat4 PlaceAt(const glm::vec3& at, const glm::vec3& scale = glm::vec3(1.0f));
+// Turns a shape built along +y onto the segment from `a` to `b`, centred between them.
+glm::mat4 AlongSegment(const glm::vec3& a, const glm::vec3& b);
+
+}  // namespace sr

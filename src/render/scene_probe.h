@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace sr {
+
+class Engine;
+class Entity;
+
+// One live particle, as the drawer needs it.
+struct ParticleSample {
+  glm::vec3 position{0.0f};
+  glm::vec4 colour{1.0f};
+  float size = 0.1f;
+};
+
+// What the drawer asks of the animation, particle and camera systems, kept in one place so the drawer
+// itself only knows entities, tags and rails.
+namespace scene_probe {
+
+// The pose of the camera the game shows; false when there is nothing to look at.
+bool ActiveCameraPose(Engine& engine, glm::vec3& position, glm::quat& rotation, float& fovDegrees);
+// The animator state playing on the entity or one of its children ("Ride", "Die" ...), "" if none.
+std::string PoseOf(Entity& entity);
+void ForEachParticle(Engine& engine, const std::function<void(const ParticleSample&)>& visit);
+
+}  // namespace scene_probe
+}  // namespace sr

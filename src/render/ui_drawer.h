@@ -1,0 +1,31 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "render/ui_draw_list.h"
+
+namespace sr {
+
+class Engine;
+class Entity;
+
+// Reads the UI model of the loaded scenes (canvases, rect transforms, images, texts, buttons) into a
+// draw list, canvases by sorting order, each canvas in hierarchy order so children draw over parents.
+class UiDrawer {
+ public:
+  // Pressed buttons shrink for this long, then spring back.
+  static constexpr double kPressSeconds = 0.15;
+  static constexpr float kPressScale = 0.92f;
+
+  void Collect(Engine& engine, UiDrawList& out) const;
+
+ private:
+  // Where pressed buttons put their contents: p -> offset + p * scale.
+  struct Squeeze {
+    glm::vec2 offset{0.0f};
+    float scale = 1.0f;
+  };
+  void CollectEntity(Entity& entity, float canvasScale, double now, Squeeze squeeze, UiDrawList& out) const;
+};
+
+}  // namespace sr

@@ -1,0 +1,96 @@
+#include <cstdlib>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/dev_menu.h"
+#include "app/frame_stats.h"
+#include "render/imgui_layer.h"
+#include "render/screenshot.h"
+#include "render/window.h"
+#include "prefs/prefs_store.h"
+#include "support/scene_harness.h"
+
+namespace sr {
+namespace {
+
+class DevMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A boot scene and three levels.
+    h_.WriteAsset("build.json", R"({"scenes": ["boot.json", "a.json", "b.json", "c.json"]})");
+    for (const char* scene : {"boot.json", "a.json", "b.json", "c.json"}) h_.WriteAsset(scene, R"({"entities": []})");
+    h_.engine().SetPrefs(&prefs_);
+    prefs_.SetInt("currentLevel", 2);
+    prefs_.SetInt("Finished", 1);
+  }
+  test::SceneHarness h_;
+  PrefsStore prefs_{h_.dataDir() / "prefs.json", nullptr};
+};
+
+TEST_F(DevMenuTest, ResetCommandsForgetTheLevelButNotThatTheGameWasFinished) {
+  for (auto command : {&DevMenu::ResetAll, &DevMenu::ResetLevelData, &DevMenu::CleanPrefs}) {
+    prefs_.SetInt("currentLevel", 2);
+    command(h_.engine());
+    EXPECT_FALSE(prefs_.HasKey("currentLevel"));
+    EXPECT_EQ(prefs_.GetInt("Finished"), 1);
+  }
+}
+
+TEST_F(DevMenuTest, SetLevelDataStoresOnlyLevelsOfTheBuild) {
+  EXPECT_EQ(DevMenu::LevelCount(h_.engine()), 3);
+  for (const auto& [level, ok] : {std::pair{1, true}, {3, true}, {0, false}, {4, false}, {-2, false}}) {
+    prefs_.SetInt("currentLevel", 2);
+    bool stored = true;
+    DevMenu::SetLevelData(h_.engine(), level, stored);
+    EXPECT_EQ(stored, ok) << level;
+    EXPECT_EQ(prefs_.GetInt("currentLevel"), ok ? level : 2) << level;
+  }
+}
+
+TEST(DevMenuWithoutPrefs, CommandsDoNothing) {
+  test::SceneHarness h;
+  bool stored = true;
+  EXPECT_EQ(DevMenu::SetLevelData(h.engine(), 1, stored), "no preference store");
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(DevMenu::ResetAll(h.engine()), "no preference store");
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// The menu through ImGui's SDL and GL backends, on a real window (run under xvfb-run).
+TEST_F(DevMenuTest, OpensOverTheFrameInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
+  std::string error;
+  WindowSettings settings;
+  settings.vsync = false;
+  auto window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  {
+    auto imgui = ImGuiLayer::Create();
+    ASSERT_TRUE(imgui);
+    DevMenu menu;
+    FrameStats stats;
+    const auto frame = [&] {
+      window->PollEvents();
+      glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      imgui->BeginFrame();
+      menu.Build(h_.engine(), stats);
+      imgui->EndFrame();
+      return Screenshot::Capture(window->DrawableSize()).At(60, 30);
+    };
+    EXPECT_EQ(frame(), glm::u8vec4(255, 255, 255, 255));  // hidden: nothing drawn
+    menu.Toggle();
+    frame();  // ImGui lays a new window out on its first frame
+    EXPECT_NE(frame(), glm::u8vec4(255, 255, 255, 255));
+  }
+  // The layer is gone before its context.
+}
+
+}  // namespace
+}  // namespace sr

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "render/rail_mesh.h"
+#include "splines/rail_spline.h"
+#include "support/scene_harness.h"
+
+namespace sr {
+namespace {
+
+struct Extent {
+  glm::vec3 min{1e9f}, max{-1e9f};
+};
+Extent ExtentOf(const MeshData& mesh) {
+  Extent e;
+  for (const Vertex& v : mesh.vertices) {
+    e.min = glm::min(e.min, v.position);
+    e.max = glm::max(e.max, v.position);
+  }
+  return e;
+}
+
+TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
+  test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "High", "position": [4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0, 3, 0], [0, 3, 20], [0, 3, 40]]}]},
+    {"name": "Low", "components": [{"type": "sr::RailSpline", "points": [[0, 0.5, 0], [0, 0.5, 40]]}]}]})");
+  const RailSpline& high = *h.Find("High")->GetComponent<RailSpline>();
+  const RailSpline& low = *h.Find("Low")->GetComponent<RailSpline>();
+  EXPECT_NEAR(LowestRailHeight(high), 3.0f, 1e-3f);
+
+  RailMeshSettings settings;
+  settings.groundY = -0.5f;
+  const Extent raised = ExtentOf(BuildRailMesh(high, settings));
+  EXPECT_NEAR(raised.max.y, 3.0f, 0.02f);  // bar tops at the rail, where the trolley's wheels are
+  EXPECT_NEAR(raised.min.y, -0.5f, 0.02f);  // posts down to the ground
+  EXPECT_NEAR(raised.min.x + raised.max.x, 8.0f, 0.05f);  // both bars, centred on the rail (world space)
+  EXPECT_NEAR(raised.max.z - raised.min.z, 40.0f, 0.5f);
+
+  settings.groundY = 0.3f;  // a rail just above the ground needs no posts
+  EXPECT_GT(ExtentOf(BuildRailMesh(low, settings)).min.y, 0.15f);
+}
+
+TEST(RailMesh, ADegenerateRailGivesAMeshWithoutFailing) {
+  test::SceneHarness h;
+  h.LoadScene(R"({"entities": [{"name": "Stub", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0]]}]}]})");
+  const MeshData mesh = BuildRailMesh(*h.Find("Stub")->GetComponent<RailSpline>(), RailMeshSettings{});
+  EXPECT_EQ(mesh.indices.size() % 3, 0u);
+}
+
+}  // namespace
+}  // namespace sr

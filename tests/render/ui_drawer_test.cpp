@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "render/ui_drawer.h"
+#include "support/scene_harness.h"
+#include "ui/button.h"
+#include "ui/image.h"
+
+namespace sr {
+namespace {
+
+using Kind = UiShape::Kind;
+
+// Two canvases; the one listed first sorts above the other. A 540 x 960 screen halves every canvas unit.
+constexpr const char* kScene = R"({"entities": [
+  {"name": "Hud", "components": [{"type": "sr::Canvas", "sortingOrder": 1},
+      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+   "children": [
+    {"name": "Play", "components": [
+        {"type": "sr::RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 100]},
+        {"type": "sr::Image", "color": [1, 0.5, 0, 1], "sprite": "rounded"},
+        {"type": "sr::Button"}],
+     "children": [
+      {"name": "Label", "components": [
+          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "sr::Text", "text": "GO", "fontSize": 80, "bold": true, "alignment": "Left"}]}]},
+    {"name": "Progress", "components": [
+        {"type": "sr::RectTransform", "anchoredPosition": [0, 800], "sizeDelta": [800, 40]},
+        {"type": "sr::Image", "color": [1, 1, 0, 1]}]},
+    {"name": "Invisible", "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image", "color": [0, 0, 0, 0]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image"}]}]},
+  {"name": "Backdrop", "components": [{"type": "sr::Canvas", "sortingOrder": 0},
+      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "sr::Image", "color": [0, 0, 0, 0.5]}]}
+]})";
+
+class UiDrawerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_.engine().GetInput().SetScreenSize({540.0f, 960.0f});
+    h_.LoadScene(kScene);
+    h_.Step();
+  }
+  std::vector<UiShape> Collect() {
+    UiDrawList list;
+    UiDrawer().Collect(h_.engine(), list);
+    return list.Shapes();
+  }
+  test::SceneHarness h_;
+};
+
+TEST_F(UiDrawerTest, ReadsCanvasesInSortingOrderInScreenPixels) {
+  const auto shapes = Collect();
+  ASSERT_EQ(shapes.size(), 4u);  // backdrop, button, label, bar; nothing see-through or inactive
+  EXPECT_EQ(shapes[0].size, glm::vec2(540.0f, 960.0f));
+  EXPECT_FLOAT_EQ(shapes[0].colour.a, 0.5f);
+
+  const UiShape& button = shapes[1];
+  EXPECT_EQ(button.kind, Kind::Rect);
+  EXPECT_EQ(button.min, glm::vec2(170.0f, 255.0f));
+  EXPECT_EQ(button.size, glm::vec2(200.0f, 50.0f));
+  EXPECT_FLOAT_EQ(button.cornerRadius, 15.0f);
+
+  const UiShape& label = shapes[2];
+  EXPECT_EQ(label.kind, Kind::Text);
+  EXPECT_EQ(label.text, "GO");
+  EXPECT_FLOAT_EQ(label.style.size, 40.0f);  // font size is in canvas units
+  EXPECT_EQ(label.style.face, FontFace::Bold);
+  EXPECT_EQ(label.style.align, TextAlign::Left);
+  EXPECT_EQ(label.min, glm::vec2(170.0f, 280.0f));  // left edge, middle of the rect
+  EXPECT_GT(label.style.outlineWidth, 0.0f);
+}
+
+TEST_F(UiDrawerTest, FilledImagesCarryTheirFractionAndSide) {
+  Image* bar = h_.Find("Hud/Progress")->GetComponent<Image>();
+  bar->type = ImageType::Filled;
+  bar->fillOrigin = FillOrigin::Right;
+  bar->SetFillAmount(0.25f);
+  UiShape filled = Collect()[3];
+  EXPECT_EQ(filled.kind, Kind::Filled);
+  EXPECT_FLOAT_EQ(filled.fill, 0.25f);
+  EXPECT_TRUE(filled.fillFromRight);
+
+  bar->SetFillAmount(0.0f);  // an empty bar draws nothing
+  EXPECT_EQ(Collect().size(), 3u);
+}
+
+TEST_F(UiDrawerTest, APressedButtonShrinksWithItsContentsAboutItsCentre) {
+  Button* play = h_.Find("Hud/Play")->GetComponent<Button>();
+  play->lastClickTime = h_.engine().Time().time;
+  auto shapes = Collect();
+  const float k = UiDrawer::kPressScale;
+  EXPECT_NEAR(shapes[1].min.x + shapes[1].size.x * 0.5f, 270.0f, 1e-3f);
+  EXPECT_NEAR(shapes[1].min.y + shapes[1].size.y * 0.5f, 280.0f, 1e-3f);
+  EXPECT_NEAR(shapes[1].size.x, 200.0f * k, 1e-3f);
+  EXPECT_NEAR(shapes[2].style.size, 40.0f * k, 1e-3f);
+  EXPECT_NEAR(shapes[2].min.x, 270.0f - 100.0f * k, 1e-3f);
+
+  h_.RunFor(UiDrawer::kPressSeconds + 0.05);  // and springs back
+  shapes = Collect();
+  EXPECT_EQ(shapes[1].size, glm::vec2(200.0f, 50.0f));
+}
+
+}  // namespace
+}  // namespace sr

@@ -1,0 +1,124 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/windowed_host.h"
+#include "render/pixel_image.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace sr {
+namespace {
+
+namespace fs = std::filesystem;
+
+PixelImage LoadPng(const fs::path& path) {
+  PixelImage image;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(path.string().c_str(), &image.width, &image.height, &channels, 4);
+  if (!pixels) return {};
+  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+  stbi_image_free(pixels);
+  return image;
+}
+
+// The share of pixels in a region (fractions of the picture, y down from the top) that pass a test.
+double Share(const PixelImage& image, float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) {
+  int hits = 0, total = 0;
+  for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
+    for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width); ++x, ++total)
+      hits += test(glm::ivec3(glm::u8vec3(image.At(x, y)))) ? 1 : 0;
+  return total ? static_cast<double>(hits) / total : 0.0;
+}
+
+bool SkyBlue(glm::ivec3 c) { return c.b > 150 && c.b > c.r + 20; }
+// Rail steel: light and nearly grey.
+bool Steel(glm::ivec3 c) { return c.r > 110 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 35; }
+bool NearWhite(glm::ivec3 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+
+// Plays a game in a real window (run the suite under xvfb-run) and looks at the screenshot it wrote.
+class WindowedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
+    dir_ = fs::temp_directory_path() / ("stickrail_window_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    options_.dataDir = (dir_ / "data").string();
+    options_.screenshotFile = (dir_ / "shot.png").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs the host; returns its exit status, or -1 when no window could be opened.
+  int Play() {
+    WindowedHost host(options_);
+    host.SetPauseOnFocusLoss(false);  // other tests' windows come and go on the same display
+    std::string error;
+    if (!host.Open(error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return host.Run();
+  }
+
+  fs::path dir_;
+  CommandLine options_;
+};
+
+TEST_F(WindowedGame, DrawsTheFixtureTrackAndItsUi) {
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 1.5;
+  options_.screenshotTime = 1.0;
+  ASSERT_EQ(Play(), 0);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
+  ASSERT_EQ(shot.width, 540);
+  ASSERT_EQ(shot.height, 960);
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
+  EXPECT_GT(Share(shot, 0.3f, 0.6f, 0.7f, 0.95f, Steel), 0.01) << "rails in the lower middle";
+  EXPECT_GT(Share(shot, 0.2f, 0.08f, 0.8f, 0.2f, NearWhite), 0.005) << "the level caption at the top";
+}
+
+TEST_F(WindowedGame, ReportsAScreenshotItCouldNotWrite) {
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 0.3;
+  options_.screenshotTime = 0.1;
+  options_.screenshotFile = (dir_ / "missing" / "folder" / "shot.png").string();
+  EXPECT_EQ(Play(), 2);
+}
+
+TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {
+  const fs::path assets = STICKRAIL_SOURCE_DIR "/assets";
+  if (!fs::exists(assets / "build.json")) GTEST_SKIP() << "the project has no levels yet";
+  std::ofstream(dir_ / "script.txt") << "1.0 press StartButton\n";
+  options_.script = (dir_ / "script.txt").string();
+  options_.seconds = 4.0;
+  options_.screenshotTime = 3.5;
+  ASSERT_EQ(Play(), 0);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
+  ASSERT_EQ(shot.width, 540);
+  ASSERT_EQ(shot.height, 960);
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
+  EXPECT_GT(Share(shot, 0.3f, 0.6f, 0.7f, 0.95f, Steel), 0.01) << "rails in the lower middle";
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.25f, NearWhite), 0.002) << "HUD text at the top";
+}
+
+}  // namespace
+}  // namespace sr
