@@ -276,7 +276,7 @@ def canvas(level):
     return {"name": "Canvas", "components": [
         {"type": "Canvas"},
         {"type": "UIManager", "mainMenuPanel": "Canvas/MainMenu", "gamePlayPanel": "Canvas/GamePlay", "losePanel": "Canvas/LosePanel", "winPanel": "Canvas/WinPanel"},
-        {"type": "UIAnimationManager", "uiManager": "Canvas", "effectsHolder": "Effects"},
+        {"type": "UIAnimationManager", "uiManager": "Canvas", "effectsHolder": "Camera/Effects"},
         {"type": "PlayerUI", "playerPositionNumberText": "Canvas/GamePlay/PlaceNumber", "playerPositionNumberLetter": "Canvas/GamePlay/PlaceSuffix"},
         {"type": "ProgressBarManager", "bar": "Canvas/GamePlay/ProgressFill"},
         {"type": "ScoreManager", "scoreText": "Canvas/GamePlay/Score"},
@@ -338,16 +338,19 @@ def level_scene(level):
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
     entities.append(track)
 
-    entities.append({"name": "Camera", "position": [0, 6, -10], "components": [
-        {"type": "VirtualCamera", "follow": "Player", "lookAt": "Player", "offset": [0, 5.5, -9.5], "damping": 0.15, "fieldOfView": 40},
-        {"type": "CameraController"}]})
-    entities.append({"name": "Effects", "components": [
-        {"type": "EffectsHolder", "confettiVFX": "Effects/Confetti", "fireworkVFX": "Effects/Firework", "stimulText": "Canvas/StimulText", "warpVFX": "Effects/Warp"}],
+    # The effects ride with the camera so that they show wherever the race is: the warp lines and the
+    # confetti just ahead of it, the firework further up.
+    effects = {"name": "Effects", "components": [
+        {"type": "EffectsHolder", "confettiVFX": "Camera/Effects/Confetti", "fireworkVFX": "Camera/Effects/Firework",
+         "stimulText": "Canvas/StimulText", "warpVFX": "Camera/Effects/Warp"}],
         "children": [
-            {"name": "Confetti", "active": False, "components": [{"type": "ParticleSystem", "effect": "confetti", "playOnAwake": True}]},
-            {"name": "Firework", "active": False, "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": True}]},
-            {"name": "Warp", "components": [{"type": "ParticleSystem", "effect": "warp", "playOnAwake": False}]},
-        ]})
+            {"name": "Confetti", "active": False, "position": [0, 1.5, 9], "components": [{"type": "ParticleSystem", "effect": "confetti", "playOnAwake": True}]},
+            {"name": "Firework", "active": False, "position": [0, 5, 18], "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": True}]},
+            {"name": "Warp", "position": [0, 0, 7], "components": [{"type": "ParticleSystem", "effect": "warp", "playOnAwake": False}]},
+        ]}
+    entities.append({"name": "Camera", "position": [0, 6, -10], "components": [
+        {"type": "VirtualCamera", "follow": "Player", "lookAt": "Player/CameraTarget", "offset": [0, 4.2, -8.0], "damping": 0.15, "fieldOfView": 40},
+        {"type": "CameraController"}], "children": [effects]})
     entities.append(canvas(level))
     return {"entities": entities}
 

@@ -1,5 +1,7 @@
 #include "render/scene_drawer.h"
 
+#include "physics/box_collider.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -146,7 +148,10 @@ void SceneDrawer::DrawTagged(Engine& engine, Renderer3D& world, float time) {
     // Bricks fly free once a wall bursts, so they are drawn wherever they are.
     if (StartsWith(e.Name(), "Brick")) {
       const float shade = 0.88f + 0.12f * std::sin(static_cast<float>(brickIndex++) * 2.7f);
-      world.Draw(meshes_->Brick(), PoseOf(e), {0.86f * shade, 0.36f * shade, 0.24f * shade, 1.0f});
+      // The brick mesh is a unit box, sized like the brick's collider so that a wall stands closed.
+      glm::vec3 size(0.98f, 0.48f, 0.48f);
+      if (auto* box = e.GetComponent<BoxCollider>()) size = box->size * e.LossyScale();
+      world.Draw(meshes_->Brick(), glm::scale(PoseOf(e), size), {0.86f * shade, 0.36f * shade, 0.24f * shade, 1.0f});
       return;
     }
     const std::string& tag = e.Tag();

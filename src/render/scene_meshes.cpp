@@ -170,7 +170,7 @@ SceneMeshes::SceneMeshes()
       riderTeeter_(BuildRider("Teeter")),
       riderRaiseHands_(BuildRider("RaiseHands")),
       riderDie_(BuildRider("Die")),
-      brick_(MeshBuilder().AddBox({0.62f, 0.3f, 0.32f}, kWhite).Data()),
+      brick_(MeshBuilder().AddBox({0.96f, 0.94f, 0.96f}, kWhite).Data()),  // scaled per brick
       wall_(BuildWall()),
       nitroCan_(BuildNitroCan()),
       chevrons_(BuildChevrons()),
