@@ -147,6 +147,32 @@ struct PairFilter final : btOverlapFilterCallback {
 
 }  // namespace
 
+// Static and kinematic objects carry, in user index 2, whether they moved (or changed shape) since the
+// last collision detection; simulated bodies always count as moving.
+constexpr int kMovedFlag = 1;
+
+void MarkMoved(btCollisionObject& object) { object.setUserIndex2(kMovedFlag); }
+
+void PlaceAndMark(btCollisionObject& object, const btTransform& transform) {
+  if (object.getWorldTransform() == transform) return;
+  object.setWorldTransform(transform);
+  MarkMoved(object);
+}
+
+bool IsResting(const btCollisionObject* object) {
+  return object->isStaticOrKinematicObject() && object->getUserIndex2() != kMovedFlag;
+}
+
+// Two objects that have not moved since their pair was last tested still touch exactly as they did, so
+// their manifold stands as it is (a wall's bricks would otherwise be tested against each other and
+// against the wall's trigger every step).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm && IsResting(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) &&
+      IsResting(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorld::Impl {
   PairFilter filter;
   btDefaultCollisionConfiguration configuration;
@@ -166,6 +192,7 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
     world.setGravity(kGravity);
   }
 
@@ -217,6 +244,7 @@ struct PhysicsWorld::Impl {
     object.setUserIndex(collider.body ? static_cast<int>(*collider.body) : -1);
     object.forceActivationState(collider.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     object.setWorldTransform(WorldTransformOf(collider));
+    MarkMoved(object);
     world.addCollisionObject(&object, group, MaskFor(group));
   }
 
@@ -251,6 +279,7 @@ struct PhysicsWorld::Impl {
     ApplyGravity(body);
     const int group = body.kinematic ? kKinematicGroup : kSimulatedGroup;
     world.addRigidBody(&rigidBody, group, MaskFor(group));
+    MarkMoved(rigidBody);
 
     for (std::uint32_t colliderSlot : body.colliders) {
       if (colliders[colliderSlot].trigger) PlaceObject(colliderSlot);
@@ -382,10 +411,14 @@ struct PhysicsWorld::Impl {
       if (!colliders.Live(slot)) continue;
       Collider& collider = colliders[slot];
       if (collider.body && collider.object->getBroadphaseHandle()) {
-        collider.object->setWorldTransform(WorldTransformOf(collider));
+        PlaceAndMark(*collider.object, WorldTransformOf(collider));
       }
     }
     world.stepSimulation(kFixedStep, 0);
+    for (std::uint32_t slot = 0; slot < bodies.Size(); ++slot)
+      if (bodies.Live(slot)) bodies[slot].rigidBody->setUserIndex2(0);
+    for (std::uint32_t slot = 0; slot < colliders.Size(); ++slot)
+      if (colliders.Live(slot)) colliders[slot].object->setUserIndex2(0);
     CollectEvents();
   }
 };
@@ -463,7 +496,7 @@ bool PhysicsWorld::SetBodyPose(BodyId id, glm::vec3 position, glm::quat rotation
   const btTransform transform = ToBt(position, rotation);
   if (body->kinematic) {
     // The step turns the move since the last step into the body's velocity.
-    body->rigidBody->setWorldTransform(transform);
+    PlaceAndMark(*body->rigidBody, transform);
   } else {
     body->rigidBody->setCenterOfMassTransform(transform);
     body->rigidBody->activate(true);
@@ -542,7 +575,7 @@ bool PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
   if (collider->body && !collider->trigger) {
     impl_->RebuildBody(*collider->body);
   } else {
-    collider->object->setWorldTransform(impl_->WorldTransformOf(*collider));
+    PlaceAndMark(*collider->object, impl_->WorldTransformOf(*collider));
   }
   return true;
 }
