@@ -55,7 +55,13 @@ Collider* ColliderOf(std::uint64_t userData) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+  // Room for a busy step from the start, so that a race does not grow these mid-frame.
+  dispatching_.resize(64);
+  for (ContactEvent& event : dispatching_) event.contacts.reserve(8);
+  receivers_.reserve(16);
+  collision_.contacts.reserve(8);
+}
 
 PhysicsSystem::~PhysicsSystem() { engine_.RemoveSystem(this); }
 

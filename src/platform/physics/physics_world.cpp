@@ -193,6 +193,13 @@ struct PhysicsWorld::Impl {
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
+    // Room for a busy level from the first step, so that the race does not grow these mid-frame.
+    events.resize(64);
+    for (ContactEvent& event : events) event.contacts.reserve(8);
+    touching.reserve(512);
+    pairs.reserve(256);
+    ongoing.reserve(256);
+    started.reserve(64);
     world.setGravity(kGravity);
   }
 
