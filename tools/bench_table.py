@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Prints the performance figures the game is held to, from a Google Benchmark JSON file.
 
-Each figure is the ratio of two benchmarks' CPU times, numerator / denominator, compared with a
-target. Add a row to FIGURES to hold another pair to a target. Exits 1 when a figure is missed or
-one of its benchmarks did not run.
+A figure is either the ratio of two benchmarks' CPU times, numerator / denominator (FIGURES), or a
+counter one benchmark reports (COUNTERS), compared with a target. Exits 1 when a figure is missed or
+its benchmark did not run.
 """
 import json
 import operator
@@ -17,8 +17,32 @@ FIGURES = [
     ("singleton accessor / recursive_mutex lock+unlock", "BM_SingletonAccessor", "BM_RecursiveMutexLockUnlock", 3.0, "<="),
 ]
 
+# (figure, benchmark, counter, target, comparison, unit)
+COUNTERS = [
+    ("race of the longest level: simulated s per s of one core", "BM_RaceLongestLevel",
+     "simulated_seconds_per_second", 500.0, ">=", ""),
+    ("race of the longest level: heap allocations per frame", "BM_RaceLongestLevel", "allocations_per_frame", 0.0, "<=", ""),
+    ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
+    ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
+]
+
 COMPARISONS = {">=": operator.ge, ">": operator.gt, "<=": operator.le, "<": operator.lt}
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load_counters(path):
+    """Counters by benchmark name (the median aggregate when there are repetitions)."""
+    with open(path, encoding="utf-8") as f:
+        report = json.load(f)
+    counters = {}
+    for run in report.get("benchmarks", []):
+        name = run.get("run_name", run["name"]).split("/")[0]
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        if run.get("run_type") != "aggregate" and name in counters:
+            continue
+        counters[name] = run
+    return counters
 
 
 def load_times(path):
@@ -54,6 +78,17 @@ def main():
             met = False
             missing = ", ".join(n for n in (numerator, denominator) if n not in times) or denominator
             rows.append((figure, f"missing {missing}", f"{comparison} {target:g}x", "NO"))
+        all_met = all_met and met
+    counters = load_counters(path)
+    for figure, benchmark, counter, target, comparison, unit in COUNTERS:
+        run = counters.get(benchmark, {})
+        if counter in run:
+            value = float(run[counter])
+            met = COMPARISONS[comparison](value, target)
+            rows.append((figure, f"{value:.2f}{unit}", f"{comparison} {target:g}{unit}", "yes" if met else "NO"))
+        else:
+            met = False
+            rows.append((figure, f"missing {benchmark}", f"{comparison} {target:g}{unit}", "NO"))
         all_met = all_met and met
 
     widths = [max(len(row[i]) for row in rows) for i in range(4)]

@@ -1,5 +1,6 @@
 #include "app/autoplay_pilot.h"
 
+#include <array>
 #include <cmath>
 
 #include "app/input_script.h"
@@ -39,11 +40,14 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   Scene* scene = engine.ActiveScene();
   Entity* railsRoot = scene ? scene->Find("Rails") : nullptr;
   if (!railsRoot) return;
-  std::vector<RailSpline*> rails;
-  for (const char* name : {"Left", "Middle", "Right"})
-    if (Entity* e = railsRoot->FindChild(name))
-      if (auto* r = e->GetComponent<RailSpline>()) rails.push_back(r);
-  if (rails.size() != 3) return;
+  // A fixed array: the pilot runs every frame of a race, which must not allocate.
+  std::array<RailSpline*, 3> rails{};
+  const char* const names[3] = {"Left", "Middle", "Right"};
+  for (size_t i = 0; i < 3; ++i) {
+    Entity* e = railsRoot->FindChild(names[i]);
+    rails[i] = e ? e->GetComponent<RailSpline>() : nullptr;
+    if (!rails[i]) return;
+  }
 
   glm::vec3 p = player.Position();
   // The rail the trolley is on: the nearest by x.

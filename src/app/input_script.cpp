@@ -109,15 +109,34 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, s
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
 
+namespace {
+
+// The first active button entity with this name below `e`, in hierarchy order. A walk rather than FindAll:
+// the autoplay pilot looks for its buttons every frame, and a frame must not allocate.
+const Entity* FindActiveButton(const Entity& e, const std::string& name) {
+  if (!e.ActiveSelf()) return nullptr;
+  if (e.Name() == name)
+    for (const auto& c : e.Components())
+      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->IsActiveAndEnabled() && e.GetComponent<RectTransform>()) return &e;
+  for (const Entity* child : e.Children())
+    if (const Entity* found = FindActiveButton(*child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ScriptPlayer::ButtonCentre(Engine& engine, const std::string& name, glm::vec2& out) {
-  for (Button* b : engine.FindAll<Button>()) {
-    if (b->GetEntity().Name() != name || !b->IsActiveAndEnabled()) continue;
-    if (auto* rt = b->GetEntity().GetComponent<RectTransform>()) {
-      out = rt->ScreenRect().Center();
-      return true;
-    }
-  }
-  return false;
+  auto search = [&](const Scene& scene) {
+    for (const Entity* root : scene.Roots())
+      if (const Entity* found = FindActiveButton(*root, name)) {
+        out = found->GetComponent<RectTransform>()->ScreenRect().Center();
+        return true;
+      }
+    return false;
+  };
+  for (const auto& scene : engine.Scenes())
+    if (search(*scene)) return true;
+  return search(engine.PersistentScene());
 }
 
 bool ScriptPlayer::RecordedFrameTime(double time, float& dt) const {

@@ -29,9 +29,14 @@ int PositionSystem::GetPlayerPositionNumber() {
       ranking.push_back(projector);
     }
   }
-  // Stable: of two racers level on the main rail, the one gathered first keeps the better place.
-  std::stable_sort(ranking.begin(), ranking.end(),
-                   [](const sr::SplineProjector* a, const sr::SplineProjector* b) { return a->GetPercent() > b->GetPercent(); });
+  // Stable: of two racers level on the main rail, the one gathered first keeps the better place. An
+  // insertion sort, as std::stable_sort takes a buffer from the heap every frame and there are few racers.
+  for (size_t i = 1; i < ranking.size(); ++i) {
+    sr::SplineProjector* racer = ranking[i];
+    size_t j = i;
+    for (; j > 0 && racer->GetPercent() > ranking[j - 1]->GetPercent(); --j) ranking[j] = ranking[j - 1];
+    ranking[j] = racer;
+  }
   for (size_t i = 0; i < ranking.size(); ++i) {
     if (ranking[i]->GetEntity().Name() == "Player") {
       currentPositionIndex = static_cast<int>(i);

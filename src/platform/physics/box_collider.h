@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "physics/collider.h"
 #include "scene/type_registry.h"
 
@@ -9,7 +11,13 @@ class BoxCollider : public Collider {
   glm::vec3 size{1.0f};
 
   static void Reflect(TypeBuilder<BoxCollider>& b) {
-    b.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size).Field("isTrigger", &BoxCollider::isTrigger);
+    b.Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size,
+               [](const glm::vec3& v) {
+                 return v.x >= 0 && v.y >= 0 && v.z >= 0 && std::isfinite(v.x + v.y + v.z) ? nullptr
+                                                                                          : "a box's size cannot be negative";
+               })
+        .Field("isTrigger", &BoxCollider::isTrigger);
   }
 
  protected:

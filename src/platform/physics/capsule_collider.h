@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "physics/collider.h"
 #include "scene/type_registry.h"
 
@@ -12,8 +14,8 @@ class CapsuleCollider : public Collider {
 
   static void Reflect(TypeBuilder<CapsuleCollider>& b) {
     b.Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
+        .Field("radius", &CapsuleCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
+        .Field("height", &CapsuleCollider::height, [](float h) { return h >= 0 && std::isfinite(h) ? nullptr : "a height cannot be negative"; })
         .Field("isTrigger", &CapsuleCollider::isTrigger);
   }
 

@@ -8,8 +8,8 @@ namespace sr {
 
 Rigidbody* Collider::AttachedRigidbody() const {
   for (const Entity* e = EntityPtr(); e; e = e->Parent())
-    for (Rigidbody* body : e->GetComponents<Rigidbody>())
-      if (body->InWorld()) return body;
+    for (const auto& c : e->Components())
+      if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->InWorld()) return body;
   return nullptr;
 }
 

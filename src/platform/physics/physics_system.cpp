@@ -55,7 +55,13 @@ Collider* ColliderOf(std::uint64_t userData) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+  // Room for a busy step from the start, so that a race does not grow these mid-frame.
+  dispatching_.resize(64);
+  for (ContactEvent& event : dispatching_) event.contacts.reserve(8);
+  receivers_.reserve(16);
+  collision_.contacts.reserve(8);
+}
 
 PhysicsSystem::~PhysicsSystem() { engine_.RemoveSystem(this); }
 
@@ -135,8 +141,16 @@ void PhysicsSystem::FixedStep(Engine&) {
   PushPoses();
   world_.Step();
   PullPoses();
-  // A copy: callbacks may add or remove colliders.
-  Dispatch(std::vector<ContactEvent>(world_.Events().begin(), world_.Events().end()));
+  // A copy: callbacks may add or remove colliders. Element by element, so that the copies' storage is reused.
+  const auto events = world_.Events();
+  if (dispatching_.size() < events.size()) dispatching_.resize(events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    dispatching_[i].kind = events[i].kind;
+    dispatching_[i].self = events[i].self;
+    dispatching_[i].other = events[i].other;
+    dispatching_[i].contacts.assign(events[i].contacts.begin(), events[i].contacts.end());
+  }
+  Dispatch(std::span<const ContactEvent>(dispatching_.data(), events.size()));
 }
 
 void PhysicsSystem::PushPoses() {
@@ -180,7 +194,7 @@ void PhysicsSystem::PullPoses() {
   }
 }
 
-void PhysicsSystem::Dispatch(const std::vector<ContactEvent>& events) {
+void PhysicsSystem::Dispatch(std::span<const ContactEvent> events) {
   using Kind = ContactEventKind;
   for (const ContactEvent& event : events) {
     Ref<Collider> self(ColliderOf(event.self));
@@ -191,15 +205,18 @@ void PhysicsSystem::Dispatch(const std::vector<ContactEvent>& events) {
     // Something switched off by an earlier callback of this step is no longer there to be met.
     if (event.kind != Kind::TriggerExit && !met->IsActiveAndEnabled()) continue;
 
-    Collision collision;
+    Collision& collision = collision_;
+    collision.collider = nullptr;
+    collision.entity = nullptr;
+    collision.contacts.clear();
     if (event.kind == Kind::CollisionEnter) {
       collision.collider = met;
       collision.entity = met->EntityPtr();
       for (const auto& c : event.contacts) collision.contacts.push_back({c.position, c.normal});
     }
-    std::vector<Ref<Component>> receivers;
-    for (const auto& c : receiver->GetEntity().Components()) receivers.emplace_back(c.get());
-    for (const Ref<Component>& ref : receivers) {
+    receivers_.clear();
+    for (const auto& c : receiver->GetEntity().Components()) receivers_.emplace_back(c.get());
+    for (const Ref<Component>& ref : receivers_) {
       Component* c = ref.Get();
       met = other.Get();
       if (!met || !self.Get() || !self.Get()->IsActiveAndEnabled()) break;

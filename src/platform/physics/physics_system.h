@@ -1,14 +1,17 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/object.h"
 #include "physics/physics_world.h"
+#include "scene/collision.h"
 #include "scene/engine_system.h"
 
 namespace sr {
 
 class Collider;
+class Component;
 class Rigidbody;
 class PhysicsHost;
 
@@ -40,12 +43,16 @@ class PhysicsSystem final : public EngineSystem {
   explicit PhysicsSystem(Engine& engine);
   void PushPoses();
   void PullPoses();
-  void Dispatch(const std::vector<ContactEvent>& events);
+  void Dispatch(std::span<const ContactEvent> events);
 
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Ref<Rigidbody>> bodies_;
   std::vector<Ref<Collider>> colliders_;
+  // Dispatch's working storage, kept from step to step so that a step allocates nothing.
+  std::vector<ContactEvent> dispatching_;
+  std::vector<Ref<Component>> receivers_;
+  Collision collision_;
 };
 
 }  // namespace sr

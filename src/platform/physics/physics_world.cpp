@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -117,6 +117,21 @@ struct Pair {
   bool quiet = false;  // a collision pair that did not touch in the last step
 };
 using PairKey = std::pair<std::uint32_t, std::uint32_t>;  // collider slots, lower first
+struct PairEntry {
+  PairKey key;
+  Pair pair;
+};
+// A pair that touches for the first time: its points are touching[begin, end) (none for a trigger).
+struct StartedPair {
+  size_t begin = 0;
+  size_t end = 0;
+  bool trigger = false;
+};
+struct TouchPoint {
+  PairKey key;
+  size_t order = 0;  // in the manifolds
+  WorldContactPoint point;
+};
 
 // Keeps a body's own colliders apart; groups and masks decide the rest.
 struct PairFilter final : btOverlapFilterCallback {
@@ -132,6 +147,32 @@ struct PairFilter final : btOverlapFilterCallback {
 
 }  // namespace
 
+// Static and kinematic objects carry, in user index 2, whether they moved (or changed shape) since the
+// last collision detection; simulated bodies always count as moving.
+constexpr int kMovedFlag = 1;
+
+void MarkMoved(btCollisionObject& object) { object.setUserIndex2(kMovedFlag); }
+
+void PlaceAndMark(btCollisionObject& object, const btTransform& transform) {
+  if (object.getWorldTransform() == transform) return;
+  object.setWorldTransform(transform);
+  MarkMoved(object);
+}
+
+bool IsResting(const btCollisionObject* object) {
+  return object->isStaticOrKinematicObject() && object->getUserIndex2() != kMovedFlag;
+}
+
+// Two objects that have not moved since their pair was last tested still touch exactly as they did, so
+// their manifold stands as it is (a wall's bricks would otherwise be tested against each other and
+// against the wall's trigger every step).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm && IsResting(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) &&
+      IsResting(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorld::Impl {
   PairFilter filter;
   btDefaultCollisionConfiguration configuration;
@@ -141,11 +182,24 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   SlotArray<BodyId, Body> bodies;
   SlotArray<ColliderId, Collider> colliders;
-  std::map<PairKey, Pair> pairs;  // ongoing after the last step
-  std::vector<ContactEvent> events;
+  std::vector<PairEntry> pairs;  // ongoing after the last step, in key order
+  std::vector<ContactEvent> events;  // the first eventCount are the last step's; the rest keep storage
+  size_t eventCount = 0;
+  // CollectEvents' working lists.
+  std::vector<TouchPoint> touching;
+  std::vector<PairEntry> ongoing;
+  std::vector<StartedPair> started;
 
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
+    // Room for a busy level from the first step, so that the race does not grow these mid-frame.
+    events.resize(64);
+    for (ContactEvent& event : events) event.contacts.reserve(8);
+    touching.reserve(512);
+    pairs.reserve(256);
+    ongoing.reserve(256);
+    started.reserve(64);
     world.setGravity(kGravity);
   }
 
@@ -197,6 +251,7 @@ struct PhysicsWorld::Impl {
     object.setUserIndex(collider.body ? static_cast<int>(*collider.body) : -1);
     object.forceActivationState(collider.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     object.setWorldTransform(WorldTransformOf(collider));
+    MarkMoved(object);
     world.addCollisionObject(&object, group, MaskFor(group));
   }
 
@@ -231,6 +286,7 @@ struct PhysicsWorld::Impl {
     ApplyGravity(body);
     const int group = body.kinematic ? kKinematicGroup : kSimulatedGroup;
     world.addRigidBody(&rigidBody, group, MaskFor(group));
+    MarkMoved(rigidBody);
 
     for (std::uint32_t colliderSlot : body.colliders) {
       if (colliders[colliderSlot].trigger) PlaceObject(colliderSlot);
@@ -266,18 +322,38 @@ struct PhysicsWorld::Impl {
     return shape->getUserIndex();
   }
 
-  void Emit(ContactEventKind kind, const PairKey& key, const std::vector<WorldContactPoint>& towardFirst) {
+  // Appends the two sides' events, reusing the storage of the events the last steps sent.
+  void Emit(ContactEventKind kind, const PairKey& key, std::span<const TouchPoint> towardFirst) {
     const std::uint64_t first = colliders[key.first].userData;
     const std::uint64_t second = colliders[key.second].userData;
-    events.push_back({kind, first, second, towardFirst});
-    std::vector<WorldContactPoint> towardSecond = towardFirst;
-    for (WorldContactPoint& point : towardSecond) point.normal = -point.normal;
-    events.push_back({kind, second, first, std::move(towardSecond)});
+    for (const bool flip : {false, true}) {
+      if (eventCount == events.size()) events.emplace_back();
+      ContactEvent& event = events[eventCount++];
+      event.kind = kind;
+      event.self = flip ? second : first;
+      event.other = flip ? first : second;
+      event.contacts.clear();
+      for (const TouchPoint& touch : towardFirst) {
+        event.contacts.push_back(touch.point);
+        if (flip) event.contacts.back().normal = -touch.point.normal;
+      }
+    }
   }
 
+  static bool KeyBefore(const PairEntry& entry, const PairKey& key) { return entry.key < key; }
+
+  // In the first `count` entries of a list sorted by key.
+  static const Pair* FindPair(const std::vector<PairEntry>& list, size_t count, const PairKey& key) {
+    auto last = list.begin() + static_cast<std::ptrdiff_t>(count);
+    auto it = std::lower_bound(list.begin(), last, key, KeyBefore);
+    return it != last && it->key == key ? &it->pair : nullptr;
+  }
+
+  // Runs every step: the working lists are members so that their storage is reused.
   void CollectEvents() {
-    // Contact points of the pairs that touch, normals toward the pair's first collider.
-    std::map<PairKey, std::vector<WorldContactPoint>> touching;
+    // Contact points of the pairs that touch, normals toward the pair's first collider, grouped by
+    // pair (in key order) and in manifold order within a pair.
+    touching.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
       for (int p = 0; p < manifold->getNumContacts(); ++p) {
@@ -291,50 +367,65 @@ struct PhysicsWorld::Impl {
         // The manifold normal points from body 1 toward body 0.
         const btVector3 normal = slotA < slotB ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
         const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-        touching[{std::min(slotA, slotB), std::max(slotA, slotB)}].push_back(
-            {ToGlm(position), ToGlm(normal), point.getDistance()});
+        touching.push_back({{std::min(slotA, slotB), std::max(slotA, slotB)}, touching.size(),
+                            {ToGlm(position), ToGlm(normal), point.getDistance()}});
       }
     }
+    std::sort(touching.begin(), touching.end(), [](const TouchPoint& x, const TouchPoint& y) {
+      return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 
-    std::map<PairKey, Pair> ongoing;
-    std::map<PairKey, std::vector<WorldContactPoint>> started;
-    for (auto& [key, points] : touching) {
-      const auto previous = pairs.find(key);
-      if (previous != pairs.end()) {
-        ongoing.emplace(key, Pair{previous->second.trigger, false});
+    ongoing.clear();
+    started.clear();
+    for (size_t begin = 0; begin < touching.size();) {
+      const PairKey key = touching[begin].key;
+      size_t end = begin;
+      while (end < touching.size() && touching[end].key == key) ++end;
+      if (const Pair* previous = FindPair(pairs, pairs.size(), key)) {
+        ongoing.push_back({key, Pair{previous->trigger, false}});
       } else {
         const bool trigger = colliders[key.first].trigger || colliders[key.second].trigger;
-        ongoing.emplace(key, Pair{trigger, false});
-        started.emplace(key, trigger ? std::vector<WorldContactPoint>{} : std::move(points));
+        ongoing.push_back({key, Pair{trigger, false}});
+        started.push_back({begin, trigger ? begin : end, trigger});
       }
+      begin = end;
     }
-    for (const auto& [key, pair] : pairs) {
-      if (ongoing.contains(key)) continue;
-      if (pair.trigger) {
-        Emit(ContactEventKind::TriggerExit, key, {});
-      } else if (!pair.quiet) {
+    const size_t touchingPairs = ongoing.size();
+    for (const PairEntry& entry : pairs) {
+      if (FindPair(ongoing, touchingPairs, entry.key)) continue;
+      if (entry.pair.trigger) {
+        Emit(ContactEventKind::TriggerExit, entry.key, {});
+      } else if (!entry.pair.quiet) {
         // Compound bodies lose a contact that sits exactly at zero distance for a step now and then
         // (a rolling sphere does, every half turn); one quiet step must not read as a new collision.
-        ongoing.emplace(key, Pair{false, true});
+        ongoing.push_back({entry.key, Pair{false, true}});
       }
     }
-    for (const auto& [key, points] : started) {
-      Emit(ongoing.at(key).trigger ? ContactEventKind::TriggerEnter : ContactEventKind::CollisionEnter, key, points);
+    for (const StartedPair& pair : started) {
+      Emit(pair.trigger ? ContactEventKind::TriggerEnter : ContactEventKind::CollisionEnter, touching[pair.begin].key,
+           std::span<const TouchPoint>(touching.data() + pair.begin, pair.end - pair.begin));
     }
-    pairs = std::move(ongoing);
+    // The quiet pairs were appended after the touching ones (std::sort, unlike a merge, needs no buffer).
+    if (ongoing.size() > touchingPairs)
+      std::sort(ongoing.begin(), ongoing.end(), [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+    std::swap(pairs, ongoing);
   }
 
   void Step() {
-    events.clear();
+    eventCount = 0;
     // Triggers on bodies are separate objects: bring them to where their bodies stand now.
     for (std::uint32_t slot = 0; slot < colliders.Size(); ++slot) {
       if (!colliders.Live(slot)) continue;
       Collider& collider = colliders[slot];
       if (collider.body && collider.object->getBroadphaseHandle()) {
-        collider.object->setWorldTransform(WorldTransformOf(collider));
+        PlaceAndMark(*collider.object, WorldTransformOf(collider));
       }
     }
     world.stepSimulation(kFixedStep, 0);
+    for (std::uint32_t slot = 0; slot < bodies.Size(); ++slot)
+      if (bodies.Live(slot)) bodies[slot].rigidBody->setUserIndex2(0);
+    for (std::uint32_t slot = 0; slot < colliders.Size(); ++slot)
+      if (colliders.Live(slot)) colliders[slot].object->setUserIndex2(0);
     CollectEvents();
   }
 };
@@ -344,7 +435,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() { impl_->Step(); }
 
-std::span<const ContactEvent> PhysicsWorld::Events() const { return impl_->events; }
+std::span<const ContactEvent> PhysicsWorld::Events() const { return {impl_->events.data(), impl_->eventCount}; }
 
 BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
   Body body;
@@ -412,7 +503,7 @@ bool PhysicsWorld::SetBodyPose(BodyId id, glm::vec3 position, glm::quat rotation
   const btTransform transform = ToBt(position, rotation);
   if (body->kinematic) {
     // The step turns the move since the last step into the body's velocity.
-    body->rigidBody->setWorldTransform(transform);
+    PlaceAndMark(*body->rigidBody, transform);
   } else {
     body->rigidBody->setCenterOfMassTransform(transform);
     body->rigidBody->activate(true);
@@ -463,7 +554,7 @@ bool PhysicsWorld::RemoveCollider(ColliderId id) {
   collider->enabled = false;
   impl_->Attach(id.index, std::nullopt, collider->pose);
   // Ends silently: the owner's userData may not outlive this call.
-  std::erase_if(impl_->pairs, [&](const auto& pair) { return pair.first.first == id.index || pair.first.second == id.index; });
+  std::erase_if(impl_->pairs, [&](const PairEntry& entry) { return entry.key.first == id.index || entry.key.second == id.index; });
   impl_->colliders.Remove(id.index);
   return true;
 }
@@ -491,7 +582,7 @@ bool PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
   if (collider->body && !collider->trigger) {
     impl_->RebuildBody(*collider->body);
   } else {
-    collider->object->setWorldTransform(impl_->WorldTransformOf(*collider));
+    PlaceAndMark(*collider->object, impl_->WorldTransformOf(*collider));
   }
   return true;
 }

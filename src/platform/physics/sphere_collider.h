@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "physics/collider.h"
 #include "scene/type_registry.h"
 
@@ -10,7 +12,7 @@ class SphereCollider : public Collider {
 
   static void Reflect(TypeBuilder<SphereCollider>& b) {
     b.Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius)
+        .Field("radius", &SphereCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
         .Field("isTrigger", &SphereCollider::isTrigger);
   }
 

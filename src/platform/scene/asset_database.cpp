@@ -37,7 +37,12 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
     if (auto p = message.find("parse error"); p != std::string::npos) message = message.substr(p);
     throw LoadError(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), message);
   } catch (const nlohmann::json::exception& e) {  // e.g. a number too large to hold
-    throw LoadError(file, "", e.what());
+    // Such errors carry no position, only the offending text: find that for the place.
+    std::string message = e.what();
+    std::string where;
+    if (auto open = message.find('\''), close = message.rfind('\''); open != std::string::npos && close > open + 1)
+      if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string::npos) where = LineColumn(text, at);
+    throw LoadError(file, where, message);
   }
 }
 

@@ -88,7 +88,9 @@ class Entity final : public Object {
   friend class Engine;
   friend class Scene;
   template <class T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  template <class T>
+  T* FirstInChildren(bool includeInactive) const;
 
   Engine& engine_;
   Scene* scene_ = nullptr;
@@ -147,33 +149,35 @@ T* Entity::GetComponentInParent() const {
 }
 
 template <class T>
-void Entity::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+void Entity::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeSelf_) return;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
-      out.push_back(t);
-      if (firstOnly) return;
-    }
-  }
-  for (const Entity* child : children_) {
-    child->CollectInChildren(out, includeInactive, firstOnly);
-    if (firstOnly && !out.empty()) return;
-  }
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (const Entity* child : children_) child->CollectInChildren(out, includeInactive);
+}
+
+// Depth first, own components first; no list, as per-frame lookups use it.
+template <class T>
+T* Entity::FirstInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeSelf_) return nullptr;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (const Entity* child : children_)
+    if (T* t = child->FirstInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <class T>
 T* Entity::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-  std::vector<T*> out;
-  CollectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  return FirstInChildren<T>(includeInactive);
 }
 
 template <class T>
 std::vector<T*> Entity::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   if (!includeInactive && !ActiveInHierarchy()) return out;
-  CollectInChildren(out, includeInactive, false);
+  CollectInChildren(out, includeInactive);
   return out;
 }
 

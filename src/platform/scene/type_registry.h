@@ -83,6 +83,18 @@ class TypeBuilder {
     };
     return *this;
   }
+  // A field whose value must also pass a check: `check` returns null for a good value, otherwise what is
+  // wrong with it, and the load fails there.
+  template <class F, class C, class Check>
+  TypeBuilder& Field(const char* name, F C::*member, Check check) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields[name] = [member, check](void* object, const Json& j, const FieldContext& ctx) {
+      F& field = static_cast<T*>(object)->*member;
+      FieldCodec<F>::Read(field, j, ctx);
+      if (const char* problem = check(field)) ctx.Fail(problem);
+    };
+    return *this;
+  }
   template <class C>
   TypeBuilder& Method(const char* name, void (C::*method)()) {
     static_assert(std::is_base_of_v<C, T>);

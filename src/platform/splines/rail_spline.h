@@ -24,7 +24,11 @@ class RailSpline : public Component {
   void Rebuild();
   const RailCurve* Curve() const { return curve_.get(); }
 
-  static void Reflect(TypeBuilder<RailSpline>& b) { b.Field("points", &RailSpline::points); }
+  static void Reflect(TypeBuilder<RailSpline>& b) {
+    b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
+      return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
+    });
+  }
 
  private:
   void EnsureCurve() const;

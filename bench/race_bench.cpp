@@ -1,0 +1,123 @@
+// A whole race of the longest level, headless, as the game runs it: every racer, physics, the HUD and the
+// autoplay pilot at 60 fps. Two figures: simulated seconds per second of one core, and heap allocations
+// per frame once the race runs (they must stay at zero: a phone's allocator stutters).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "allocation_counter.h"
+#include "app/game_session.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "scene/engine.h"
+#include "splines/rail_spline.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// The frames, counted from the start press, over which allocations are counted.
+constexpr int kCountFrom = 600;
+constexpr int kCountTo = 1800;
+constexpr double kRaceLimit = 300.0;
+
+// The build-list scene with the longest main rail.
+int LongestLevel() {
+  static const int longest = [] {
+    sr::Engine::Options options;
+    options.assetDir = STICKRAIL_ASSET_DIR;
+    int best = 1;
+    double bestLength = -1;
+    int count = sr::Engine(options).SceneCountInBuild();
+    for (int level = 1; level < count; ++level) {
+      sr::Engine engine(options);
+      engine.LoadSceneNow(level);
+      sr::Entity* middle = engine.ActiveScene()->Find("Rails/Middle");
+      auto* rail = middle ? middle->GetComponent<sr::RailSpline>() : nullptr;
+      if (rail && rail->Length() > bestLength) {
+        bestLength = rail->Length();
+        best = level;
+      }
+    }
+    return best;
+  }();
+  return longest;
+}
+
+struct RaceFigures {
+  double simulatedSeconds = 0;
+  int framesAfterStart = 0;
+  std::uint64_t allocations = 0;
+  bool won = false;
+};
+
+RaceFigures RunRace(int level, const std::string& dataDir) {
+  sr::CommandLine options;
+  options.headless = true;
+  options.autoplay = true;
+  options.quiet = true;
+  options.scene = level;
+  options.dataDir = dataDir;
+  RaceFigures figures;
+  sr::GameSession session(options);
+  std::string error;
+  if (!session.Start(error)) {
+    std::fprintf(stderr, "race bench: %s\n", error.c_str());
+    std::abort();
+  }
+  sr::Engine& engine = session.GetEngine();
+  bool counting = false;
+  while (engine.Time().time < kRaceLimit) {
+    if (GameStarter::IsGameStarted()) {
+      if (figures.framesAfterStart == kCountFrom) {
+        bench::StartCountingAllocations();
+        counting = true;
+      }
+      ++figures.framesAfterStart;
+    }
+    if (!session.Frame(kFrameTime, error)) {
+      std::fprintf(stderr, "race bench: %s\n", error.c_str());
+      std::abort();
+    }
+    if (counting && figures.framesAfterStart == kCountTo) {
+      figures.allocations = bench::StopCountingAllocations();
+      counting = false;
+    }
+    Observer* hub = engine.FindFirst<Observer>();
+    if (hub && hub->Result() != 0) {
+      figures.won = hub->Result() > 0;
+      break;
+    }
+  }
+  if (counting) figures.allocations = bench::StopCountingAllocations();
+  figures.simulatedSeconds = engine.Time().time;
+  return figures;
+}
+
+void BM_RaceLongestLevel(benchmark::State& state) {
+  const int level = LongestLevel();
+  const std::string dataDir = (std::filesystem::temp_directory_path() / "stickrail-race-bench").string();
+  bench::SetAllocationBacktraces(std::getenv("STICKRAIL_ALLOC_BACKTRACES") != nullptr);
+  double simulated = 0;
+  std::uint64_t allocations = 0;
+  int countedFrames = 0;
+  bool allWon = true;
+  for (auto _ : state) {
+    GameStarter::ResetForNewRun();
+    RaceFigures race = RunRace(level, dataDir);
+    simulated += race.simulatedSeconds;
+    allocations += race.allocations;
+    countedFrames += std::max(0, std::min(race.framesAfterStart, kCountTo) - kCountFrom);
+    allWon = allWon && race.won;
+  }
+  std::filesystem::remove_all(dataDir);
+  state.counters["level"] = level;
+  state.counters["simulated_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["allocations_per_frame"] =
+      countedFrames > 0 ? static_cast<double>(allocations) / countedFrames : -1.0;  // -1: the race ended too soon
+  state.counters["won"] = allWon ? 1 : 0;
+}
+BENCHMARK(BM_RaceLongestLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

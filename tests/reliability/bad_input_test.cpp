@@ -1,0 +1,123 @@
+// Broken asset and script files, each in a copy of the project's assets: the game must stop with exit
+// status 2 and a message naming the file and the place, and never crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Edits one JSON file of the asset copy at a JSON pointer.
+std::function<void(const fs::path&)> SetJson(std::string file, std::string pointer, Json value) {
+  return [=](const fs::path& assets) {
+    Json j = Json::parse(ReadText(assets / file));
+    j[Json::json_pointer(pointer)] = value;
+    WriteText(assets / file, j.dump(1));
+  };
+}
+
+std::function<void(const fs::path&)> ReplaceText(std::string file, std::string from, std::string to) {
+  return [=](const fs::path& assets) {
+    std::string text = ReadText(assets / file);
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    WriteText(assets / file, text.replace(at, from.size(), to));
+  };
+}
+
+struct BadInput {
+  const char* name;
+  std::function<void(const fs::path&)> breakIt;
+  const char* file;   // named in the message
+  const char* place;  // a JSON path or a line, named in the message
+  bool asScript = false;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+  RunResult r;
+  FILE* pipe = popen((std::string(STICKRAIL_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+const Json kOnePoint = Json::array({Json::array({0, 0, 0})});
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, ExitsWithStatusTwoNamingFileAndPlace) {
+  const BadInput& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("stickrail-bad-input-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+  std::string args = "--headless --scene 1 --seconds 1 --assets " + (dir / "assets").string() + " --data-dir " + (dir / "data").string();
+  if (c.asScript) {
+    WriteText(dir / "race.script", "0.5 tap 100 100\n");
+    c.breakIt(dir);
+    args += " --script " + (dir / "race.script").string();
+  } else {
+    c.breakIt(dir / "assets");
+  }
+  RunResult r = RunGame(args);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find(c.file), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(c.place), std::string::npos) << r.output;
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenFiles, BadInputTest,
+    ::testing::Values(
+        BadInput{"truncated", [](const fs::path& a) { auto t = ReadText(a / "scenes/level1.json"); WriteText(a / "scenes/level1.json", t.substr(0, t.size() / 2)); },
+                 "scenes/level1.json", "at line"},
+        BadInput{"wrong_type", SetJson("prefabs/player.json", "/components/6/applyPositionX", "no"), "prefabs/player.json",
+                 "/components/6/applyPositionX"},
+        BadInput{"unknown_component", SetJson("scenes/level1.json", "/entities/0/components/-", Json{{"type", "NoSuchThing"}}),
+                 "scenes/level1.json", "/entities/0/components/"},
+        BadInput{"unknown_field", SetJson("scenes/level1.json", "/entities/0/components/0/bogus", 1), "scenes/level1.json",
+                 "/entities/0/components/0/bogus"},
+        BadInput{"dangling_reference", SetJson("prefabs/player.json", "/components/3/trolleyRigidbody", "Missing"),
+                 "prefabs/player.json", "/components/3/trolleyRigidbody"},
+        BadInput{"not_a_number", ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [NaN, "), "scenes/level1.json", "at line"},
+        BadInput{"huge_number", ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [[0, 1e999, 0], "), "scenes/level1.json", "at line"},
+        BadInput{"negative_size", SetJson("prefabs/wall.json", "/components/0/size", Json::array({-3, 4, 1})), "prefabs/wall.json",
+                 "/components/0/size"},
+        BadInput{"one_point_rail", SetJson("scenes/level1.json", "/entities/2/children/1/components/0/points", kOnePoint),
+                 "scenes/level1.json", "/entities/2/children/1/components/0/points"},
+        BadInput{"missing_scene", SetJson("build.json", "/scenes/1", "scenes/nope.json"), "build.json", "/scenes/1"},
+        BadInput{"empty_build_list", SetJson("build.json", "/scenes", Json::array()), "build.json", "/scenes"},
+        BadInput{"script_bad_command", [](const fs::path& d) { WriteText(d / "race.script", "0.5 tap 100 100\n1.0 jump\n"); },
+                 "race.script", "race.script:2:", true},
+        BadInput{"script_bad_number", [](const fs::path& d) { WriteText(d / "race.script", "# warm up\nsoon swipe left\n"); },
+                 "race.script", "race.script:2:", true}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace
