@@ -44,8 +44,12 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
 
 TEST(RailMesh, ADegenerateRailGivesAMeshWithoutFailing) {
   test::SceneHarness h;
-  h.LoadScene(R"({"entities": [{"name": "Stub", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0]]}]}]})");
-  const MeshData mesh = BuildRailMesh(*h.Find("Stub")->GetComponent<RailSpline>(), RailMeshSettings{});
+  // Scene files refuse such a rail; one made in code still must not break the drawer.
+  h.LoadScene(R"({"entities": [{"name": "Stub"}]})");
+  auto* rail = h.Find("Stub")->AddComponent<RailSpline>();
+  rail->points = {glm::vec3(0.0f)};
+  rail->Rebuild();
+  const MeshData mesh = BuildRailMesh(*rail, RailMeshSettings{});
   EXPECT_EQ(mesh.indices.size() % 3, 0u);
 }
 

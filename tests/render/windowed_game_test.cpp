@@ -51,6 +51,8 @@ bool SkyBlue(glm::ivec3 c) { return c.b > 150 && c.b > c.r + 20; }
 // Rail steel: light and nearly grey.
 bool Steel(glm::ivec3 c) { return c.r > 110 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 35; }
 bool NearWhite(glm::ivec3 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+// The gold of the place number.
+bool Gold(glm::ivec3 c) { return c.r > 200 && c.g > 150 && c.b < 90; }
 
 // Plays a game in a real window (run the suite under xvfb-run) and looks at the screenshot it wrote.
 class WindowedGame : public ::testing::Test {
@@ -117,7 +119,8 @@ TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {
   ASSERT_EQ(shot.height, 960);
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
   EXPECT_GT(Share(shot, 0.3f, 0.6f, 0.7f, 0.95f, Steel), 0.01) << "rails in the lower middle";
-  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.25f, NearWhite), 0.002) << "HUD text at the top";
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 0.5f, 0.25f, Gold), 0.01) << "the place number at the top left";
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.25f, NearWhite), 0.0005) << "HUD text at the top";
 }
 
 }  // namespace
