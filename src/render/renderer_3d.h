@@ -35,8 +35,10 @@ class Renderer3D {
   // `tint` multiplies the vertex colours; an alpha below 1 draws the mesh see-through.
   // The mesh must outlive EndFrame.
   void Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint = glm::vec4(1.0f));
-  // An endless-looking ground plane at height `y`, following the camera.
+  // An endless ground plane at height `y` with faint grid lines every kGroundGridSpacing metres, drawn
+  // with the sky wherever nothing else covers it.
   void DrawGround(float y, const glm::vec4& colour);
+  static constexpr float kGroundGridSpacing = 4.0f;
   // A soft dark disc on the ground under something.
   void DrawShadow(const glm::vec3& centre, float radius, float opacity = 0.45f);
   // A camera-facing quad; `size` is its full width in world units; `soft` fades it to a round blob.
@@ -76,11 +78,13 @@ class Renderer3D {
   Camera camera_;
   glm::ivec2 viewport_{0};
   int drawCalls_ = 0;
+  bool hasGround_ = false;
+  float groundY_ = 0.0f;
+  glm::vec3 groundColour_{0.0f};
 
   ShaderProgram litProgram_;
   ShaderProgram skyProgram_;
   ShaderProgram particleProgram_;
-  Mesh groundMesh_;
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;
   unsigned skyVertexArray_ = 0;

@@ -26,7 +26,14 @@ namespace scene_probe {
 // The pose of the camera the game shows; false when there is nothing to look at.
 bool ActiveCameraPose(Engine& engine, glm::vec3& position, glm::quat& rotation, float& fovDegrees);
 // The animator state playing on the entity or one of its children ("Ride", "Die" ...), "" if none.
-std::string PoseOf(Entity& entity);
+const std::string& PoseOf(Entity& entity);
+// The same with how long the state has played, for effects that run on the state's clock.
+struct PoseSample {
+  const std::string* state = nullptr;  // never null
+  float seconds = 0.0f;
+  float normalized = 0.0f;  // 0 at entry, 1 after one clip length
+};
+PoseSample PoseAndTimeOf(Entity& entity);
 void ForEachParticle(Engine& engine, const std::function<void(const ParticleSample&)>& visit);
 
 }  // namespace scene_probe
