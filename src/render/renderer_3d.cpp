@@ -303,6 +303,22 @@ void Renderer3D::DrawParticle(const glm::vec3& position, float size, const glm::
   batch.insert(batch.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
 }
 
+void Renderer3D::DrawStreak(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& colour,
+                            ParticleBlend blend) {
+  if (width <= 0.0f || colour.a <= 0.0f) return;
+  const glm::vec3 along = to - from;
+  const glm::vec3 across = glm::cross(along, camera_.position - (from + to) * 0.5f);
+  const float length = glm::length(across);
+  if (length < 1e-6f) return;
+  const glm::vec3 side = across / length * (width * 0.5f);
+  const ParticleVertex corners[4] = {{from - side, {0, 0}, colour, 1.0f},
+                                     {from + side, {1, 0}, colour, 1.0f},
+                                     {to + side, {1, 1}, colour, 1.0f},
+                                     {to - side, {0, 1}, colour, 1.0f}};
+  auto& batch = blend == ParticleBlend::Additive ? additiveParticles_ : alphaParticles_;
+  batch.insert(batch.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+}
+
 void Renderer3D::SetLighting(const ShaderProgram& program) const {
   program.Set("u_viewProjection", camera_.ViewProjection());
   program.Set("u_cameraPosition", camera_.position);

@@ -44,6 +44,9 @@ class Renderer3D {
   // A camera-facing quad; `size` is its full width in world units; `soft` fades it to a round blob.
   void DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour,
                     ParticleBlend blend = ParticleBlend::Alpha, float rotationRadians = 0.0f, bool soft = true);
+  // A camera-facing ribbon from `from` to `to`, `width` across, soft at its edges (speed lines, sparks).
+  void DrawStreak(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& colour,
+                  ParticleBlend blend = ParticleBlend::Additive);
   void EndFrame();
 
   // GL draw calls issued in the current (or, after EndFrame, the last) frame.

@@ -181,7 +181,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
     DrawRacer(world, *rivals[i], kRivalPaints[i % kRivalPaints.size()], time);
 
   DrawTagged(engine, world, time);
-  scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { world.DrawParticle(p.position, p.size, p.colour); });
+  scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { DrawParticle(world, p); });
   world.EndFrame();
 }
 
@@ -212,19 +212,40 @@ void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& pa
 
 }
 
+void SceneDrawer::DrawParticle(Renderer3D& world, const ParticleSample& p) {
+  const std::string& effect = *p.effect;
+  if (effect == "warp") {
+    // Speed lines: each mote stretched along its flight.
+    world.DrawStreak(p.position, p.position - p.velocity * 0.06f, p.size * 1.5f, p.colour * glm::vec4(1, 1, 1, 0.8f));
+  } else if (effect == "confetti") {
+    // Paper squares, each tumbling at its own rate.
+    const float spin = static_cast<float>(p.index % 7) * 0.9f + p.age * (3.0f + static_cast<float>(p.index % 5));
+    const float flutter = 0.55f + 0.45f * std::abs(std::cos(spin));
+    world.DrawParticle(p.position, p.size * 1.6f * flutter, p.colour, ParticleBlend::Alpha, spin, false);
+  } else if (effect == "firework") {
+    // Sparks: a hot trail with a glow about the head.
+    world.DrawStreak(p.position, p.position - p.velocity * 0.05f, p.size, p.colour);
+    world.DrawParticle(p.position, p.size * 3.0f, p.colour * glm::vec4(1, 1, 1, 0.5f), ParticleBlend::Additive);
+  } else {
+    world.DrawParticle(p.position, p.size, p.colour);
+  }
+}
+
 void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time) {
-  // A flickering flame out of the back of the trolley: a white-hot core fading to orange and red.
-  constexpr int kPuffs = 9;
+  // A flickering flame out of the back of the trolley, just over its deck so the chase camera sees it:
+  // a hot core fading to orange and red.
+  constexpr int kPuffs = 8;
   const glm::vec3 back = -forward;
-  const glm::vec3 from = nozzle.Position();
+  const glm::vec3 from = nozzle.Position() + kUp * 0.3f;
   for (int i = 0; i < kPuffs; ++i) {
     const float t = static_cast<float>(i) / (kPuffs - 1);
     const float flicker = 0.85f + 0.15f * std::sin(time * 40.0f + static_cast<float>(i) * 1.9f);
-    const glm::vec3 at = from + back * (0.2f + 2.2f * t * flicker) + kUp * (0.15f * t);
-    const glm::vec4 colour = glm::mix(glm::vec4(1.0f, 0.95f, 0.7f, 0.9f), glm::vec4(1.0f, 0.25f, 0.05f, 0.0f), t);
-    world.DrawParticle(at, (0.7f - 0.35f * t) * flicker + 0.5f * t, colour, ParticleBlend::Additive);
+    const glm::vec3 at = from + back * (0.1f + 1.3f * t * flicker) + kUp * (0.1f * t);
+    const glm::vec4 colour = glm::mix(glm::vec4(1.0f, 0.8f, 0.3f, 0.9f), glm::vec4(0.95f, 0.2f, 0.03f, 0.1f), t);
+    world.DrawParticle(at, (0.55f - 0.25f * t) * flicker + 0.25f * t, colour, ParticleBlend::Additive);
   }
-  world.DrawParticle(from, 1.6f, {0.3f, 0.7f, 1.0f, 0.35f}, ParticleBlend::Additive);
+  world.DrawParticle(from, 1.1f, {0.25f, 0.55f, 1.0f, 0.5f}, ParticleBlend::Additive);
+  world.DrawStreak(from, from + back * 1.5f, 0.25f, {1.0f, 0.95f, 0.7f, 0.8f});
 }
 
 void SceneDrawer::DrawTagged(Engine& engine, Renderer3D& world, float time) {

@@ -9,6 +9,7 @@
 #include "render/camera.h"
 #include "render/mesh.h"
 #include "render/scene_meshes.h"
+#include "render/scene_probe.h"
 #include "render/ui_draw_list.h"
 #include "render/ui_drawer.h"
 
@@ -66,6 +67,7 @@ class SceneDrawer {
   void DrawRails(Renderer3D& world);
   void PlaceCamera(Engine& engine, glm::ivec2 viewport);
   void DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time);
+  void DrawParticle(Renderer3D& world, const ParticleSample& particle);
   void DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time);
   void DrawTagged(Engine& engine, Renderer3D& world, float time);
 

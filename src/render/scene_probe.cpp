@@ -31,7 +31,9 @@ const std::string& PoseOf(Entity& entity) { return *PoseAndTimeOf(entity).state;
 
 void ForEachParticle(Engine& engine, const std::function<void(const ParticleSample&)>& visit) {
   for (ParticleSystem* system : engine.FindAll<ParticleSystem>()) {
-    for (const Particle& p : system->Particles()) visit({p.position, p.color, p.size});
+    int index = 0;
+    for (const Particle& p : system->Particles())
+      visit({p.position, p.velocity, p.color, p.size, p.age, index++, &system->effect});
   }
 }
 

@@ -15,8 +15,12 @@ class Entity;
 // One live particle, as the drawer needs it.
 struct ParticleSample {
   glm::vec3 position{0.0f};
+  glm::vec3 velocity{0.0f};
   glm::vec4 colour{1.0f};
   float size = 0.1f;
+  float age = 0.0f;
+  int index = 0;                          // within its system, to vary the look of each
+  const std::string* effect = nullptr;    // the effect's asset name, never null
 };
 
 // What the drawer asks of the animation, particle and camera systems, kept in one place so the drawer
