@@ -136,8 +136,10 @@ void main() {
     // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
     // just above it.
     float haze = 1.0 - smoothstep(0.0, 0.16, -height);
-    vec3 horizon = SkyAt(normalize(vec3(direction.x, 0.0, direction.z)));
-    o_colour = vec4(mix(ground, horizon, max(fog, haze * haze * haze)), 1.0);
+    float far = max(fog, haze * haze * haze);
+    // Most of the ground is near and clear: the sky's colour is only worked out where it shows.
+    vec3 horizon = far > 0.002 ? SkyAt(normalize(vec3(direction.x, 0.0, direction.z))) : u_horizon;
+    o_colour = vec4(mix(ground, horizon, far), 1.0);
     return;
   }
   if (height < 0.0) {
@@ -147,7 +149,8 @@ void main() {
   vec3 colour = SkyAt(direction);
   // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
   float cloud = 0.0;
-  for (int i = 0; i < 12; ++i) {
+  // The clouds hang low; higher up there is nothing to test.
+  for (int i = 0; i < 12 && height < 0.35; ++i) {
     vec3 d = direction - u_clouds[i].xyz;
     d.y *= 2.2;  // flattened, as clouds near the horizon look
     cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
