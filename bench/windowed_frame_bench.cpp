@@ -1,10 +1,12 @@
 // One windowed frame of a level in play: the engine step plus drawing the world and the UI, finished on
-// the GPU (Mesa's software renderer under Xvfb), without the swap. Run under xvfb-run; skipped without a
-// display. Plays the project's first level when the project has levels, else the renderer tests' track.
+// the GPU (Mesa's software renderer under Xvfb), without the swap; work_ms is the median frame. Run under
+// xvfb-run; skipped without a display. Plays the project's first level when the project has levels, else the renderer tests' track.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -62,19 +64,23 @@ void BM_WindowedFrame(benchmark::State& state) {
     // Into the race before measuring.
     for (int i = 0; i < 90; ++i) session.Frame(1.0f / 60.0f, error);
 
-    double workSeconds = 0.0;
+    // The median frame: a stall of the shared machine now and then says nothing about the frame's cost.
+    std::vector<double> workMs;
     double drawCalls = 0.0;
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       session.Frame(1.0f / 60.0f, error);
       drawer.Draw(session.GetEngine(), *world, *ui, *font, size);
       glFinish();
-      workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      workMs.push_back(1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       drawCalls += world->DrawCalls() + ui->DrawCalls();
       window->PollEvents();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["work_ms"] = frames > 0 ? 1000.0 * workSeconds / frames : 0.0;
+    if (!workMs.empty()) {
+      std::nth_element(workMs.begin(), workMs.begin() + static_cast<std::ptrdiff_t>(workMs.size() / 2), workMs.end());
+      state.counters["work_ms"] = workMs[workMs.size() / 2];
+    }
     state.counters["draw_calls"] = frames > 0 ? drawCalls / frames : 0.0;
   }
   std::error_code ec;

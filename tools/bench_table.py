@@ -24,6 +24,8 @@ COUNTERS = [
     ("race of the longest level: heap allocations per frame", "BM_RaceLongestLevel", "allocations_per_frame", 0.0, "<=", ""),
     ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
     ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
+    ("windowed frame of level 1 in play: median work", "BM_WindowedFrame", "work_ms", 8.0, "<=", " ms"),
+    ("windowed frame of level 1 in play: draw calls", "BM_WindowedFrame", "draw_calls", 100.0, "<=", ""),
 ]
 
 COMPARISONS = {">=": operator.ge, ">": operator.gt, "<=": operator.le, "<": operator.lt}

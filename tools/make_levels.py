@@ -237,22 +237,30 @@ def image(color, sprite="", **extra):
     return c
 
 
-def button(name, rect, label, color, method):
+def button(name, rect, label, color, method, label_size=84):
     return {"name": name, "components": [rect, image(color, "rounded"),
                                          {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}]}],
-            "children": [{"name": "Label", "components": [ui_rect((0, 0), (1, 1)), text(label, 84)]}]}
+            "children": [{"name": "Label", "components": [ui_rect((0, 0), (1, 1)), text(label, label_size)]}]}
+
+
+def card(name, y, size, color=(0.09, 0.14, 0.3, 0.97)):
+    """A rounded panel the words and buttons of a screen sit on; listed first so it draws under them."""
+    return {"name": name, "components": [ui_rect((0.5, y), (0.5, y), (0, 0), size), image(color, "rounded")]}
 
 
 def canvas(level):
     full = ui_rect((0, 0), (1, 1))
+    gold = (1, 0.82, 0.18, 1)
     main_menu = {"name": "MainMenu", "components": [ui_rect((0, 0), (1, 1), (0, 0))], "children": [
-        {"name": "Title", "components": [ui_rect((0.5, 0.7), (0.5, 0.7), (0, 0), (1000, 200)), text("STICKRAIL", 150, (1, 0.85, 0.2, 1))]},
-        {"name": "Subtitle", "components": [ui_rect((0.5, 0.62), (0.5, 0.62), (0, 0), (1000, 120)), text("level %d" % level["number"], 70)]},
-        button("StartButton", ui_rect((0.5, 0.35), (0.5, 0.35), (0, 0), (720, 220)), "TAP TO PLAY", (0.15, 0.75, 0.3, 1), "StartGame"),
-        {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.9), False)]},
+        card("TitleCard", 0.7, (940, 420)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 170, gold)]},
+        {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL %d" % level["number"], 72)]},
+        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96),
+        {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
+        {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
     ]}
     game_play = {"name": "GamePlay", "active": False, "components": [full], "children": [
-        {"name": "ProgressBack", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (900, 56)), image((0.15, 0.15, 0.2, 0.55), "rounded")]},
+        {"name": "ProgressBack", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (900, 56)), image((0.1, 0.12, 0.22, 0.55), "rounded")]},
         {"name": "ProgressFill", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (880, 40)),
                                                 image((1, 0.78, 0.1, 1), "rounded", imageType="Filled", fillMethod="Horizontal", fillOrigin="Left", fillAmount=0.0)]},
         {"name": "PlaceNumber", "components": [ui_rect((0, 1), (0, 1), (150, -260), (260, 200)), text("1", 170, (1, 0.85, 0.1, 1))]},
@@ -260,15 +268,17 @@ def canvas(level):
         {"name": "Score", "components": [ui_rect((1, 1), (1, 1), (-140, -240), (260, 100)), text("0", 64, (1, 1, 1, 0.9))]},
     ]}
     win = {"name": "WinPanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (0, 2200))], "children": [
-        {"name": "Shade", "components": [full, image((0.05, 0.1, 0.2, 0.45))]},
-        {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 200)), text("LEVEL COMPLETE!", 110, (1, 0.85, 0.2, 1))]},
-        {"name": "LevelText", "components": [ui_rect((0.5, 0.57), (0.5, 0.57), (0, 0), (1000, 120)), text("level", 80), {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"}]},
-        button("NextLevelButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (720, 220)), "NEXT LEVEL", (0.15, 0.75, 0.3, 1), "LoadNextLevel"),
+        {"name": "Shade", "components": [full, image((0.03, 0.07, 0.18, 0.5))]},
+        card("Card", 0.55, (940, 860)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 200)), text("LEVEL COMPLETE!", 90, gold)]},
+        {"name": "LevelText", "components": [ui_rect((0.5, 0.585), (0.5, 0.585), (0, 0), (1000, 120)), text("level", 80), {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"}]},
+        button("NextLevelButton", ui_rect((0.5, 0.45), (0.5, 0.45), (0, 0), (720, 220)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
     ]}
     lose = {"name": "LosePanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (1400, 0))], "children": [
-        {"name": "Shade", "components": [full, image((0.25, 0.05, 0.05, 0.45))]},
-        {"name": "Title", "components": [ui_rect((0.5, 0.64), (0.5, 0.64), (0, 0), (1000, 200)), text("YOU FELL!", 130, (1, 0.35, 0.3, 1))]},
-        button("RestartButton", ui_rect((0.5, 0.38), (0.5, 0.38), (0, 0), (720, 220)), "TRY AGAIN", (0.95, 0.45, 0.15, 1), "RestartGame"),
+        {"name": "Shade", "components": [full, image((0.2, 0.04, 0.06, 0.5))]},
+        card("Card", 0.53, (940, 700), (0.22, 0.08, 0.12, 0.97)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.62), (0.5, 0.62), (0, 0), (1000, 200)), text("YOU FELL!", 130, (1, 0.42, 0.36, 1))]},
+        button("RestartButton", ui_rect((0.5, 0.47), (0.5, 0.47), (0, 0), (720, 220)), "TRY AGAIN", (0.98, 0.5, 0.16, 1), "RestartGame"),
     ]}
     stimul = {"name": "StimulText", "components": [ui_rect((0.5, 0.6), (0.5, 0.6), (0, 0), (900, 200)), text("", 120, (1, 0.9, 0.2, 1)),
                                                    {"type": "Animator", "controller": "stimulation_text"},

@@ -65,38 +65,50 @@ MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& s) {
   MeshBuilder builder;
   const double length = rail.Length();
   if (!(length > 1e-3)) return builder.Take();
+  const double from = std::clamp(s.from, 0.0, length);
+  const double to = s.to < 0.0 ? length : std::clamp(s.to, from, length);
+  if (!(to - from > 1e-6)) return builder.Take();
+  const bool last = to >= length;
 
   // A rail bar's profile: a head on a thinner web, its top at the curve, listed counter-clockwise.
+  // From far away a plain block looks the same.
   const std::array<glm::vec2, 8> profile = {{{-0.06f, -kBarHeight}, {0.06f, -kBarHeight}, {0.06f, -0.11f},
                                              {0.04f, -0.09f}, {0.07f, -0.06f}, {0.07f, 0.0f}, {-0.07f, 0.0f},
                                              {-0.07f, -0.06f}}};
-  const int count = SampleCount(length, s.sampleSpacing);
+  const std::array<glm::vec2, 4> block = {{{-0.07f, -kBarHeight}, {0.07f, -kBarHeight}, {0.07f, 0.0f}, {-0.07f, 0.0f}}};
+  const int count = SampleCount(to - from, s.coarse ? s.sampleSpacing * 4.0f : s.sampleSpacing);
   for (const float side : {-s.gauge, s.gauge}) {
     std::vector<glm::vec3> path;
     path.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-      const double p = static_cast<double>(i) / (count - 1);
+      const double p = (from + (to - from) * static_cast<double>(i) / (count - 1)) / length;
       path.push_back(rail.EvaluatePosition(p) + RightOf(SafeTangent(rail, p)) * side);
     }
-    builder.AddExtrusion(path, profile, false, true, kSteel);
+    if (s.coarse)
+      builder.AddExtrusion(path, block, false, true, kSteel);
+    else
+      builder.AddExtrusion(path, profile, false, true, kSteel);
   }
 
-  const double lengthD = length;
-  for (double d = s.sleeperSpacing * 0.5; d < lengthD; d += s.sleeperSpacing) {
-    const double p = d / lengthD;
+  // Sleepers and posts sit at fixed distances along the whole rail, so every stretch gets its own.
+  const double sleeperStep = s.coarse ? s.sleeperSpacing * 2.0 : s.sleeperSpacing;
+  const double firstSleeper = s.sleeperSpacing * 0.5 + std::ceil((from - s.sleeperSpacing * 0.5) / sleeperStep) * sleeperStep;
+  for (double d = std::max(firstSleeper, s.sleeperSpacing * 0.5); d < to; d += sleeperStep) {
+    if (d < from) continue;
+    const double p = d / length;
     const glm::vec3 at = rail.EvaluatePosition(p);
     const glm::mat4 frame = TrackFrame(at, SafeTangent(rail, p));
     builder.AddBox({2.0f * s.gauge + 0.5f, kSleeperDepth, 0.3f}, kSleeper,
                    frame * PlaceAt({0.0f, -kBarHeight - kSleeperDepth * 0.5f, 0.0f}));
   }
 
-  for (double d = 0.0; d <= lengthD; d += s.supportSpacing) {
-    const glm::vec3 at = rail.EvaluatePosition(d / lengthD);
+  for (double d = std::ceil(from / s.supportSpacing) * s.supportSpacing; d < to || (last && d <= to); d += s.supportSpacing) {
+    const glm::vec3 at = rail.EvaluatePosition(d / length);
     const float top = at.y - kBarHeight - kSleeperDepth;
     if (top - s.groundY < 0.1f) continue;  // sitting on the ground already
-    builder.AddCylinder(0.12f, top - s.groundY, 10, kSupport,
+    builder.AddCylinder(0.12f, top - s.groundY, s.coarse ? 6 : 10, kSupport,
                         PlaceAt({at.x, (top + s.groundY) * 0.5f, at.z}));
-    builder.AddBox({0.5f, 0.06f, 0.5f}, kSupport, PlaceAt({at.x, s.groundY + 0.03f, at.z}));
+    if (!s.coarse) builder.AddBox({0.5f, 0.06f, 0.5f}, kSupport, PlaceAt({at.x, s.groundY + 0.03f, at.z}));
   }
   return builder.Take();
 }

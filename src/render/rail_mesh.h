@@ -10,10 +10,16 @@ class RailSpline;
 // under them and posts down to the ground wherever the rail runs above it.
 struct RailMeshSettings {
   float gauge = 0.55f;            // half the distance between the bars
-  float sampleSpacing = 1.0f;     // metres between points of the bars
+  float sampleSpacing = 2.0f;     // metres between points of the bars
   float sleeperSpacing = 1.1f;
   float supportSpacing = 8.0f;
   float groundY = 0.0f;
+  // The stretch to build, in metres along the rail; a negative end means to the rail's end. Stretches
+  // that meet share the bars' end points, so pieces built one after another join without a seam.
+  double from = 0.0;
+  double to = -1.0;
+  // Fewer points, half the sleepers and plainer posts, for stretches seen from far away.
+  bool coarse = false;
 };
 
 MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& settings);

@@ -55,11 +55,13 @@ void main() {
   vec4 colour = v_colour;
   if (v_params.x < 0.5) {
     float radius = min(v_params.y, min(v_halfSize.x, v_halfSize.y));
-    if (radius > 0.0) {
-      // Distance to the rounded rectangle's edge in pixels, antialiased over one pixel.
+    float blur = v_params.w;
+    if (radius > 0.0 || blur > 0.0) {
+      // Distance to the rounded rectangle's edge in pixels, antialiased over one pixel, or faded over
+      // `blur` pixels either side of it for soft shadows.
       vec2 q = abs(v_local) - v_halfSize + radius;
       float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-      colour.a *= clamp(0.5 - d, 0.0, 1.0);
+      colour.a *= blur > 0.0 ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d, 0.0, 1.0);
     }
   } else if (v_params.x < 1.5) {
     colour *= texture(u_image, v_uv);
@@ -127,10 +129,10 @@ void Renderer2D::Begin(glm::ivec2 viewport) {
 }
 
 void Renderer2D::PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape, const glm::vec4& top,
-                          const glm::vec4& bottom, float cornerRadius) {
+                          const glm::vec4& bottom, float cornerRadius, float blur) {
   const glm::vec2 halfSize = shape.size * 0.5f;
   const glm::vec2 centre = shape.position + halfSize;
-  const glm::vec4 params(kModeShape, std::max(cornerRadius, 0.0f), 0.0f, 0.0f);
+  const glm::vec4 params(kModeShape, std::max(cornerRadius, 0.0f), 0.0f, std::max(blur, 0.0f));
   // The gradient runs over the whole shape, so a partial fill shows the part of it that it covers.
   const auto colourAt = [&](float y) {
     const float t = shape.size.y > 0.0f ? (y - shape.position.y) / shape.size.y : 0.0f;
@@ -145,6 +147,13 @@ void Renderer2D::PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape,
 
 void Renderer2D::DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius) {
   DrawGradientRect(rect, colour, colour, cornerRadius);
+}
+
+void Renderer2D::DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius, float blur) {
+  if (rect.size.x <= 0.0f || rect.size.y <= 0.0f || colour.a <= 0.0f) return;
+  // The quad reaches out by the blur so the fade has room outside the shape.
+  const glm::vec2 grow(std::max(blur, 0.0f));
+  PushQuad(rect.position - grow, rect.position + rect.size + grow, rect, colour, colour, cornerRadius, blur);
 }
 
 void Renderer2D::DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom,

@@ -35,6 +35,8 @@ class Renderer2D {
 
   void Begin(glm::ivec2 viewport);
   void DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f);
+  // A shadow under `rect`: its shape, faded out over `blur` pixels either side of the edge.
+  void DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius, float blur);
   void DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom, float cornerRadius = 0.0f);
   // Fills `fraction` (clamped to 0..1) of the rect from one side; the rounded corners stay those of the whole rect.
   void DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin, const glm::vec4& colour,
@@ -55,7 +57,7 @@ class Renderer2D {
     glm::vec4 outline;
     glm::vec2 local;     // from the shape's centre, pixels
     glm::vec2 halfSize;  // of the whole shape, pixels
-    glm::vec4 params;    // mode, corner radius, outline threshold, unused
+    glm::vec4 params;    // mode, corner radius, outline threshold, blur
   };
 
   Renderer2D() = default;
@@ -65,7 +67,7 @@ class Renderer2D {
   void UseGlyphs(const Font& font);
   // The quad from `min` to `max`; `shape` is the rect whose rounded outline clips it.
   void PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape, const glm::vec4& top, const glm::vec4& bottom,
-                float cornerRadius);
+                float cornerRadius, float blur = 0.0f);
   void PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 offset, bool shadow);
 
   ShaderProgram program_;

@@ -1,6 +1,7 @@
 #include "render/renderer_3d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -14,6 +15,8 @@ namespace sr {
 
 namespace {
 
+// Lighting runs per vertex: the props are low-poly and flat-faced, so it looks the same as per pixel
+// and leaves the software rasteriser only a colour to interpolate.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,23 +27,6 @@ layout(location = 5) in vec4 a_model2;
 layout(location = 6) in vec4 a_model3;
 layout(location = 7) in vec4 a_tint;
 uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_colour;
-void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-  vec4 world = model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(model))) * a_normal;
-  v_colour = a_colour * a_tint;
-  gl_Position = u_viewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_colour;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColour;
 uniform vec3 u_skyAmbient;
@@ -49,42 +35,59 @@ uniform vec3 u_cameraPosition;
 uniform vec3 u_fogColour;
 uniform vec2 u_fogRange;
 uniform float u_decal;
-layout(location = 0) out vec4 o_colour;
+out vec4 v_colour;
 void main() {
-  float distanceToEye = distance(v_world, u_cameraPosition);
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  vec4 colour = a_colour * a_tint;
+  float distanceToEye = distance(world.xyz, u_cameraPosition);
   float fog = clamp((distanceToEye - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
   fog = fog * fog * (3.0 - 2.0 * fog);
+  gl_Position = u_viewProjection * world;
   if (u_decal > 0.5) {
     // Shadows and other decals are not lit; they just fade out with distance.
-    o_colour = vec4(v_colour.rgb, v_colour.a * (1.0 - fog));
+    v_colour = vec4(colour.rgb, colour.a * (1.0 - fog));
     return;
   }
-  vec3 n = normalize(v_normal);
-  vec3 toEye = normalize(u_cameraPosition - v_world);
+  // The props scale only along their own axes, where the model matrix keeps face normals' directions.
+  vec3 n = normalize(mat3(model) * a_normal);
+  vec3 toEye = (u_cameraPosition - world.xyz) / max(distanceToEye, 0.001);
   float sun = max(dot(n, u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
   // A soft rim keeps silhouettes readable against the bright sky on a small screen.
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+  float facing = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = facing * facing * facing * 0.25;
   vec3 halfway = normalize(u_sunDirection + toEye);
-  float shine = pow(max(dot(n, halfway), 0.0), 48.0) * 0.25 * step(0.0, dot(n, u_sunDirection));
-  vec3 lit = v_colour.rgb * (ambient + u_sunColour * sun) + (u_skyAmbient * rim + u_sunColour * shine);
-  o_colour = vec4(mix(lit, u_fogColour, fog), v_colour.a);
+  float shine = pow(max(dot(n, halfway), 0.0), 32.0) * 0.3 * step(0.0, dot(n, u_sunDirection));
+  vec3 lit = colour.rgb * (ambient + u_sunColour * sun) + (u_skyAmbient * rim + u_sunColour * shine);
+  v_colour = vec4(mix(lit, u_fogColour, fog), colour.a);
 }
 )";
 
+constexpr const char* kLitFragment = R"(
+in vec4 v_colour;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
 // One triangle larger than the screen, pushed to the far plane so it only fills where nothing was drawn.
+// It also draws the ground: a ray that looks down meets the ground plane, whose grass, grid lines and
+// fog are worked out here, so the ground costs no mesh and no second pass over those pixels.
 constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+out vec3 v_ray;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = corner;
+  vec4 point = u_inverseViewProjection * vec4(corner, 0.0, 1.0);
+  // Unnormalised rays interpolate exactly across the screen.
+  v_ray = point.xyz / point.w - u_cameraPosition;
   gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+in vec3 v_ray;
 uniform vec3 u_cameraPosition;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
@@ -92,15 +95,67 @@ uniform vec3 u_below;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColour;
 uniform float u_sunGlow;
+uniform vec3 u_cloudColour;
+uniform vec4 u_clouds[12];
+uniform float u_groundY;
+uniform float u_hasGround;
+uniform vec3 u_groundColour;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+uniform vec2 u_fogRange;
 layout(location = 0) out vec4 o_colour;
-void main() {
-  vec4 point = u_inverseViewProjection * vec4(v_ndc, 0.0, 1.0);
-  vec3 direction = normalize(point.xyz / point.w - u_cameraPosition);
-  float height = direction.y;
-  vec3 colour = height >= 0.0 ? mix(u_horizon, u_zenith, pow(clamp(height, 0.0, 1.0), 0.45))
-                              : mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0));
+// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo.
+vec3 SkyAt(vec3 direction) {
+  float up = clamp(direction.y, 0.0, 1.0);
+  vec3 colour = mix(u_horizon, u_zenith, smoothstep(0.0, 0.32, up));
   float toSun = max(dot(direction, u_sunDirection), 0.0);
-  colour += u_sunColour * (pow(toSun, 12.0) * u_sunGlow + smoothstep(0.9985, 0.9993, toSun));
+  // A faint wide glow and a brighter halo close to the sun.
+  float wide = toSun * toSun;
+  wide *= wide;
+  wide *= wide;
+  float halo = wide * wide;
+  halo *= halo;
+  halo *= halo;
+  return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow + smoothstep(0.9985, 0.9993, toSun));
+}
+void main() {
+  vec3 direction = normalize(v_ray);
+  float height = direction.y;
+  float above = u_cameraPosition.y - u_groundY;
+  if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
+    float t = above / max(-height, 1e-4);
+    vec2 at = u_cameraPosition.xz + direction.xz * t;
+    // Distance to the nearest grid line in metres, antialiased over about a pixel's footprint.
+    vec2 cell = abs(fract(at / u_gridSpacing + 0.5) - 0.5) * u_gridSpacing;
+    vec2 footprint = fwidth(at);
+    vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
+    float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
+    vec3 ground = mix(u_groundColour, u_gridColour, grid);
+    float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
+    // just above it.
+    float haze = 1.0 - smoothstep(0.0, 0.16, -height);
+    float far = max(fog, haze * haze * haze);
+    // Most of the ground is near and clear: the sky's colour is only worked out where it shows.
+    vec3 horizon = far > 0.002 ? SkyAt(normalize(vec3(direction.x, 0.0, direction.z))) : u_horizon;
+    o_colour = vec4(mix(ground, horizon, far), 1.0);
+    return;
+  }
+  if (height < 0.0) {
+    o_colour = vec4(mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0)), 1.0);
+    return;
+  }
+  vec3 colour = SkyAt(direction);
+  // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
+  float cloud = 0.0;
+  // The clouds hang low; higher up there is nothing to test.
+  for (int i = 0; i < 12 && height < 0.35; ++i) {
+    vec3 d = direction - u_clouds[i].xyz;
+    d.y *= 2.2;  // flattened, as clouds near the horizon look
+    cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
+  }
+  colour = mix(colour, u_cloudColour, cloud * 0.85);
   o_colour = vec4(colour, 1.0);
 }
 )";
@@ -140,6 +195,23 @@ void main() {
 
 constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::vec4);
 
+// Four clouds of three puffs each, spread either side of straight ahead and low over the horizon:
+// a direction and the squared size of the puff about it.
+std::array<glm::vec4, 12> CloudPuffs() {
+  std::array<glm::vec4, 12> puffs{};
+  const float azimuths[4] = {-24.0f, -8.0f, 10.0f, 27.0f};
+  const float elevations[4] = {5.0f, 8.5f, 4.0f, 7.0f};
+  const glm::vec3 offsets[3] = {{0.0f, 0.0f, 0.0030f}, {-2.6f, -0.7f, 0.0018f}, {2.8f, -0.9f, 0.0015f}};
+  for (int cloud = 0; cloud < 4; ++cloud)
+    for (int puff = 0; puff < 3; ++puff) {
+      const float azimuth = glm::radians(azimuths[cloud] + offsets[puff].x);
+      const float elevation = glm::radians(elevations[cloud] + offsets[puff].y);
+      const glm::vec3 d(std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation));
+      puffs[static_cast<std::size_t>(cloud * 3 + puff)] = glm::vec4(d, offsets[puff].z);
+    }
+  return puffs;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer3D> Renderer3D::Create(std::string& error) {
@@ -153,7 +225,9 @@ bool Renderer3D::Init(std::string& error) {
   if (!skyProgram_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
   if (!particleProgram_.Build("particles", kParticleVertex, kParticleFragment, error)) return false;
 
-  groundMesh_ = Mesh(MeshBuilder().AddQuad({1.0f, 1.0f}, glm::vec4(1.0f)).Data());
+  skyProgram_.Use();
+  const std::array<glm::vec4, 12> puffs = CloudPuffs();
+  skyProgram_.Set("u_clouds", std::span<const glm::vec4>(puffs));
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
   shadowMesh_ = Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
@@ -188,6 +262,7 @@ void Renderer3D::BeginFrame(const Camera& camera, glm::ivec2 viewport) {
   camera_ = camera;
   viewport_ = viewport;
   drawCalls_ = 0;
+  hasGround_ = false;
   items_.clear();
   alphaParticles_.clear();
   additiveParticles_.clear();
@@ -204,11 +279,9 @@ void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4&
 }
 
 void Renderer3D::DrawGround(float y, const glm::vec4& colour) {
-  // Big enough to reach the far plane in every direction; fog hides the edge.
-  const float extent = camera_.farPlane * 2.0f;
-  glm::mat4 model = glm::translate(glm::mat4(1.0f), {camera_.position.x, y, camera_.position.z});
-  model = glm::scale(model, {extent, 1.0f, extent});
-  items_.push_back({Pass::Opaque, &groundMesh_, {model, glm::vec4(glm::vec3(colour), 1.0f)}});
+  hasGround_ = true;
+  groundY_ = y;
+  groundColour_ = glm::vec3(colour);
 }
 
 void Renderer3D::DrawShadow(const glm::vec3& centre, float radius, float opacity) {
@@ -229,6 +302,22 @@ void Renderer3D::DrawParticle(const glm::vec3& position, float size, const glm::
                                      {position + right - up, {1, 0}, colour, shape},
                                      {position + right + up, {1, 1}, colour, shape},
                                      {position - right + up, {0, 1}, colour, shape}};
+  auto& batch = blend == ParticleBlend::Additive ? additiveParticles_ : alphaParticles_;
+  batch.insert(batch.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+}
+
+void Renderer3D::DrawStreak(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& colour,
+                            ParticleBlend blend) {
+  if (width <= 0.0f || colour.a <= 0.0f) return;
+  const glm::vec3 along = to - from;
+  const glm::vec3 across = glm::cross(along, camera_.position - (from + to) * 0.5f);
+  const float length = glm::length(across);
+  if (length < 1e-6f) return;
+  const glm::vec3 side = across / length * (width * 0.5f);
+  const ParticleVertex corners[4] = {{from - side, {0, 0}, colour, 1.0f},
+                                     {from + side, {1, 0}, colour, 1.0f},
+                                     {to + side, {1, 1}, colour, 1.0f},
+                                     {to - side, {0, 1}, colour, 1.0f}};
   auto& batch = blend == ParticleBlend::Additive ? additiveParticles_ : alphaParticles_;
   batch.insert(batch.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
 }
@@ -269,14 +358,27 @@ void Renderer3D::DrawSky() {
   skyProgram_.Set("u_zenith", environment_.skyZenith);
   skyProgram_.Set("u_horizon", environment_.skyHorizon);
   skyProgram_.Set("u_below", environment_.skyBelowHorizon);
-  skyProgram_.Set("u_sunDirection", glm::normalize(environment_.sunDirection));
+  skyProgram_.Set("u_sunDirection", glm::normalize(environment_.skySunDirection));
   skyProgram_.Set("u_sunColour", environment_.sunColour);
   skyProgram_.Set("u_sunGlow", environment_.sunGlow);
+  skyProgram_.Set("u_cloudColour", environment_.cloudColour);
+  skyProgram_.Set("u_fogRange", glm::vec2(environment_.fogStart, environment_.fogEnd));
+  skyProgram_.Set("u_hasGround", hasGround_ ? 1.0f : 0.0f);
+  skyProgram_.Set("u_groundY", groundY_);
+  // The ground faces straight up: lit by the sky and the sun as the props' top faces are.
+  const glm::vec3 light = environment_.skyAmbient + environment_.sunColour * std::max(glm::normalize(environment_.sunDirection).y, 0.0f);
+  const glm::vec3 grass = groundColour_ * light;
+  skyProgram_.Set("u_groundColour", grass);
+  skyProgram_.Set("u_gridColour", grass * 0.82f);
+  skyProgram_.Set("u_gridSpacing", kGroundGridSpacing);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
+  // The screen triangle winds the other way from the props' fronts.
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
+  glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
 }
 

@@ -35,13 +35,18 @@ class Renderer3D {
   // `tint` multiplies the vertex colours; an alpha below 1 draws the mesh see-through.
   // The mesh must outlive EndFrame.
   void Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint = glm::vec4(1.0f));
-  // An endless-looking ground plane at height `y`, following the camera.
+  // An endless ground plane at height `y` with faint grid lines every kGroundGridSpacing metres, drawn
+  // with the sky wherever nothing else covers it.
   void DrawGround(float y, const glm::vec4& colour);
+  static constexpr float kGroundGridSpacing = 4.0f;
   // A soft dark disc on the ground under something.
   void DrawShadow(const glm::vec3& centre, float radius, float opacity = 0.45f);
   // A camera-facing quad; `size` is its full width in world units; `soft` fades it to a round blob.
   void DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour,
                     ParticleBlend blend = ParticleBlend::Alpha, float rotationRadians = 0.0f, bool soft = true);
+  // A camera-facing ribbon from `from` to `to`, `width` across, soft at its edges (speed lines, sparks).
+  void DrawStreak(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& colour,
+                  ParticleBlend blend = ParticleBlend::Additive);
   void EndFrame();
 
   // GL draw calls issued in the current (or, after EndFrame, the last) frame.
@@ -76,11 +81,13 @@ class Renderer3D {
   Camera camera_;
   glm::ivec2 viewport_{0};
   int drawCalls_ = 0;
+  bool hasGround_ = false;
+  float groundY_ = 0.0f;
+  glm::vec3 groundColour_{0.0f};
 
   ShaderProgram litProgram_;
   ShaderProgram skyProgram_;
   ShaderProgram particleProgram_;
-  Mesh groundMesh_;
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;
   unsigned skyVertexArray_ = 0;

@@ -22,7 +22,7 @@ namespace sr {
 namespace {
 
 constexpr float kGroundBelowRails = 1.2f;
-const glm::vec4 kGrass(0.46f, 0.78f, 0.36f, 1.0f);
+const glm::vec4 kGrass(0.30f, 0.60f, 0.24f, 1.0f);
 const glm::vec4 kPlayerPaint(1.0f, 0.32f, 0.22f, 1.0f);
 const std::array<glm::vec4, 5> kRivalPaints = {{{0.25f, 0.55f, 1.0f, 1.0f},
                                                 {0.62f, 0.36f, 0.95f, 1.0f},
@@ -41,6 +41,16 @@ glm::mat4 UprightPoseOf(const Entity& e) {
 }
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+Entity* ChildNamed(const Entity& parent, std::string_view name) {
+  for (Entity* child : parent.Children())
+    if (child->Name() == name) return child;
+  return nullptr;
+}
+
+// The rider's body sits this high above the racer's origin; the rider mesh is built about the origin.
+const glm::vec3 kSeat(0.0f, 0.85f, 0.0f);
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 // Visits every entity of every loaded scene that is active in the hierarchy, in hierarchy order.
 template <class F>
@@ -79,8 +89,53 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   RailMeshSettings settings;
   settings.groundY = groundY_;
   for (RailSpline* rail : rails) {
-    rails_.push_back({Ref<RailSpline>(rail), Mesh(BuildRailMesh(*rail, settings))});
+    CachedRail cached{Ref<RailSpline>(rail), {}};
+    const double length = rail->Length();
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kRailPieceLength)));
+    for (int i = 0; i < pieces; ++i) {
+      settings.from = length * i / pieces;
+      settings.to = i + 1 == pieces ? -1.0 : length * (i + 1) / pieces;
+      settings.coarse = false;
+      const MeshData near = BuildRailMesh(*rail, settings);
+      if (near.Empty()) continue;
+      settings.coarse = true;
+      RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
+                      near.vertices[0].position};
+      for (const Vertex& v : near.vertices) {
+        piece.min = glm::min(piece.min, v.position);
+        piece.max = glm::max(piece.max, v.position);
+      }
+      cached.pieces.push_back(std::move(piece));
+    }
+    rails_.push_back(std::move(cached));
     ++railBuilds_;
+  }
+}
+
+void SceneDrawer::DrawRails(Renderer3D& world) {
+  // The planes of the view: a stretch wholly outside one of them is not drawn.
+  const glm::mat4 m = glm::transpose(camera_.ViewProjection());
+  const std::array<glm::vec4, 6> planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  const float fogEnd = world.Env().fogEnd;
+  railPiecesDrawn_ = 0;
+  for (const CachedRail& rail : rails_) {
+    for (const RailPiece& piece : rail.pieces) {
+      bool outside = false;
+      for (const glm::vec4& plane : planes) {
+        // The box corner furthest along the plane's normal.
+        const glm::vec3 n(plane);
+        const glm::vec3 corner(n.x >= 0.0f ? piece.max.x : piece.min.x, n.y >= 0.0f ? piece.max.y : piece.min.y,
+                               n.z >= 0.0f ? piece.max.z : piece.min.z);
+        if (glm::dot(n, corner) + plane.w < 0.0f) {
+          outside = true;
+          break;
+        }
+      }
+      const float distance = glm::distance(glm::clamp(camera_.position, piece.min, piece.max), camera_.position);
+      if (outside || distance > fogEnd) continue;
+      world.Draw(distance < kRailDetailDistance ? piece.near : piece.far, glm::mat4(1.0f));
+      ++railPiecesDrawn_;
+    }
   }
 }
 
@@ -108,11 +163,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
 
   world.BeginFrame(camera_, viewport);
   world.DrawGround(groundY_, kGrass);
-  const float spacing = SceneMeshes::kGridSpacing;
-  const glm::vec3 gridAt(std::round(camera_.position.x / spacing) * spacing, groundY_ + 0.01f,
-                         std::round(camera_.position.z / spacing) * spacing);
-  world.Draw(meshes_->GroundGrid(), PlaceAt(gridAt));
-  for (const CachedRail& rail : rails_) world.Draw(rail.mesh, glm::mat4(1.0f));
+  DrawRails(world);
 
   // Racers: the player's root, and every other root entity that rides a rail.
   std::vector<Entity*> rivals;
@@ -125,20 +176,76 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
       rivals.push_back(&e);
     }
   });
-  if (player) DrawRacer(world, *player, kPlayerPaint);
-  for (std::size_t i = 0; i < rivals.size(); ++i) DrawRacer(world, *rivals[i], kRivalPaints[i % kRivalPaints.size()]);
+  if (player) DrawRacer(world, *player, kPlayerPaint, time);
+  for (std::size_t i = 0; i < rivals.size(); ++i)
+    DrawRacer(world, *rivals[i], kRivalPaints[i % kRivalPaints.size()], time);
 
   DrawTagged(engine, world, time);
-  scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { world.DrawParticle(p.position, p.size, p.colour); });
+  scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { DrawParticle(world, p); });
   world.EndFrame();
 }
 
-void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint) {
-  const glm::mat4 pose = PoseOf(root);
-  world.Draw(meshes_->Trolley(), pose, paint);
-  const std::string animation = scene_probe::PoseOf(root);
-  if (animation != "Vanish") world.Draw(meshes_->Rider(animation), pose);
-  world.DrawShadow(root.Position() - glm::vec3(0.0f, 0.2f, 0.0f), 1.3f, 0.5f);
+void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time) {
+  // After a fall the trolley and the rider fly apart under physics, so each is drawn where its own body is.
+  const Entity* trolley = ChildNamed(root, "Trolley");
+  const Entity* rider = ChildNamed(root, "Stickman");
+  const Entity& trolleyBody = trolley ? *trolley : root;
+  const glm::mat4 trolleyPose = PoseOf(trolleyBody);
+  world.Draw(meshes_->Trolley(), trolleyPose, paint);
+  const std::string& animation = scene_probe::PoseOf(root);
+  if (animation != "Vanish") {
+    const glm::mat4 riderPose = rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root);
+    world.Draw(meshes_->Rider(animation), riderPose);
+    world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, paint);
+  }
+
+  // The shadow stays on the rail while the trolley rides it and drops to the ground once it is thrown.
+  const glm::vec3 at = trolleyBody.Position();
+  const float rideHeight = root.Position().y - 0.2f;
+  const bool onRail = glm::distance(at, root.Position()) < 0.5f;
+  const float shadowY = onRail ? rideHeight : groundY_;
+  const float lift = std::max(at.y - shadowY, 0.0f);
+  world.DrawShadow({at.x, shadowY, at.z}, 1.3f + 0.1f * lift, 0.5f / (1.0f + 0.4f * lift));
+
+  const Entity* nitro = ChildNamed(root, "Nitro");
+  if (nitro && nitro->ActiveInHierarchy()) DrawNitroJet(world, *nitro, trolleyBody.Forward(), time);
+
+}
+
+void SceneDrawer::DrawParticle(Renderer3D& world, const ParticleSample& p) {
+  const std::string& effect = *p.effect;
+  if (effect == "warp") {
+    // Speed lines: each mote stretched along its flight.
+    world.DrawStreak(p.position, p.position - p.velocity * 0.06f, p.size * 1.5f, p.colour * glm::vec4(1, 1, 1, 0.8f));
+  } else if (effect == "confetti") {
+    // Paper squares, each tumbling at its own rate.
+    const float spin = static_cast<float>(p.index % 7) * 0.9f + p.age * (3.0f + static_cast<float>(p.index % 5));
+    const float flutter = 0.55f + 0.45f * std::abs(std::cos(spin));
+    world.DrawParticle(p.position, p.size * 1.6f * flutter, p.colour, ParticleBlend::Alpha, spin, false);
+  } else if (effect == "firework") {
+    // Sparks: a hot trail with a glow about the head.
+    world.DrawStreak(p.position, p.position - p.velocity * 0.05f, p.size, p.colour);
+    world.DrawParticle(p.position, p.size * 3.0f, p.colour * glm::vec4(1, 1, 1, 0.5f), ParticleBlend::Additive);
+  } else {
+    world.DrawParticle(p.position, p.size, p.colour);
+  }
+}
+
+void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time) {
+  // A flickering flame out of the back of the trolley, just over its deck so the chase camera sees it:
+  // a hot core fading to orange and red.
+  constexpr int kPuffs = 8;
+  const glm::vec3 back = -forward;
+  const glm::vec3 from = nozzle.Position() + kUp * 0.3f;
+  for (int i = 0; i < kPuffs; ++i) {
+    const float t = static_cast<float>(i) / (kPuffs - 1);
+    const float flicker = 0.85f + 0.15f * std::sin(time * 40.0f + static_cast<float>(i) * 1.9f);
+    const glm::vec3 at = from + back * (0.1f + 1.3f * t * flicker) + kUp * (0.1f * t);
+    const glm::vec4 colour = glm::mix(glm::vec4(1.0f, 0.8f, 0.3f, 0.9f), glm::vec4(0.95f, 0.2f, 0.03f, 0.1f), t);
+    world.DrawParticle(at, (0.55f - 0.25f * t) * flicker + 0.25f * t, colour, ParticleBlend::Additive);
+  }
+  world.DrawParticle(from, 1.1f, {0.25f, 0.55f, 1.0f, 0.5f}, ParticleBlend::Additive);
+  world.DrawStreak(from, from + back * 1.5f, 0.25f, {1.0f, 0.95f, 0.7f, 0.8f});
 }
 
 void SceneDrawer::DrawTagged(Engine& engine, Renderer3D& world, float time) {
@@ -167,12 +274,17 @@ void SceneDrawer::DrawTagged(Engine& engine, Renderer3D& world, float time) {
       if (hasBricks && !hadBricks) brickedWalls_.push_back(wall);
       if (!hasBricks && !hadBricks) world.Draw(meshes_->Wall(), UprightPoseOf(e));
     } else if (tag == "Modificator") {
-      if (scene_probe::PoseOf(e) == "Vanish") return;
-      const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f), 0.0f);
-      const glm::mat4 spin = glm::rotate(glm::translate(glm::mat4(1.0f), at), time * 2.5f, glm::vec3(0.0f, 1.0f, 0.0f));
+      // A pickup that was taken shrinks away in a flash over its vanish state.
+      const scene_probe::PoseSample pose = scene_probe::PoseAndTimeOf(e);
+      const float gone = *pose.state == "Vanish" ? std::clamp(pose.normalized, 0.0f, 1.0f) : 0.0f;
+      if (gone >= 1.0f) return;
+      const float scale = 1.0f - gone * gone;
+      const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f) + 0.8f * gone, 0.0f);
+      const glm::mat4 spin = glm::rotate(PlaceAt(at, glm::vec3(scale)), time * (2.5f + 20.0f * gone), kUp);
       world.Draw(meshes_->NitroCan(), spin);
-      world.DrawParticle(at, 2.0f, {0.3f, 0.85f, 1.0f, 0.5f}, ParticleBlend::Additive);
-      world.DrawShadow(e.Position(), 0.5f, 0.3f);
+      world.DrawParticle(at, 2.0f + 3.0f * gone, {0.3f, 0.85f, 1.0f, 0.5f * (1.0f - gone) + 0.4f * gone * (1.0f - gone)},
+                         ParticleBlend::Additive);
+      world.DrawShadow(e.Position(), 0.5f * scale, 0.3f);
     } else if (tag == "RailModificator") {
       const float pulse = 0.75f + 0.25f * std::sin(time * 6.0f);
       world.Draw(meshes_->Chevrons(), PoseOf(e), {pulse, pulse, pulse, 1.0f});

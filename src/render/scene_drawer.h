@@ -9,6 +9,7 @@
 #include "render/camera.h"
 #include "render/mesh.h"
 #include "render/scene_meshes.h"
+#include "render/scene_probe.h"
 #include "render/ui_draw_list.h"
 #include "render/ui_drawer.h"
 
@@ -39,12 +40,23 @@ class SceneDrawer {
   // Rails whose meshes are built, for tests: a rail is built once, however many frames it is drawn.
   std::size_t CachedRails() const { return rails_.size(); }
   int RailBuilds() const { return railBuilds_; }
+  // Rail stretches drawn in the last frame; the rest were out of view or lost in the fog.
+  int RailPiecesDrawn() const { return railPiecesDrawn_; }
+  static constexpr double kRailPieceLength = 30.0;
+  static constexpr float kRailDetailDistance = 50.0f;  // nearer than this, stretches show every detail
   float GroundHeight() const { return groundY_; }
 
  private:
+  // A rail is built in stretches so the frame only pays for the track in view, and the far stretches
+  // in a plainer form.
+  struct RailPiece {
+    Mesh near;
+    Mesh far;
+    glm::vec3 min{0.0f}, max{0.0f};  // bounds, world space
+  };
   struct CachedRail {
     Ref<RailSpline> rail;
-    Mesh mesh;
+    std::vector<RailPiece> pieces;
   };
   struct Racer {
     Entity* root;
@@ -52,13 +64,17 @@ class SceneDrawer {
   };
 
   void UpdateRailCache(const std::vector<RailSpline*>& rails);
+  void DrawRails(Renderer3D& world);
   void PlaceCamera(Engine& engine, glm::ivec2 viewport);
-  void DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint);
+  void DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time);
+  void DrawParticle(Renderer3D& world, const ParticleSample& particle);
+  void DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time);
   void DrawTagged(Engine& engine, Renderer3D& world, float time);
 
   std::unique_ptr<SceneMeshes> meshes_;
   std::vector<CachedRail> rails_;
   int railBuilds_ = 0;
+  int railPiecesDrawn_ = 0;
   std::vector<Ref<Entity>> brickedWalls_;  // walls seen with bricks, so an emptied wall stays empty
   float groundY_ = 0.0f;
   Camera camera_;

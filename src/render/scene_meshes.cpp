@@ -99,18 +99,6 @@ MeshData BuildBufferStop() {
   return b.Take();
 }
 
-MeshData BuildGroundGrid() {
-  // Faint lines on the grass so speed reads; the drawer snaps the mesh to the camera so it never ends.
-  MeshBuilder b;
-  const glm::vec4 line(0.36f, 0.66f, 0.30f, 1.0f);
-  const float half = 160.0f, width = 0.08f;
-  for (float at = -half; at <= half; at += SceneMeshes::kGridSpacing) {
-    b.AddQuad({width, 2.0f * half}, line, PlaceAt({at, 0.0f, 0.0f}));
-    b.AddQuad({2.0f * half, width}, line, PlaceAt({0.0f, 0.0f, at}));
-  }
-  return b.Take();
-}
-
 }  // namespace
 
 glm::mat4 PlaceAt(const glm::vec3& at, const glm::vec3& scale) {
@@ -124,17 +112,28 @@ glm::mat4 AlongSegment(const glm::vec3& a, const glm::vec3& b) {
   return glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(turn);
 }
 
-MeshData SceneMeshes::BuildRider(std::string_view pose) {
-  MeshBuilder b;
+MeshData SceneMeshes::BuildRider(std::string_view pose, RiderPart part) {
+  MeshBuilder b, cap;
   const float r = 0.07f;
   const auto limb = [&](glm::vec3 from, glm::vec3 to) {
     b.AddCapsule(r, glm::length(to - from) + 2.0f * r, 10, kInk, AlongSegment(from, to));
   };
   const bool handsUp = pose == "RaiseHands";
+  const bool thrown = pose == "Die";
   const glm::vec3 hip(0.0f, 1.15f, -0.1f), neck(0.0f, 1.85f, 0.05f), head(0.0f, 2.1f, 0.1f);
   const glm::vec3 shoulder = neck + glm::vec3(0.0f, -0.08f, 0.0f);
   limb(hip, neck);
   for (const float side : {-1.0f, 1.0f}) {
+    if (thrown) {
+      // Limp and spread out, tumbling wherever the fall throws the body.
+      const glm::vec3 knee(side * 0.35f, 0.8f, -0.2f), foot(side * 0.55f, 0.45f, -0.1f);
+      const glm::vec3 elbow(side * 0.55f, 1.95f, -0.15f), hand(side * 0.85f, 2.15f, -0.05f);
+      limb(hip, knee);
+      limb(knee, foot);
+      limb(shoulder, elbow);
+      limb(elbow, hand);
+      continue;
+    }
     const glm::vec3 knee(side * 0.22f, 0.95f, 0.12f), foot(side * 0.3f, 0.62f, -0.05f);
     limb(hip, knee);
     limb(knee, foot);
@@ -149,16 +148,20 @@ MeshData SceneMeshes::BuildRider(std::string_view pose) {
       limb(elbow, hand);
     }
   }
-  b.AddSphere(0.22f, 12, 18, kInk, PlaceAt(head));
-  MeshData figure = b.Take();
+  const glm::vec3 skull = thrown ? head + glm::vec3(0.0f, 0.0f, -0.1f) : head;
+  b.AddSphere(0.22f, 12, 18, kInk, PlaceAt(skull));
+  // A cap in the racer's colour (white here, tinted when drawn) with its peak to the front.
+  cap.AddSphere(0.235f, 6, 18, kWhite, PlaceAt(skull + glm::vec3(0.0f, 0.09f, 0.0f), {1.0f, 0.65f, 1.0f}));
+  cap.AddBox({0.3f, 0.04f, 0.22f}, kWhite, PlaceAt(skull + glm::vec3(0.0f, 0.09f, 0.2f)));
+  MeshData figure = part == RiderPart::Cap ? cap.Take() : b.Take();
   if (pose == "Teeter") {
-    // Leaning out over one bar, arms flailing is left to the animator; the lean reads on its own.
+    // Leaning out over one bar; the lean reads on its own.
     return MeshBuilder().Append(figure, glm::rotate(glm::mat4(1.0f), glm::radians(28.0f), kZ)).Take();
   }
-  if (pose == "Die") {
-    // Thrown off backwards, lying on the ground beside the trolley.
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, -1.6f});
-    m = glm::rotate(m, -glm::half_pi<float>(), kX);
+  if (thrown) {
+    // Flung back about the hip.
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), hip) * glm::rotate(glm::mat4(1.0f), -glm::radians(35.0f), kX) *
+                        glm::translate(glm::mat4(1.0f), -hip);
     return MeshBuilder().Append(figure, m).Take();
   }
   return figure;
@@ -166,23 +169,20 @@ MeshData SceneMeshes::BuildRider(std::string_view pose) {
 
 SceneMeshes::SceneMeshes()
     : trolley_(BuildTrolley()),
-      riderRide_(BuildRider("Ride")),
-      riderTeeter_(BuildRider("Teeter")),
-      riderRaiseHands_(BuildRider("RaiseHands")),
-      riderDie_(BuildRider("Die")),
+      riders_{{{Mesh(BuildRider("Ride", RiderPart::Body)), Mesh(BuildRider("Ride", RiderPart::Cap))},
+               {Mesh(BuildRider("Teeter", RiderPart::Body)), Mesh(BuildRider("Teeter", RiderPart::Cap))},
+               {Mesh(BuildRider("RaiseHands", RiderPart::Body)), Mesh(BuildRider("RaiseHands", RiderPart::Cap))},
+               {Mesh(BuildRider("Die", RiderPart::Body)), Mesh(BuildRider("Die", RiderPart::Cap))}}},
       brick_(MeshBuilder().AddBox({0.96f, 0.94f, 0.96f}, kWhite).Data()),  // scaled per brick
       wall_(BuildWall()),
       nitroCan_(BuildNitroCan()),
       chevrons_(BuildChevrons()),
       finishArch_(BuildFinishArch()),
-      bufferStop_(BuildBufferStop()),
-      groundGrid_(BuildGroundGrid()) {}
+      bufferStop_(BuildBufferStop()) {}
 
-const Mesh& SceneMeshes::Rider(std::string_view pose) const {
-  if (pose == "Teeter") return riderTeeter_;
-  if (pose == "RaiseHands") return riderRaiseHands_;
-  if (pose == "Die") return riderDie_;
-  return riderRide_;
+const Mesh& SceneMeshes::Rider(std::string_view pose, RiderPart part) const {
+  const std::size_t i = pose == "Teeter" ? 1 : pose == "RaiseHands" ? 2 : pose == "Die" ? 3 : 0;
+  return part == RiderPart::Cap ? riders_[i].cap : riders_[i].body;
 }
 
 }  // namespace sr

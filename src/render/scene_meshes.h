@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include <glm/mat4x4.hpp>
@@ -17,33 +18,32 @@ class SceneMeshes {
   SceneMeshes();  // needs a current GL context
 
   const Mesh& Trolley() const { return trolley_; }
-  // The rider in a named pose ("Ride", "Teeter", "RaiseHands", "Die"); unknown poses ride.
-  const Mesh& Rider(std::string_view pose) const;
+  // The rider in a named pose ("Ride", "Teeter", "RaiseHands", "Die"); unknown poses ride. The body is
+  // ink; the cap is white for the racer's paint to tint.
+  enum class RiderPart { Body, Cap };
+  const Mesh& Rider(std::string_view pose, RiderPart part = RiderPart::Body) const;
   const Mesh& Brick() const { return brick_; }
   const Mesh& Wall() const { return wall_; }
   const Mesh& NitroCan() const { return nitroCan_; }
   const Mesh& Chevrons() const { return chevrons_; }
   const Mesh& FinishArch() const { return finishArch_; }
   const Mesh& BufferStop() const { return bufferStop_; }
-  const Mesh& GroundGrid() const { return groundGrid_; }
 
-  static constexpr float kGridSpacing = 4.0f;  // the grid mesh repeats every this many metres
-
-  static MeshData BuildRider(std::string_view pose);
+  static MeshData BuildRider(std::string_view pose, RiderPart part = RiderPart::Body);
 
  private:
   Mesh trolley_;
-  Mesh riderRide_;
-  Mesh riderTeeter_;
-  Mesh riderRaiseHands_;
-  Mesh riderDie_;
+  struct RiderMeshes {
+    Mesh body;
+    Mesh cap;
+  };
+  std::array<RiderMeshes, 4> riders_;
   Mesh brick_;
   Mesh wall_;
   Mesh nitroCan_;
   Mesh chevrons_;
   Mesh finishArch_;
   Mesh bufferStop_;
-  Mesh groundGrid_;
 };
 
 // A translation with an optional scale; the drawers place most things this way.

@@ -18,16 +18,22 @@ bool ActiveCameraPose(Engine& engine, glm::vec3& position, glm::quat& rotation, 
   return true;
 }
 
-std::string PoseOf(Entity& entity) {
-  Animator* animator = entity.GetComponentInChildren<Animator>();
-  if (!animator) return "";
+PoseSample PoseAndTimeOf(Entity& entity) {
+  static const std::string kNone;
+  static const std::string kDie = "Die";
+  const Animator* animator = entity.GetComponentInChildren<Animator>();
+  if (!animator) return {&kNone};
   const std::string& state = animator->CurrentStateName();
-  return state == "Death" ? "Die" : state;
+  return {state == "Death" ? &kDie : &state, animator->CurrentStateTime(), animator->CurrentNormalizedTime()};
 }
+
+const std::string& PoseOf(Entity& entity) { return *PoseAndTimeOf(entity).state; }
 
 void ForEachParticle(Engine& engine, const std::function<void(const ParticleSample&)>& visit) {
   for (ParticleSystem* system : engine.FindAll<ParticleSystem>()) {
-    for (const Particle& p : system->Particles()) visit({p.position, p.color, p.size});
+    int index = 0;
+    for (const Particle& p : system->Particles())
+      visit({p.position, p.velocity, p.color, p.size, p.age, index++, &system->effect});
   }
 }
 

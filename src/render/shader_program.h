@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,7 @@ class ShaderProgram {
   void Set(const char* uniform, const glm::vec3& value) const;
   void Set(const char* uniform, const glm::vec4& value) const;
   void Set(const char* uniform, const glm::mat4& value) const;
+  void Set(const char* uniform, std::span<const glm::vec4> values) const;  // a uniform array
 
  private:
   unsigned program_ = 0;

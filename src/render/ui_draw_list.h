@@ -20,6 +20,7 @@ struct UiShape {
   glm::vec2 size{0.0f};
   glm::vec4 colour{1.0f};
   float cornerRadius = 0.0f;
+  float lift = 0.0f;  // Rect: how far it stands off the screen, in pixels: a soft shadow and a raised face
   float fill = 1.0f;  // Filled: the fraction shown
   bool fillFromRight = false;
   std::string text;  // Text: drawn at `min` as `style` aligns it

@@ -16,6 +16,12 @@ class UiDrawer {
   // Pressed buttons shrink for this long, then spring back.
   static constexpr double kPressSeconds = 0.15;
   static constexpr float kPressScale = 0.92f;
+  // The button that pulses while it waits for the first tap.
+  static constexpr const char* kPulsingButton = "StartButton";
+  static constexpr double kPulseSeconds = 1.3;
+  static constexpr float kPulseAmount = 0.045f;
+  // Texts at least this many pixels high get a drop shadow.
+  static constexpr float kShadowedTextSize = 44.0f;
 
   void Collect(Engine& engine, UiDrawList& out) const;
 

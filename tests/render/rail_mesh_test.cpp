@@ -42,6 +42,43 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
   EXPECT_GT(ExtentOf(BuildRailMesh(low, settings)).min.y, 0.15f);
 }
 
+TEST(RailMesh, StretchesJoinIntoTheWholeRailAndFarOnesArePlainer) {
+  test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "Rail", "components": [{"type": "sr::RailSpline", "points": [[0, 3, 0], [2, 3, 50], [0, 3, 100]]}]}]})");
+  const RailSpline& rail = *h.Find("Rail")->GetComponent<RailSpline>();
+  const double length = rail.Length();
+  RailMeshSettings settings;
+  const Extent whole = ExtentOf(BuildRailMesh(rail, settings));
+
+  // Three stretches, the last one open-ended, cover the rail's extent and nothing beyond their own part.
+  Extent joined;
+  std::size_t fineTriangles = 0, coarseTriangles = 0;
+  for (int i = 0; i < 3; ++i) {
+    settings.from = length * i / 3.0;
+    settings.to = i == 2 ? -1.0 : length * (i + 1) / 3.0;
+    settings.coarse = false;
+    const MeshData piece = BuildRailMesh(rail, settings);
+    const Extent e = ExtentOf(piece);
+    EXPECT_GT(e.min.z, static_cast<float>(settings.from) - 1.0f) << i;
+    EXPECT_LT(e.max.z, static_cast<float>(length * (i + 1) / 3.0) + 1.0f) << i;
+    joined.min = glm::min(joined.min, e.min);
+    joined.max = glm::max(joined.max, e.max);
+    fineTriangles += piece.TriangleCount();
+    settings.coarse = true;
+    coarseTriangles += BuildRailMesh(rail, settings).TriangleCount();
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(joined.min[axis], whole.min[axis], 0.05f) << axis;
+    EXPECT_NEAR(joined.max[axis], whole.max[axis], 0.05f) << axis;
+  }
+  EXPECT_LT(coarseTriangles * 2, fineTriangles);
+
+  settings.from = length + 5.0;  // a stretch past the end is empty
+  settings.to = -1.0;
+  EXPECT_TRUE(BuildRailMesh(rail, settings).Empty());
+}
+
 TEST(RailMesh, ADegenerateRailGivesAMeshWithoutFailing) {
   test::SceneHarness h;
   // Scene files refuse such a rail; one made in code still must not break the drawer.

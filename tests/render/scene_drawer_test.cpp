@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST_F(SceneDrawerTest, BuildsEachRailOncePerSceneLoad) {
   h_.Step();
   EXPECT_GT(Draw(), 0);
   EXPECT_EQ(drawer_->CachedRails(), 0u);
+}
+
+TEST_F(SceneDrawerTest, DrawsOnlyTheStretchesOfTrackInView) {
+  // A long straight rail seen from its start: the far end is lost in the fog and a stretch behind the
+  // camera is out of view, so neither is drawn.
+  h_.LoadScene(R"({"entities": [
+    {"name": "Long", "components": [{"type": "sr::RailSpline", "points": [[0, 1, -100], [0, 1, 900]]}]}]})");
+  h_.Step();
+  Draw();
+  const int pieces = static_cast<int>(std::ceil(1000.0 / SceneDrawer::kRailPieceLength));
+  EXPECT_GT(drawer_->RailPiecesDrawn(), 0);
+  EXPECT_LE(drawer_->RailPiecesDrawn() * SceneDrawer::kRailPieceLength, world_->Env().fogEnd + 2.0 * SceneDrawer::kRailPieceLength);
+  EXPECT_LT(drawer_->RailPiecesDrawn(), pieces / 2);
 }
 
 TEST_F(SceneDrawerTest, AWallWhoseBricksFlewOffStaysEmpty) {

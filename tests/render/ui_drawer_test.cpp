@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "animation/animator.h"
 #include "render/ui_drawer.h"
 #include "support/scene_harness.h"
 #include "ui/button.h"
@@ -98,6 +101,72 @@ TEST_F(UiDrawerTest, APressedButtonShrinksWithItsContentsAboutItsCentre) {
   h_.RunFor(UiDrawer::kPressSeconds + 0.05);  // and springs back
   shapes = Collect();
   EXPECT_EQ(shapes[1].size, glm::vec2(200.0f, 50.0f));
+}
+
+TEST_F(UiDrawerTest, SolidRoundedButtonsStandOffTheScreenAndSinkWhenPressed) {
+  auto shapes = Collect();
+  const float raised = shapes[1].lift;
+  EXPECT_GT(raised, 0.0f);
+  EXPECT_EQ(shapes[0].lift, 0.0f);  // a see-through square backdrop lies flat
+  EXPECT_EQ(shapes[3].lift, 0.0f);
+
+  h_.Find("Hud/Play")->GetComponent<Button>()->lastClickTime = h_.engine().Time().time;
+  EXPECT_LT(Collect()[1].lift, raised);
+}
+
+// A start button and a word driven by the game's pop animator, on a 540 x 960 screen.
+class UiMotionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_.WriteAsset("animators/pop.json", R"({"defaultState": "Hidden", "states": [
+      {"name": "Hidden", "clip": "hidden", "length": 1.0, "loop": true},
+      {"name": "PerfectAnim", "clip": "pop", "length": 1.0, "loop": false}]})");
+    h_.engine().GetInput().SetScreenSize({540.0f, 960.0f});
+    h_.LoadScene(R"({"entities": [
+      {"name": "Hud", "components": [{"type": "sr::Canvas"},
+          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+       "children": [
+        {"name": "StartButton", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
+            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button"}]},
+        {"name": "Word", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
+            {"type": "sr::Text", "text": "Perfect", "fontSize": 100}, {"type": "sr::Animator", "controller": "pop"}]}]}]})");
+    h_.Step();
+  }
+  std::vector<UiShape> Collect() {
+    UiDrawList list;
+    UiDrawer().Collect(h_.engine(), list);
+    return list.Shapes();
+  }
+  test::SceneHarness h_;
+};
+
+TEST_F(UiMotionTest, TheStartButtonPulsesAboutItsCentre) {
+  float smallest = 1e9f, largest = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    const UiShape button = Collect()[0];
+    EXPECT_NEAR(button.min.y + button.size.y * 0.5f, 480.0f, 1e-2f);
+    smallest = std::min(smallest, button.size.x);
+    largest = std::max(largest, button.size.x);
+    h_.RunFor(UiDrawer::kPulseSeconds / 40.0);
+  }
+  EXPECT_GT(largest - smallest, 200.0f * UiDrawer::kPulseAmount);  // it really breathes...
+  EXPECT_LT(largest, 200.0f * (1.0f + UiDrawer::kPulseAmount) + 0.5f);  // ...and only gently
+}
+
+TEST_F(UiMotionTest, APoppingWordSwellsSettlesAndFadesHiddenOtherwise) {
+  ASSERT_EQ(Collect().size(), 1u);  // hidden: only the button
+  Animator* animator = h_.Find("Hud/Word")->GetComponent<Animator>();
+  animator->Play("PerfectAnim");
+  h_.RunFor(0.25);
+  const UiShape swelling = Collect()[1];
+  EXPECT_GT(swelling.style.size, 50.0f * 1.1f);
+  EXPECT_FLOAT_EQ(swelling.style.colour.a, 1.0f);
+  EXPECT_LT(swelling.style.shadowOffset.y, 0.0f);  // a big word casts a shadow
+  h_.RunFor(0.55);
+  const UiShape fading = Collect()[1];
+  EXPECT_NEAR(fading.style.size, 50.0f, 0.5f);
+  EXPECT_LT(fading.style.colour.a, 1.0f);
+  EXPECT_GT(fading.style.colour.a, 0.0f);
 }
 
 }  // namespace
