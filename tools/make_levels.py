@@ -253,7 +253,7 @@ def canvas(level):
     gold = (1, 0.82, 0.18, 1)
     main_menu = {"name": "MainMenu", "components": [ui_rect((0, 0), (1, 1), (0, 0))], "children": [
         card("TitleCard", 0.7, (940, 420)),
-        {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 170, gold)]},
+        {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
         {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL %d" % level["number"], 72)]},
         button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96),
         {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
@@ -271,7 +271,7 @@ def canvas(level):
         {"name": "Shade", "components": [full, image((0.03, 0.07, 0.18, 0.5))]},
         card("Card", 0.55, (940, 860)),
         {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 200)), text("LEVEL COMPLETE!", 90, gold)]},
-        {"name": "LevelText", "components": [ui_rect((0.5, 0.585), (0.5, 0.585), (0, 0), (1000, 120)), text("level", 80), {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"}]},
+        {"name": "LevelText", "components": [ui_rect((0.5, 0.585), (0.5, 0.585), (0, 0), (1000, 120)), text("level", 80)]},
         button("NextLevelButton", ui_rect((0.5, 0.45), (0.5, 0.45), (0, 0), (720, 220)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
     ]}
     lose = {"name": "LosePanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (1400, 0))], "children": [
@@ -290,6 +290,8 @@ def canvas(level):
         {"type": "PlayerUI", "playerPositionNumberText": "Canvas/GamePlay/PlaceNumber", "playerPositionNumberLetter": "Canvas/GamePlay/PlaceSuffix"},
         {"type": "ProgressBarManager", "bar": "Canvas/GamePlay/ProgressFill"},
         {"type": "ScoreManager", "scoreText": "Canvas/GamePlay/Score"},
+        # On the always-active canvas: a caption component on the hidden win panel would miss the level-loaded signal.
+        {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"},
     ], "children": [main_menu, game_play, win, lose, stimul]}
 
 
