@@ -58,6 +58,8 @@ class SlotArray {
     if (free_.empty()) {
       index = static_cast<std::uint32_t>(slots_.size());
       slots_.emplace_back();
+      // Room for every slot to come free, so that a removal mid-race never allocates.
+      if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     } else {
       index = free_.back();
       free_.pop_back();
