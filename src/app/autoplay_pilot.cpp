@@ -62,16 +62,24 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   }
 
   // Walls ahead on each rail.
+  RefreshWalls(*scene, *railsRoot);
   float wallAhead[3] = {1e9f, 1e9f, 1e9f};
-  scene->ForEachEntity([&](Entity* e) {
-    if (!e->ActiveInHierarchy() || !e->CompareTag("Obstacle")) return;
-    glm::vec3 w = e->Position();
-    if (w.z < p.z - 1.0f) return;
-    for (int i = 0; i < 3; ++i) {
-      glm::vec3 r = rails[static_cast<size_t>(i)]->EvaluatePosition(rails[static_cast<size_t>(i)]->Project(w));
-      if (std::abs(r.x - w.x) < 1.5f) wallAhead[i] = std::min(wallAhead[i], w.z - p.z);
+  for (KnownWall& known : walls_) {
+    Entity* e = known.wall.Get();
+    if (!e || !e->ActiveInHierarchy()) continue;
+    if (const std::uint64_t stamp = e->WorldTransformStamp(); stamp != known.placedAt) {
+      known.placedAt = stamp;
+      known.position = e->Position();
+      for (size_t i = 0; i < 3; ++i) {
+        glm::vec3 r = rails[i]->EvaluatePosition(rails[i]->Project(known.position));
+        known.onRail[i] = std::abs(r.x - known.position.x) < 1.5f;
+      }
     }
-  });
+    const glm::vec3& w = known.position;
+    if (w.z < p.z - 1.0f) continue;
+    for (size_t i = 0; i < 3; ++i)
+      if (known.onRail[i]) wallAhead[i] = std::min(wallAhead[i], w.z - p.z);
+  }
 
   auto score = [&](int i) {
     float run = ClearRunAhead(engine, *rails[static_cast<size_t>(i)], p.z);
@@ -99,6 +107,22 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   releaseAt_ = centre + glm::vec2(step * 200.0f, 0.0f);
   nextActionTime_ = frameTime + kSwipeInterval;
   ++swipes_;
+}
+
+void AutoplayPilot::RefreshWalls(Scene& scene, Entity& railsRoot) {
+  std::uint64_t railsStamp = 0;
+  for (Entity* rail : railsRoot.Children()) railsStamp = std::max(railsStamp, rail->WorldTransformStamp());
+  if (wallsRails_ == Ref<Entity>(&railsRoot) && wallsMadeCount_ == ObjectTable::MadeCount() &&
+      wallsRailsStamp_ == railsStamp)
+    return;
+  wallsRails_ = Ref<Entity>(&railsRoot);
+  wallsMadeCount_ = ObjectTable::MadeCount();
+  wallsRailsStamp_ = railsStamp;
+  walls_.clear();
+  // Inactive ones too: a wall may be switched on later.
+  scene.ForEachEntity([&](Entity* e) {
+    if (e->CompareTag("Obstacle")) walls_.push_back({Ref<Entity>(e)});
+  });
 }
 
 void AutoplayPilot::BeforeFrame(Engine& engine, double frameTime) {

@@ -1,11 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
+
+#include "core/object.h"
 
 namespace sr {
 
 class Engine;
 class Entity;
 class RailSpline;
+class Scene;
 
 // Plays as a person would, only through the input layer: it presses the start and next-level buttons
 // and swipes to the rail that runs furthest ahead without a wall, in time.
@@ -20,12 +25,24 @@ class AutoplayPilot {
   void Steer(Engine& engine, Entity& player, double frameTime);
   // How far ahead of z the rail at world x runs clear: to its end or to the first wall on it.
   float ClearRunAhead(Engine& engine, RailSpline& rail, float z) const;
+  // The walls of the level and the rails each stands on, found once per level instead of every frame.
+  struct KnownWall {
+    Ref<Entity> wall;
+    std::uint64_t placedAt = UINT64_MAX;  // the wall's transform stamp when it was placed on the rails; never yet
+    glm::vec3 position{0.0f};
+    bool onRail[3] = {false, false, false};
+  };
+  void RefreshWalls(Scene& scene, Entity& railsRoot);
 
   double nextActionTime_ = 0;
   double buttonSeenSince_ = -1;
   int swipes_ = 0;
   bool pendingRelease_ = false;
   glm::vec2 releaseAt_{0.0f};
+  std::vector<KnownWall> walls_;
+  Ref<Entity> wallsRails_;         // the rails the list was made for: another level means another list
+  std::uint64_t wallsMadeCount_ = 0;  // objects made when it was: a new object may be a new wall
+  std::uint64_t wallsRailsStamp_ = 0;
 };
 
 }  // namespace sr

@@ -8,12 +8,16 @@
 
 SR_REGISTER_COMPONENT(SwipeLogger)
 
-void SwipeLogger::Awake() { swipeDetector = GetEntity().GetComponent<SwipeDetector>(); }
+void SwipeLogger::Awake() {
+  swipeDetector = GetEntity().GetComponent<SwipeDetector>();
+  line_.reserve(64);
+}
 
 void SwipeLogger::OnEnable() {
   if (swipeDetector) swipeDetector->OnSwipe.Subscribe(this, &SwipeLogger::LogSwipe);
 }
 
 void SwipeLogger::LogSwipe(SwipeData data) {
-  sr::Log::Info("Swipe in Direction: " + sr::EnumName(data.Direction));
+  line_.assign("Swipe in Direction: ").append(sr::EnumName(data.Direction));
+  sr::Log::Info(line_);
 }

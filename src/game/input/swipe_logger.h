@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "game/input/swipe_data.h"
 #include "scene/component.h"
 
@@ -14,4 +16,5 @@ class SwipeLogger : public sr::Component {
   void LogSwipe(SwipeData data);
 
   SwipeDetector* swipeDetector = nullptr;
+  std::string line_;  // reused: a swipe mid-race must not allocate
 };

@@ -17,11 +17,11 @@
 SR_REGISTER_COMPONENT(StickmanCollision)
 
 namespace {
-std::string VectorText(const glm::vec3& v) {
+// On the stack: a hit mid-race must not allocate.
+struct VectorText {
+  explicit VectorText(const glm::vec3& v) { std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z); }
   char text[96];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
-  return text;
-}
+};
 }  // namespace
 
 void StickmanCollision::CacheComponents() {
@@ -71,5 +71,5 @@ void StickmanCollision::OnCollisionEnter(const sr::Collision& collision) {
     animationEvents->OnKickLeft.Raise();
     events->OnHitFromSide.Raise();
   }
-  sr::Log::Info(VectorText(n));
+  sr::Log::Info(VectorText(n).text);
 }

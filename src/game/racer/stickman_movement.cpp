@@ -16,6 +16,7 @@ constexpr float kHighSpeedMargin = 5.0f;
 }  // namespace
 
 void StickmanMovement::Awake() {
+  speedRoutines.reserve(16);  // a speed change mid-race must not allocate
   CacheComponents();
   Init();
 }

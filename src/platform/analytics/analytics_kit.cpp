@@ -55,6 +55,22 @@ std::string UtcNowIso8601() {
   return text;
 }
 
+// Whether the store has its events table; `status` is set to the failure if it cannot be told.
+bool HasEventsTable(sqlite3* db, int& status) {
+  sqlite3_stmt* query = nullptr;
+  status = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", -1, &query,
+                              nullptr);
+  bool found = false;
+  if (status == SQLITE_OK) {
+    const int step = sqlite3_step(query);
+    found = step == SQLITE_ROW;
+    status = step == SQLITE_ROW || step == SQLITE_DONE ? SQLITE_OK : step;
+  }
+  sqlite3_finalize(query);
+  // Unreadable: let the select report the failure with the store's own message.
+  return found || status != SQLITE_OK;
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = sqlite3_column_text(statement, column);
   return text ? reinterpret_cast<const char*>(text) : std::string();
@@ -142,6 +158,13 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
   // Read-write without create: a missing store is an error, not a new empty file, and a
   // write-ahead log left by a killed game can still be recovered.
   int status = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A game killed between creating the store and writing its schema leaves a store without the table:
+  // it holds no events, which is not an error.
+  if (status == SQLITE_OK && !HasEventsTable(db, status)) {
+    sqlite3_close(db);
+    if (error) error->clear();
+    return events;
+  }
   if (status == SQLITE_OK) status = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
   if (status == SQLITE_OK) {
     while ((status = sqlite3_step(select)) == SQLITE_ROW) {

@@ -18,6 +18,7 @@ std::vector<uint32_t>& ObjectTable::FreeList() {
 uint32_t ObjectTable::Acquire(Object* object, uint32_t& generationOut) {
   auto& slots = Slots();
   auto& freeList = FreeList();
+  ++MadeCounter();
   uint32_t index;
   if (!freeList.empty()) {
     index = freeList.back();

@@ -39,10 +39,16 @@ class ObjectTable {
     return s.generation == generation ? s.object : nullptr;
   }
   static size_t LiveCount();
+  // How many objects have ever been made: caches of "every object of a kind" know when to look again.
+  static std::uint64_t MadeCount() { return MadeCounter(); }
 
  private:
   static std::vector<Slot>& Slots();
   static std::vector<uint32_t>& FreeList();
+  static std::uint64_t& MadeCounter() {
+    static std::uint64_t made = 0;
+    return made;
+  }
 };
 
 // A reference to an engine object that knows when its target is gone.

@@ -48,8 +48,24 @@ void Log::RemoveSink(const LogSink* sink) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  LogRecord record{timeSource_ ? timeSource_() : 0.0, level, std::string(text)};
-  for (auto& sink : sinks_) sink->Write(record);
+  if (sinks_.empty()) return;
+  if (writing_) {  // a sink that logs gets a record of its own
+    LogRecord nested{timeSource_ ? timeSource_() : 0.0, level, std::string(text)};
+    for (auto& sink : sinks_) sink->Write(nested);
+    return;
+  }
+  // One record, reused: its text keeps its storage from line to line, so logging mid-race does not allocate.
+  writing_ = true;
+  record_.time = timeSource_ ? timeSource_() : 0.0;
+  record_.level = level;
+  record_.text.assign(text);
+  try {
+    for (auto& sink : sinks_) sink->Write(record_);
+  } catch (...) {
+    writing_ = false;
+    throw;
+  }
+  writing_ = false;
 }
 
 void Log::Info(std::string_view text) {

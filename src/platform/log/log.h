@@ -46,6 +46,8 @@ class Log {
  private:
   std::vector<std::shared_ptr<LogSink>> sinks_;
   std::function<double()> timeSource_;
+  LogRecord record_;
+  bool writing_ = false;
 };
 
 // Writes records to a stream; colour tags become terminal colours when asked to.

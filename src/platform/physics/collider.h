@@ -37,6 +37,10 @@ class Collider : public Component {
   ColliderId id_;
   BodyId body_;           // the body it is attached to in the world (may have gone stale)
   PhysicsPose lastPose_;  // the pose last handed to the world
+  // What lastPose_ was worked out from: the entity's transform stamp and the physics system's body
+  // count of changes. While both hold, the pose is the same and need not be worked out again.
+  std::uint64_t poseStamp_ = 0;
+  std::uint64_t poseBodiesEpoch_ = 0;
 };
 
 }  // namespace sr

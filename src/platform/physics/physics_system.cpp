@@ -93,6 +93,7 @@ void PhysicsSystem::Register(Rigidbody& body) {
   body.id_ = world_.AddBody(desc);
   body.lastPose_ = desc.pose;
   bodies_.emplace_back(&body);
+  ++bodiesEpoch_;
   // Colliders that joined before this body are moved onto it at the next step.
 }
 
@@ -101,6 +102,7 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
   // Its colliders stay where they are as static ones until the next step finds them a new body.
   world_.RemoveBody(body.id_);
   body.id_ = {};
+  ++bodiesEpoch_;
   std::erase(bodies_, Ref<Rigidbody>(&body));
 }
 
@@ -122,6 +124,8 @@ void PhysicsSystem::Register(Collider& collider) {
     collider.body_ = {};
   }
   collider.id_ = world_.AddCollider(desc);
+  collider.poseStamp_ = 0;  // the next step works its pose out
+  collider.poseBodiesEpoch_ = 0;
   if (!collider.id_) {
     Log::Warning("Collider on " + e.Path() + " has an invalid size and takes no part in physics");
     return;
@@ -168,6 +172,11 @@ void PhysicsSystem::PushPoses() {
     Collider* collider = ref.Get();
     if (!collider) continue;
     const Entity& e = collider->GetEntity();
+    // Most colliders are the level's, which never move: skip the ones whose pose cannot have changed.
+    const std::uint64_t stamp = e.WorldTransformStamp();
+    if (stamp == collider->poseStamp_ && bodiesEpoch_ == collider->poseBodiesEpoch_) continue;
+    collider->poseStamp_ = stamp;
+    collider->poseBodiesEpoch_ = bodiesEpoch_;
     Rigidbody* body = collider->AttachedRigidbody();
     const BodyId bodyId = body ? body->id_ : BodyId{};
     const PhysicsPose pose = body ? RelativePose(e, body->GetEntity()) : WorldPose(e);

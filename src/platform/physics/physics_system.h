@@ -48,6 +48,7 @@ class PhysicsSystem final : public EngineSystem {
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Ref<Rigidbody>> bodies_;
+  std::uint64_t bodiesEpoch_ = 1;  // grows when a body joins or leaves the world
   std::vector<Ref<Collider>> colliders_;
   // Dispatch's working storage, kept from step to step so that a step allocates nothing.
   std::vector<ContactEvent> dispatching_;

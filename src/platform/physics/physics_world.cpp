@@ -58,6 +58,8 @@ class SlotArray {
     if (free_.empty()) {
       index = static_cast<std::uint32_t>(slots_.size());
       slots_.emplace_back();
+      // Room for every slot to come free, so that a removal mid-race never allocates.
+      if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     } else {
       index = free_.back();
       free_.pop_back();
@@ -187,6 +189,9 @@ struct PhysicsWorld::Impl {
   size_t eventCount = 0;
   // CollectEvents' working lists.
   std::vector<TouchPoint> touching;
+  std::vector<TouchPoint> grouped;
+  std::vector<PairKey> pairKeys;
+  std::vector<size_t> groupNext;
   std::vector<PairEntry> ongoing;
   std::vector<StartedPair> started;
 
@@ -197,6 +202,9 @@ struct PhysicsWorld::Impl {
     events.resize(64);
     for (ContactEvent& event : events) event.contacts.reserve(8);
     touching.reserve(512);
+    grouped.reserve(512);
+    pairKeys.reserve(256);
+    groupNext.reserve(257);
     pairs.reserve(256);
     ongoing.reserve(256);
     started.reserve(64);
@@ -350,6 +358,33 @@ struct PhysicsWorld::Impl {
   }
 
   // Runs every step: the working lists are members so that their storage is reused.
+  // Orders the touch points by pair, keeping manifold order within a pair (what sorting by pair, then
+  // order, gives) by counting: a level has thousands of points but few pairs, and a manifold's points
+  // come in runs of the same pair, so only the runs' keys are sorted.
+  void GroupByPair() {
+    pairKeys.clear();
+    for (const TouchPoint& t : touching)
+      if (pairKeys.empty() || pairKeys.back() != t.key) pairKeys.push_back(t.key);
+    std::sort(pairKeys.begin(), pairKeys.end());
+    pairKeys.erase(std::unique(pairKeys.begin(), pairKeys.end()), pairKeys.end());
+    const auto groupOf = [&](const PairKey& key) {
+      return static_cast<size_t>(std::lower_bound(pairKeys.begin(), pairKeys.end(), key) - pairKeys.begin());
+    };
+    groupNext.assign(pairKeys.size() + 1, 0);
+    size_t group = 0;
+    for (size_t i = 0; i < touching.size(); ++i) {
+      if (i == 0 || touching[i].key != touching[i - 1].key) group = groupOf(touching[i].key);
+      ++groupNext[group + 1];
+    }
+    for (size_t g = 1; g < groupNext.size(); ++g) groupNext[g] += groupNext[g - 1];
+    grouped.resize(touching.size());
+    for (size_t i = 0; i < touching.size(); ++i) {
+      if (i == 0 || touching[i].key != touching[i - 1].key) group = groupOf(touching[i].key);
+      grouped[groupNext[group]++] = touching[i];
+    }
+    std::swap(touching, grouped);
+  }
+
   void CollectEvents() {
     // Contact points of the pairs that touch, normals toward the pair's first collider, grouped by
     // pair (in key order) and in manifold order within a pair.
@@ -371,9 +406,7 @@ struct PhysicsWorld::Impl {
                             {ToGlm(position), ToGlm(normal), point.getDistance()}});
       }
     }
-    std::sort(touching.begin(), touching.end(), [](const TouchPoint& x, const TouchPoint& y) {
-      return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    GroupByPair();
 
     ongoing.clear();
     started.clear();

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "routines/routine_frame_pool.h"
+
 namespace sr {
 
 class Scheduler;
@@ -24,6 +26,8 @@ class Routine {
   struct promise_type {
     WaitState wait;
     Scheduler* scheduler = nullptr;
+    static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::Release(frame, size); }
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -23,6 +23,12 @@ void NextPhysicsStep::await_suspend(Routine::Handle h) const noexcept {
   p.wait.afterStep = p.scheduler->PhysicsStep();
 }
 
+Scheduler::Scheduler() {
+  // A race keeps a few dozen routines alive at once; room for them up front.
+  entries_.reserve(256);
+  free_.reserve(256);
+}
+
 Scheduler::~Scheduler() {
   for (auto& e : entries_)
     if (e.live && e.handle) e.handle.destroy();
@@ -38,6 +44,8 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   } else {
     index = static_cast<uint32_t>(entries_.size());
     entries_.push_back({});
+    // Room for every slot to come free, so that ending a routine never allocates.
+    if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
   }
   Entry& e = entries_[index];
   e.handle = h;

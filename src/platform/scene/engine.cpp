@@ -43,6 +43,7 @@ Engine::Engine(Options options)
   CurrentEngine() = this;
   log_.SetTimeSource([this] { return time_.time; });
   Log::SetCurrent(&log_);
+  subtreeWalk_.reserve(1024);
 }
 
 Engine::~Engine() {
@@ -96,6 +97,10 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
     scenes_.pop_back();
     throw;
   }
+  // Any entity may be detached to the top level mid-race (bricks flying off a wall): room for all of them.
+  size_t entities = 0;
+  scene.ForEachEntity([&](Entity*) { ++entities; });
+  scene.roots_.reserve(entities);
   return scene;
 }
 
@@ -241,13 +246,26 @@ void Engine::Disable(Component& c) {
   c.OnDisable();
 }
 
+namespace {
+// Cuts the walk buffer back to where a walk began, also when a hook throws.
+struct WalkRange {
+  std::vector<Ref<Entity>>& walk;
+  const size_t begin;
+  explicit WalkRange(std::vector<Ref<Entity>>& w) : walk(w), begin(w.size()) {}
+  ~WalkRange() { walk.resize(begin); }
+  WalkRange(const WalkRange&) = delete;
+  WalkRange& operator=(const WalkRange&) = delete;
+};
+}  // namespace
+
 void Engine::ActivateSubtree(Entity& root) {
   // Awake then OnEnable per component, entity by entity in hierarchy order; a hook may change the
   // hierarchy, so each step re-checks that its entity is still alive and active.
-  std::vector<Ref<Entity>> order;
-  detail::VisitDepthFirst(&root, [&](Entity* e) { order.emplace_back(e); });
-  for (auto& ref : order) {
-    Entity* e = ref.Get();
+  WalkRange range(subtreeWalk_);
+  detail::VisitDepthFirst(&root, [&](Entity* e) { subtreeWalk_.emplace_back(e); });
+  const size_t end = subtreeWalk_.size();
+  for (size_t w = range.begin; w < end; ++w) {
+    Entity* e = subtreeWalk_[w].Get();  // by index: a nested walk may grow the buffer
     if (!e || !e->ActiveInHierarchy()) continue;
     for (size_t i = 0; i < e->components_.size(); ++i) {
       Component& c = *e->components_[i];
@@ -260,15 +278,16 @@ void Engine::ActivateSubtree(Entity& root) {
 
 void Engine::DeactivateSubtree(Entity& root) {
   // Entities under an inactive one are already switched off; their siblings still need it.
-  std::vector<Ref<Entity>> order;
+  WalkRange range(subtreeWalk_);
   auto collect = [&](auto&& self, Entity* e) -> void {
     if (!e->activeSelf_) return;
-    order.emplace_back(e);
+    subtreeWalk_.emplace_back(e);
     for (Entity* child : e->children_) self(self, child);
   };
   collect(collect, &root);
-  for (auto& ref : order) {
-    Entity* e = ref.Get();
+  const size_t end = subtreeWalk_.size();
+  for (size_t w = range.begin; w < end; ++w) {
+    Entity* e = subtreeWalk_[w].Get();
     if (!e) continue;
     for (auto& c : e->components_) {
       Disable(*c);

@@ -136,6 +136,9 @@ class Engine {
   size_t behaviourHoles_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;
+  // The entities an (de)activation walks. Hooks may switch other subtrees on or off while one walk runs,
+  // so each walk owns the range it appended and cuts the buffer back to where it began.
+  std::vector<Ref<Entity>> subtreeWalk_;
   std::vector<Ref<Entity>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   double fixedAccumulator_ = 0;

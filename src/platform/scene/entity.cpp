@@ -58,6 +58,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
     glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
     localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
   }
+  TransformChanged();
   bool nowActive = ActiveInHierarchy();
   if (wasActive && !nowActive) {
     // Run the lifecycle as if the subtree had been switched off under its old parent.
@@ -103,10 +104,12 @@ glm::vec3 Entity::LossyScale() const { return parent_ ? parent_->LossyScale() * 
 
 void Entity::SetPosition(const glm::vec3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  TransformChanged();
 }
 
 void Entity::SetRotation(const glm::quat& world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  TransformChanged();
 }
 
 glm::mat4 Entity::LocalToWorld() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -49,9 +51,25 @@ class Entity final : public Object {
   const glm::vec3& LocalPosition() const { return localPosition_; }
   const glm::quat& LocalRotation() const { return localRotation_; }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    TransformChanged();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    TransformChanged();
+  }
+  // Grows whenever the world placement of this entity may have changed (its own transform, an
+  // ancestor's, or its parent): systems that mirror placements skip the entities that kept theirs.
+  std::uint64_t WorldTransformStamp() const {
+    std::uint64_t stamp = transformStamp_;
+    for (const Entity* e = parent_; e; e = e->parent_) stamp = std::max(stamp, e->transformStamp_);
+    return stamp;
+  }
   glm::vec3 Position() const;
   glm::quat Rotation() const;
   glm::vec3 LossyScale() const;
@@ -103,6 +121,12 @@ class Entity final : public Object {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t transformStamp_ = 0;
+  void TransformChanged() { transformStamp_ = ++TransformClock(); }
+  static std::uint64_t& TransformClock() {
+    static std::uint64_t clock = 0;
+    return clock;
+  }
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -94,17 +94,24 @@ Button* UISystem::ButtonAt(Engine& engine, glm::vec2 screenPoint) const {
 }
 
 void UISystem::ProcessInput(Engine& engine) {
+  auto pressedBy = [&](int finger) {
+    return std::find_if(pressed_.begin(), pressed_.end(), [&](const auto& p) { return p.first == finger; });
+  };
   for (const Touch& t : engine.GetInput().Touches()) {
     if (t.phase == TouchPhase::Began) {
-      pressed_[t.fingerId] = Ref<Button>(ButtonAt(engine, t.position));
+      Ref<Button> button(ButtonAt(engine, t.position));
+      if (auto it = pressedBy(t.fingerId); it != pressed_.end())
+        it->second = button;
+      else
+        pressed_.emplace_back(t.fingerId, button);
     } else if (t.phase == TouchPhase::Ended) {
-      auto it = pressed_.find(t.fingerId);
+      auto it = pressedBy(t.fingerId);
       if (it == pressed_.end()) continue;
       Button* b = it->second.Get();
       pressed_.erase(it);
       if (b && b == ButtonAt(engine, t.position)) b->Click();
     } else if (t.phase == TouchPhase::Cancelled) {
-      pressed_.erase(t.fingerId);
+      if (auto it = pressedBy(t.fingerId); it != pressed_.end()) pressed_.erase(it);
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/object.h"
 
@@ -12,12 +13,14 @@ class Button;
 // Turns this frame's touches into button clicks.
 class UISystem {
  public:
+  UISystem() { pressed_.reserve(16); }
   void ProcessInput(Engine& engine);
   // The topmost active, interactable button under a screen point, or null.
   Button* ButtonAt(Engine& engine, glm::vec2 screenPoint) const;
 
  private:
-  std::map<int, Ref<Button>> pressed_;  // finger id -> button it went down on
+  // Finger id -> the button it went down on. A short list, not a map: a tap must not allocate.
+  std::vector<std::pair<int, Ref<Button>>> pressed_;
 };
 
 }  // namespace sr
