@@ -25,7 +25,7 @@ asan-test: setup
 	@$(XRUN) ctest --preset asan
 
 bench: build
-	@bash tools/bench.sh
+	@$(XRUN) bash tools/bench.sh
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
