@@ -295,12 +295,12 @@ def canvas(level):
     ], "children": [main_menu, game_play, win, lose, stimul]}
 
 
-def racer_overrides(rail, percent, spec):
+def racer_overrides(rail, percent, racer):
     return {
         ".": {
             "SplineFollower": {"spline": "Rails/" + rail, "percent": percent},
             "SplineProjector": {"spline": "Rails/" + rail},
-            "StickmanMovement": {"startMovementSpeed": spec["start"], "limitMovementSpeed": spec["limit"], "forwardSpeedStep": spec["step"]},
+            "StickmanMovement": {"startMovementSpeed": racer["start"], "limitMovementSpeed": racer["limit"], "forwardSpeedStep": racer["step"]},
         }
     }
 

@@ -13,18 +13,18 @@ class Builder {
  public:
   Builder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
-  Entity& Build(const Json& spec, const FieldContext& ctx, Entity* parent, int depth) {
-    if (!spec.is_object()) ctx.Fail("expected an entity object");
+  Entity& Build(const Json& desc, const FieldContext& ctx, Entity* parent, int depth) {
+    if (!desc.is_object()) ctx.Fail("expected an entity object");
     static const std::vector<std::string> keys = {"name",       "tag",      "active",   "position", "rotation",
                                                   "scale",      "components", "children", "prefab", "overrides"};
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
       if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
         ctx.Child(it.key()).Fail("unknown entity key \"" + it.key() + "\"");
 
     Entity* entity = nullptr;
     FieldContext contentCtx = ctx;  // where this entity's own components resolve references
-    if (spec.contains("prefab")) {
-      const Json& p = spec["prefab"];
+    if (desc.contains("prefab")) {
+      const Json& p = desc["prefab"];
       if (!p.is_string()) ctx.Child("prefab").Fail("expected a prefab name");
       if (depth >= kMaxPrefabDepth) ctx.Child("prefab").Fail("prefabs nest too deeply");
       const PrefabAsset& prefab = LoadPrefabFor(p.get<std::string>(), ctx.Child("prefab"));
@@ -35,17 +35,17 @@ class Builder {
       prefabCtx.deferred = ctx.deferred;
       prefabCtx.root = nullptr;  // set once the root exists
       entity = &BuildPrefabRoot(prefab.root, prefabCtx, parent, depth + 1);
-      ApplyHeader(*entity, spec, ctx);
-      if (spec.contains("overrides")) ApplyOverrides(*entity, spec["overrides"], ctx.Child("overrides"));
+      ApplyHeader(*entity, desc, ctx);
+      if (desc.contains("overrides")) ApplyOverrides(*entity, desc["overrides"], ctx.Child("overrides"));
     } else {
       entity = &engine_.CreateEntity("Entity", parent, &scene_);
       created_.push_back(entity);
-      ApplyHeader(*entity, spec, ctx);
-      if (spec.contains("overrides")) ctx.Child("overrides").Fail("overrides need a prefab");
+      ApplyHeader(*entity, desc, ctx);
+      if (desc.contains("overrides")) ctx.Child("overrides").Fail("overrides need a prefab");
     }
-    if (spec.contains("components")) AddComponents(*entity, spec["components"], contentCtx.Child("components"));
-    if (spec.contains("children")) {
-      const Json& children = spec["children"];
+    if (desc.contains("components")) AddComponents(*entity, desc["components"], contentCtx.Child("components"));
+    if (desc.contains("children")) {
+      const Json& children = desc["children"];
       if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
       for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), entity, depth);
     }
@@ -56,10 +56,10 @@ class Builder {
 
  private:
   // The prefab root is built with references relative to itself.
-  Entity& BuildPrefabRoot(const Json& spec, FieldContext ctx, Entity* parent, int depth) {
-    if (!spec.is_object()) ctx.Fail("expected an entity object");
+  Entity& BuildPrefabRoot(const Json& desc, FieldContext ctx, Entity* parent, int depth) {
+    if (!desc.is_object()) ctx.Fail("expected an entity object");
     // Two steps so that the context can point at the root before its content is read.
-    Json shell = spec;
+    Json shell = desc;
     Json components = shell.contains("components") ? shell["components"] : Json::array();
     Json children = shell.contains("children") ? shell["children"] : Json::array();
     shell.erase("components");
@@ -72,32 +72,32 @@ class Builder {
     return root;
   }
 
-  void ApplyHeader(Entity& e, const Json& spec, const FieldContext& ctx) {
-    if (spec.contains("name")) {
+  void ApplyHeader(Entity& e, const Json& desc, const FieldContext& ctx) {
+    if (desc.contains("name")) {
       std::string name;
-      FieldCodec<std::string>::Read(name, spec["name"], ctx.Child("name"));
+      FieldCodec<std::string>::Read(name, desc["name"], ctx.Child("name"));
       if (name.find('/') != std::string::npos) ctx.Child("name").Fail("entity names cannot contain '/'");
       e.SetName(name);
     }
-    if (spec.contains("tag")) {
+    if (desc.contains("tag")) {
       std::string tag;
-      FieldCodec<std::string>::Read(tag, spec["tag"], ctx.Child("tag"));
+      FieldCodec<std::string>::Read(tag, desc["tag"], ctx.Child("tag"));
       e.SetTag(tag);
     }
-    if (spec.contains("active")) {
+    if (desc.contains("active")) {
       bool active = true;
-      FieldCodec<bool>::Read(active, spec["active"], ctx.Child("active"));
+      FieldCodec<bool>::Read(active, desc["active"], ctx.Child("active"));
       e.SetActive(active);  // no lifecycle runs while building
     }
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
       glm::vec3 p;
-      FieldCodec<glm::vec3>::Read(p, spec["position"], ctx.Child("position"));
+      FieldCodec<glm::vec3>::Read(p, desc["position"], ctx.Child("position"));
       e.SetLocalPosition(p);
     }
-    if (spec.contains("rotation")) e.SetLocalRotation(ReadRotation(spec["rotation"], ctx.Child("rotation")));
-    if (spec.contains("scale")) {
+    if (desc.contains("rotation")) e.SetLocalRotation(ReadRotation(desc["rotation"], ctx.Child("rotation")));
+    if (desc.contains("scale")) {
       glm::vec3 s;
-      FieldCodec<glm::vec3>::Read(s, spec["scale"], ctx.Child("scale"));
+      FieldCodec<glm::vec3>::Read(s, desc["scale"], ctx.Child("scale"));
       e.SetLocalScale(s);
     }
   }
@@ -210,9 +210,9 @@ Entity& SceneLoader::Instantiate(Engine& engine, const PrefabAsset& prefab, Enti
   ctx.deferred = &batch.deferred;
   Entity* root = nullptr;
   try {
-    Json spec = Json::object();
-    spec["prefab"] = prefab.name;
-    root = &batch.builder.Build(spec, ctx, parent, 0);
+    Json desc = Json::object();
+    desc["prefab"] = prefab.name;
+    root = &batch.builder.Build(desc, ctx, parent, 0);
     for (auto& fixup : batch.deferred) fixup();
   } catch (...) {
     batch.Abort();
