@@ -1,5 +1,6 @@
 #include "game/racer/brick_explosion.h"
 
+#include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "scene/entity.h"
 #include "scene/type_registry.h"
@@ -11,6 +12,10 @@ void BrickExplosion::Awake() { rigidbody = GetEntity().GetComponent<sr::Rigidbod
 void BrickExplosion::Explode(const glm::vec3& explodePosition) {
   // Off the wall first, so the brick outlives the wall's deactivation.
   GetEntity().SetParent(nullptr, true);
+  // A standing wall's bricks keep their colliders out of the physics world (the wall's own volume is what
+  // racers meet); they take shape as they burst.
+  for (const auto& component : GetEntity().Components())
+    if (auto* collider = dynamic_cast<sr::Collider*>(component.get())) collider->SetEnabled(true);
   if (rigidbody) {
     rigidbody->ReleaseToPhysics();
     rigidbody->AddExplosionForce(explodePower, explodePosition, explodeRadius, explodeUpForce, sr::ForceMode::Impulse);

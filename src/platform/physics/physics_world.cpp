@@ -292,6 +292,11 @@ struct PhysicsWorld::Impl {
       rigidBody.setDeactivationTime(0.0f);
     }
     ApplyGravity(body);
+    // A kinematic body with nothing to collide with (a standing wall's brick) stays out of the world, where it
+    // would cost a kinematic update every step; it joins as soon as a collider does.
+    bool hasCollider = false;
+    for (std::uint32_t colliderSlot : body.colliders) hasCollider = hasCollider || colliders[colliderSlot].enabled;
+    if (body.kinematic && !hasCollider) return;
     const int group = body.kinematic ? kKinematicGroup : kSimulatedGroup;
     world.addRigidBody(&rigidBody, group, MaskFor(group));
     MarkMoved(rigidBody);
@@ -475,6 +480,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
   body.mass = desc.mass >= kMinMass ? desc.mass : kMinMass;  // also catches NaN
   body.useGravity = desc.useGravity;
   body.kinematic = desc.isKinematic;
+  body.colliders.reserve(4);  // colliders that join later (a brick's, as its wall bursts) need no allocation then
   body.shape = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(body.mass, nullptr, body.shape.get());
   info.m_startWorldTransform = ToBt(desc.pose.position, desc.pose.rotation);

@@ -39,6 +39,9 @@ Engine::Engine(Options options)
       assets_(options_.assetDir),
       ui_(std::make_unique<UISystem>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+  // Components switched on mid-race (a burst wall's bricks) queue for Start without allocating.
+  pendingStart_.reserve(1024);
+  startBatch_.reserve(1024);
   previous_ = CurrentEngine();
   CurrentEngine() = this;
   log_.SetTimeSource([this] { return time_.time; });
