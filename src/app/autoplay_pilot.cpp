@@ -6,6 +6,8 @@
 #include "app/input_script.h"
 #include "scene/engine.h"
 #include "splines/rail_spline.h"
+#include "ui/button.h"
+#include "ui/rect_transform.h"
 
 namespace sr {
 
@@ -15,9 +17,26 @@ constexpr double kSwipeInterval = 0.35;   // seconds between two swipes, as a qu
 constexpr double kButtonDelay = 0.6;      // a person needs a moment to see the button
 }  // namespace
 
-bool AutoplayPilot::PressIfShown(Engine& engine, const char* button, double frameTime) {
-  glm::vec2 centre;
-  if (!ScriptPlayer::ButtonCentre(engine, button, centre)) return false;
+Button* AutoplayPilot::FindButton(Engine& engine, KnownButton& known) {
+  if (Button* b = known.button.Get()) return b;
+  Scene* scene = engine.ActiveScene();
+  if (!scene) return nullptr;
+  scene->ForEachEntity([&](Entity* e) {
+    if (e->Name() != known.name) return true;
+    if (Button* b = e->GetComponent<Button>()) {
+      known.button = b;
+      return false;
+    }
+    return true;
+  });
+  return known.button.Get();
+}
+
+bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double frameTime) {
+  Button* button = FindButton(engine, known);
+  auto* rect = button && button->IsActiveAndEnabled() ? button->GetEntity().GetComponent<RectTransform>() : nullptr;
+  if (!rect) return false;
+  const glm::vec2 centre = rect->ScreenRect().Center();
   if (buttonSeenSince_ < 0) buttonSeenSince_ = frameTime;
   if (frameTime - buttonSeenSince_ < kButtonDelay) return true;
   engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
@@ -132,9 +151,8 @@ void AutoplayPilot::BeforeFrame(Engine& engine, double frameTime) {
     return;
   }
   if (frameTime < nextActionTime_) return;
-  if (PressIfShown(engine, "StartButton", frameTime)) return;
-  if (PressIfShown(engine, "NextLevelButton", frameTime)) return;
-  if (PressIfShown(engine, "RestartButton", frameTime)) return;
+  for (KnownButton& known : buttons_)
+    if (PressIfShown(engine, known, frameTime)) return;
   Scene* scene = engine.ActiveScene();
   Entity* player = scene ? scene->Find("Player") : nullptr;
   if (player && player->ActiveInHierarchy()) Steer(engine, *player, frameTime);

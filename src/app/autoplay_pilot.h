@@ -10,6 +10,7 @@ namespace sr {
 class Engine;
 class Entity;
 class RailSpline;
+class Button;
 class Scene;
 
 // Plays as a person would, only through the input layer: it presses the start and next-level buttons
@@ -21,7 +22,12 @@ class AutoplayPilot {
   int SwipesSent() const { return swipes_; }
 
  private:
-  bool PressIfShown(Engine& engine, const char* button, double frameTime);
+  // The buttons the pilot presses, found once per level (shown or not) and then only checked for being shown.
+  struct KnownButton {
+    const char* name;
+    Ref<Button> button;
+  };
+  bool PressIfShown(Engine& engine, KnownButton& known, double frameTime);
   void Steer(Engine& engine, Entity& player, double frameTime);
   // How far ahead of z the rail at world x runs clear: to its end or to the first wall on it.
   float ClearRunAhead(Engine& engine, RailSpline& rail, float z) const;
@@ -33,6 +39,7 @@ class AutoplayPilot {
     bool onRail[3] = {false, false, false};
   };
   void RefreshWalls(Scene& scene, Entity& railsRoot);
+  Button* FindButton(Engine& engine, KnownButton& known);
 
   double nextActionTime_ = 0;
   double buttonSeenSince_ = -1;
@@ -43,6 +50,7 @@ class AutoplayPilot {
   Ref<Entity> wallsRails_;         // the rails the list was made for: another level means another list
   std::uint64_t wallsMadeCount_ = 0;  // objects made when it was: a new object may be a new wall
   std::uint64_t wallsRailsStamp_ = 0;
+  KnownButton buttons_[3] = {{"StartButton", {}}, {"NextLevelButton", {}}, {"RestartButton", {}}};
 };
 
 }  // namespace sr

@@ -161,6 +161,10 @@ void PhysicsSystem::PushPoses() {
   for (const Ref<Rigidbody>& ref : bodies_) {
     Rigidbody* body = ref.Get();
     if (!body) continue;
+    // A kinematic body whose entity has not moved keeps its pose (a standing wall's bricks).
+    const std::uint64_t stamp = body->GetEntity().WorldTransformStamp();
+    if (body->isKinematic && stamp == body->poseStamp_) continue;
+    body->poseStamp_ = stamp;
     const PhysicsPose pose = WorldPose(body->GetEntity());
     // Simulated bodies move their entity; one that game code moved since is teleported.
     if (body->isKinematic || !SamePose(pose, body->lastPose_)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "physics/physics_handle.h"
@@ -54,6 +55,7 @@ class Rigidbody : public Component {
   PhysicsWorld* World() const;
   BodyId id_;
   PhysicsPose lastPose_;  // where the simulation last put the entity
+  std::uint64_t poseStamp_ = UINT64_MAX;  // the entity's transform stamp when a kinematic pose was last pushed
 };
 
 }  // namespace sr
