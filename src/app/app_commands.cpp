@@ -14,13 +14,8 @@
 
 namespace sr {
 
-namespace {
-std::string DataDirOf(const CommandLine& o) { return o.dataDir.empty() ? GameSession::DefaultDataDir() : o.dataDir; }
-std::string AssetDirOf(const CommandLine& o) { return o.assetDir.empty() ? STICKRAIL_ASSET_DIR : o.assetDir; }
-}  // namespace
-
 int RunAnalyticsDump(const CommandLine& options) {
-  std::string path = (std::filesystem::path(DataDirOf(options)) / AnalyticsKit::kDatabaseFile).string();
+  std::string path = (std::filesystem::path(options.DataDirOrDefault()) / AnalyticsKit::kDatabaseFile).string();
   if (!std::filesystem::exists(path)) return 0;  // nothing reported yet
   std::string error;
   if (!AnalyticsKit::DumpJsonLines(path, std::cout, &error)) {
@@ -31,7 +26,7 @@ int RunAnalyticsDump(const CommandLine& options) {
 }
 
 int RunDemoList(const CommandLine& options) {
-  AssetDatabase assets(AssetDirOf(options));
+  AssetDatabase assets(options.AssetDirOrDefault());
   try {
     const auto& index = assets.LoadJson("demos/demos.json");
     if (!index.contains("demos") || !index["demos"].is_array())
@@ -63,9 +58,9 @@ int RunValidate(const CommandLine& options) {
 
 int RunDeveloperCommand(const CommandLine& options) {
   auto warn = [](const std::string& text) { std::cerr << "stickrail: " << text << "\n"; };
-  PrefsStore prefs(std::filesystem::path(DataDirOf(options)) / "prefs.json", warn);
+  PrefsStore prefs(std::filesystem::path(options.DataDirOrDefault()) / "prefs.json", warn);
   if (options.setLevel) {
-    AssetDatabase assets(AssetDirOf(options));
+    AssetDatabase assets(options.AssetDirOrDefault());
     int levelCount = 0;
     try {
       levelCount = static_cast<int>(assets.BuildList().size()) - 1;

@@ -47,12 +47,9 @@ bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double fram
   return true;
 }
 
-float AutoplayPilot::ClearRunAhead(Engine& engine, RailSpline& rail, float z) const {
-  glm::vec3 end = rail.EvaluatePosition(1.0);
-  glm::vec3 start = rail.EvaluatePosition(0.0);
-  if (start.z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
-  (void)engine;
-  return end.z - z;
+float AutoplayPilot::RunAhead(const RailSpline& rail, float z) {
+  if (rail.EvaluatePosition(0.0).z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
+  return rail.EvaluatePosition(1.0).z - z;
 }
 
 void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
@@ -101,7 +98,7 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   }
 
   auto score = [&](int i) {
-    float run = ClearRunAhead(engine, *rails[static_cast<size_t>(i)], p.z);
+    float run = RunAhead(*rails[static_cast<size_t>(i)], p.z);
     if (run < 0) return -1e9f;
     float s = std::min(run, 400.0f);
     if (run < kLookAhead * 0.6f) s -= 1000.0f;  // the rail ends soon: get off it

@@ -29,8 +29,8 @@ class AutoplayPilot {
   };
   bool PressIfShown(Engine& engine, KnownButton& known, double frameTime);
   void Steer(Engine& engine, Entity& player, double frameTime);
-  // How far ahead of z the rail at world x runs clear: to its end or to the first wall on it.
-  float ClearRunAhead(Engine& engine, RailSpline& rail, float z) const;
+  // How far ahead of z the rail runs before it ends; negative where it has not begun yet.
+  static float RunAhead(const RailSpline& rail, float z);
   // The walls of the level and the rails each stands on, found once per level instead of every frame.
   struct KnownWall {
     Ref<Entity> wall;

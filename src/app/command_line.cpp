@@ -1,11 +1,27 @@
 #include "app/command_line.h"
 
+#include <SDL.h>
+
+#include <filesystem>
+
 #include "app/number_text.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace sr {
+
+std::string CommandLine::AssetDirOrDefault() const { return assetDir.empty() ? STICKRAIL_ASSET_DIR : assetDir; }
+
+std::string CommandLine::DataDirOrDefault() const {
+  if (!dataDir.empty()) return dataDir;
+  if (char* path = SDL_GetPrefPath("stickrail", "stickrail")) {
+    std::string dir = path;
+    SDL_free(path);
+    return dir;
+  }
+  return (std::filesystem::temp_directory_path() / "stickrail").string();
+}
 
 const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"

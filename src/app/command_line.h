@@ -30,6 +30,11 @@ struct CommandLine {
   bool stats = false;
   std::string assetDir;  // defaults to the build's asset folder
   bool quiet = false;    // no log lines on the console (tools that run many games)
+
+  // The asset folder to use: --assets, or the build's own.
+  std::string AssetDirOrDefault() const;
+  // The data folder to use: --data-dir, or the per-user data folder.
+  std::string DataDirOrDefault() const;
 };
 
 // Parses argv; on failure returns false with a message that names the option.

@@ -1,6 +1,5 @@
 #include "app/game_session.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,15 +16,6 @@
 
 namespace sr {
 
-std::string GameSession::DefaultDataDir() {
-  if (char* path = SDL_GetPrefPath("stickrail", "stickrail")) {
-    std::string dir = path;
-    SDL_free(path);
-    return dir;
-  }
-  return (std::filesystem::temp_directory_path() / "stickrail").string();
-}
-
 GameSession::GameSession(const CommandLine& options) : options_(options) {}
 
 GameSession::~GameSession() {
@@ -34,12 +24,12 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(std::string& error) {
-  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  dataDir_ = options_.DataDirOrDefault();
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
 
   Engine::Options engineOptions;
-  engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+  engineOptions.assetDir = options_.AssetDirOrDefault();
   engineOptions.seed = options_.seed;
   engine_ = std::make_unique<Engine>(engineOptions);
   engine_->SetDevMode(options_.dev);

@@ -38,8 +38,6 @@ class GameSession {
   const CommandLine& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
 
-  static std::string DefaultDataDir();
-
  private:
   CommandLine options_;
   std::string dataDir_;

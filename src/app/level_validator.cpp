@@ -162,7 +162,7 @@ LevelReport LevelValidator::Validate(int level) {
   report.level = level;
   {
     Engine::Options engineOptions;
-    engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+    engineOptions.assetDir = options_.AssetDirOrDefault();
     Engine engine(engineOptions);
     try {
       engine.LoadSceneNow(level);
@@ -184,7 +184,7 @@ std::vector<LevelReport> LevelValidator::ValidateAll(std::string& error) {
   int count = 0;
   try {
     Engine::Options engineOptions;
-    engineOptions.assetDir = options_.assetDir.empty() ? STICKRAIL_ASSET_DIR : options_.assetDir;
+    engineOptions.assetDir = options_.AssetDirOrDefault();
     Engine engine(engineOptions);
     count = engine.SceneCountInBuild();
   } catch (const LoadError& e) {
