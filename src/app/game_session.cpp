@@ -12,7 +12,9 @@
 #include "game/core/observer.h"
 #include "os/url_opener.h"
 #include "prefs/prefs_store.h"
+#include "scene/asset_database.h"
 #include "scene/engine.h"
+#include "scene/load_error.h"
 
 namespace sr {
 

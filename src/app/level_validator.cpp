@@ -16,7 +16,9 @@
 #include "game/rivals/obstacle_checker.h"
 #include "physics/box_collider.h"
 #include "physics/collider.h"
+#include "scene/asset_database.h"
 #include "scene/engine.h"
+#include "scene/load_error.h"
 #include "splines/rail_spline.h"
 
 namespace sr {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "scene/asset_database.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
 

@@ -5,8 +5,7 @@
 #include "game/core/developer_commands.h"
 #include "log/log.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(DebugTools)
+#include "scene/field_codecs.h"
 
 void DebugTools::ResetAll() { ResetLevelData(); }
 
@@ -22,4 +21,12 @@ void DebugTools::SetLevelData() {
     sr::Log::Info(message);
   else
     sr::Log::Warning(message);
+}
+
+void DebugTools::Reflect(sr::TypeBuilder<DebugTools>& b) {
+  b.Field("levelNumberToSet", &DebugTools::levelNumberToSet)
+      .Method("ResetAll", &DebugTools::ResetAll)
+      .Method("ResetLevelData", &DebugTools::ResetLevelData)
+      .Method("SetLevelData", &DebugTools::SetLevelData);
+
 }

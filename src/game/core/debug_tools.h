@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Developer menu commands on the stored level.
 class DebugTools : public sr::Component {
@@ -12,10 +12,5 @@ class DebugTools : public sr::Component {
   void ResetLevelData();
   void SetLevelData();
 
-  static void Reflect(sr::TypeBuilder<DebugTools>& b) {
-    b.Field("levelNumberToSet", &DebugTools::levelNumberToSet)
-        .Method("ResetAll", &DebugTools::ResetAll)
-        .Method("ResetLevelData", &DebugTools::ResetLevelData)
-        .Method("SetLevelData", &DebugTools::SetLevelData);
-  }
+  static void Reflect(sr::TypeBuilder<DebugTools>& b);
 };

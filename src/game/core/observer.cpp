@@ -2,8 +2,6 @@
 
 #include "game/analytics/analytics_manager.h"
 
-SR_REGISTER_COMPONENT(Observer)
-
 namespace {
 // The default subscribers are shared by every hub: one free handler per signal, made once.
 template <class... A>

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(SwipeDetector)
+#include "scene/field_codecs.h"
 
 SwipeDetector::SwipeDetector() : OnSwipe([](SwipeData) {}) {}
 
@@ -48,4 +47,9 @@ void SwipeDetector::SendSwipe(SwipeDirection direction) {
   data.EndPosition = fingerDownPosition;
   data.Direction = direction;
   OnSwipe.Raise(data);
+}
+
+void SwipeDetector::Reflect(sr::TypeBuilder<SwipeDetector>& b) {
+  b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
+
 }

@@ -4,7 +4,7 @@
 #include "core/signal.h"
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Turns touches into swipes: when a finger lifts far enough from where a gesture began, one of four
 // directions is sent once through OnSwipe. Runs at all times, in the menus too.
@@ -18,9 +18,7 @@ class SwipeDetector : public Singleton::Singleton<SwipeDetector> {
 
   void Update() override { MobileInput(); }
 
-  static void Reflect(sr::TypeBuilder<SwipeDetector>& b) {
-    b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
-  }
+  static void Reflect(sr::TypeBuilder<SwipeDetector>& b);
 
  private:
   void MobileInput();

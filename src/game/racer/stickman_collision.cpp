@@ -12,9 +12,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "physics/collider.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(StickmanCollision)
+#include "scene/field_codecs.h"
 
 namespace {
 // On the stack: a hit mid-race must not allocate.

@@ -4,8 +4,7 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(StickmanModificator)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr float kWideningRate = 24.0f;  // degrees per second
@@ -46,3 +45,5 @@ sr::Routine StickmanModificator::NitroAnimation() {
   }
   SetNitroVisible(false);
 }
+
+void StickmanModificator::Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }

@@ -2,7 +2,7 @@
 #include "routines/routine.h"
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class StickmanEvents;
 namespace sr {
@@ -17,7 +17,7 @@ class StickmanModificator : public sr::Component {
   void Awake() override;
   void OnEnable() override;
 
-  static void Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }
+  static void Reflect(sr::TypeBuilder<StickmanModificator>& b);
 
  private:
   sr::Routine NitroAnimation();

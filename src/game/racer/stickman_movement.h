@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "splines/rail_spline.h"
 
 class StickmanEvents;
@@ -30,11 +30,7 @@ class StickmanMovement : public sr::Component {
   float CurrentMovementSpeed() const { return currentMovementSpeed; }
   float SpeedMultiplier() const { return speedMultiplier; }
 
-  static void Reflect(sr::TypeBuilder<StickmanMovement>& b) {
-    b.Field("startMovementSpeed", &StickmanMovement::startMovementSpeed)
-        .Field("limitMovementSpeed", &StickmanMovement::limitMovementSpeed)
-        .Field("forwardSpeedStep", &StickmanMovement::forwardSpeedStep);
-  }
+  static void Reflect(sr::TypeBuilder<StickmanMovement>& b);
 
  private:
   sr::Routine ActivateMovement();

@@ -5,8 +5,7 @@
 #include "physics/rigidbody.h"
 #include "scene/engine.h"
 #include "splines/rail_spline.h"
-
-SR_REGISTER_COMPONENT(EnemyAnimation)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr float kKickDistance = 8.0f;
@@ -82,4 +81,10 @@ void EnemyAnimation::AnimateStickman() {
 sr::Routine EnemyAnimation::Deactivate() {
   co_await sr::WaitSeconds(kDeactivateDelay);
   GetEntity().SetActive(false);
+}
+
+void EnemyAnimation::Reflect(sr::TypeBuilder<EnemyAnimation>& b) {
+  b.Field("trolleyRigidbody", &EnemyAnimation::trolleyRigidbody)
+      .Field("stickmanRigidbody", &EnemyAnimation::stickmanRigidbody);
+
 }

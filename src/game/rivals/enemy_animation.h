@@ -4,7 +4,7 @@
 
 #include "routines/routine.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class EnemyAnimationEvents;
 namespace sr {
@@ -20,10 +20,7 @@ class EnemyAnimation : public sr::Component {
   void Awake() override { CacheComponents(); }
   void OnEnable() override;
 
-  static void Reflect(sr::TypeBuilder<EnemyAnimation>& b) {
-    b.Field("trolleyRigidbody", &EnemyAnimation::trolleyRigidbody)
-        .Field("stickmanRigidbody", &EnemyAnimation::stickmanRigidbody);
-  }
+  static void Reflect(sr::TypeBuilder<EnemyAnimation>& b);
 
  private:
   void CacheComponents();

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <typeindex>
 
+#include "scene/asset_database.h"
 #include "scene/scene_loader.h"
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 #include "ui/ui_system.h"
 
 namespace sr {
@@ -36,7 +37,7 @@ void Component::StopAllCoroutines() { GetEngine().Routines().StopAllOf(this); }
 Engine::Engine(Options options)
     : options_(std::move(options)),
       random_(options_.seed),
-      assets_(options_.assetDir),
+      assets_(std::make_unique<AssetDatabase>(options_.assetDir)),
       ui_(std::make_unique<UISystem>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   // Components switched on mid-race (a burst wall's bricks) queue for Start without allocating.
@@ -73,10 +74,12 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 
 Scene* Engine::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
 
+int Engine::SceneCountInBuild() { return static_cast<int>(assets_->BuildList().size()); }
+
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
 
 Scene& Engine::LoadSceneNow(int buildIndex) {
-  const auto& build = assets_.BuildList();
+  const auto& build = assets_->BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size()))
     throw LoadError("build.json", "/scenes", "there is no scene " + std::to_string(buildIndex) + " in the build (" +
                                                  std::to_string(build.size()) + " scenes)");
@@ -84,7 +87,7 @@ Scene& Engine::LoadSceneNow(int buildIndex) {
 }
 
 Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
-  const nlohmann::json& doc = assets_.LoadJson(relativePath);  // parse first: a bad file leaves the old scene
+  const nlohmann::json& doc = assets_->LoadJson(relativePath);  // parse first: a bad file leaves the old scene
   for (auto* system : systems_) system->BeforeSceneUnload(*this);
   auto old = std::move(scenes_);
   scenes_.clear();

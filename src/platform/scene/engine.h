@@ -8,7 +8,6 @@
 #include "log/log.h"
 #include "random/random.h"
 #include "routines/scheduler.h"
-#include "scene/asset_database.h"
 #include "scene/engine_system.h"
 #include "scene/entity.h"
 #include "scene/scene.h"
@@ -17,6 +16,7 @@
 
 namespace sr {
 
+class AssetDatabase;
 class PrefsStore;
 class AnalyticsKit;
 class UISystem;
@@ -47,7 +47,7 @@ class Engine {
   Scheduler& Routines() { return scheduler_; }
   TweenSystem& Tweens() { return tweens_; }
   Random& Rng() { return random_; }
-  AssetDatabase& Assets() { return assets_; }
+  AssetDatabase& Assets() { return *assets_; }
   UISystem& UI() { return *ui_; }
   PrefsStore* Prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
@@ -60,7 +60,7 @@ class Engine {
   void SetDevMode(bool on) { devMode_ = on; }
 
   // Build list and scenes.
-  int SceneCountInBuild() { return static_cast<int>(assets_.BuildList().size()); }
+  int SceneCountInBuild();
   // Replaces the loaded scenes (not the kept entities) at the end of this frame.
   void LoadScene(int buildIndex);
   // Loads at once; throws LoadError for a missing or malformed scene.
@@ -120,7 +120,7 @@ class Engine {
   Scheduler scheduler_;
   TweenSystem tweens_;
   Random random_;
-  AssetDatabase assets_;
+  std::unique_ptr<AssetDatabase> assets_;  // held by pointer so this header stays free of JSON
   std::unique_ptr<UISystem> ui_;
   PrefsStore* prefs_ = nullptr;
   AnalyticsKit* analytics_ = nullptr;

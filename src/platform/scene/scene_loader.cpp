@@ -1,7 +1,7 @@
 #include "scene/scene_loader.h"
 
 #include "scene/engine.h"
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 
 #include "scene/asset_database.h"
 #include "scene/entity.h"

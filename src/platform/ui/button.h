@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -16,9 +16,7 @@ struct ButtonAction {
   std::string component;
   std::string method;
 
-  static void Reflect(TypeBuilder<ButtonAction>& b) {
-    b.Field("target", &ButtonAction::target).Field("component", &ButtonAction::component).Field("method", &ButtonAction::method);
-  }
+  static void Reflect(TypeBuilder<ButtonAction>& b);
 };
 
 // A touch that goes down and up on the button clicks it (the same touch still reaches every other reader).
@@ -34,9 +32,7 @@ class Button : public Component {
   // Time of the last press, for the renderer's press animation.
   double lastClickTime = -1;
 
-  static void Reflect(TypeBuilder<Button>& b) {
-    b.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
-  }
+  static void Reflect(TypeBuilder<Button>& b);
 };
 
 }  // namespace sr

@@ -2,18 +2,13 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
+#include "scene/type_registry.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
-
-SR_REGISTER_COMPONENT(sr::RectTransform)
-SR_REGISTER_COMPONENT(sr::Canvas)
-SR_REGISTER_COMPONENT(sr::Image)
-SR_REGISTER_COMPONENT(sr::Text)
-SR_REGISTER_COMPONENT(sr::Button)
 
 namespace sr {
 

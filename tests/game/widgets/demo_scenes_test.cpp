@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "os/url_opener.h"
+#include "scene/asset_database.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "game/progressbars/go_line_progress_bar.h"
 #include "game/progressbars/scene_line_progress_bar.h"
 #include "support/scene_harness.h"
@@ -10,7 +11,7 @@ class TestLineBar : public SceneLineProgressBar<TestLineBar> {
  public:
   static constexpr const char* kClassName = "TestLineBar";
 };
-SR_REGISTER_COMPONENT(TestLineBar)
+SR_TEST_COMPONENT(TestLineBar)
 
 namespace {
 

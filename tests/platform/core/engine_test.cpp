@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "core/signal.h"
 #include "support/scene_harness.h"
 
@@ -42,8 +43,8 @@ class Waiter : public Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(Probe)
-SR_REGISTER_COMPONENT(Waiter)
+SR_TEST_COMPONENT(Probe)
+SR_TEST_COMPONENT(Waiter)
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
@@ -31,8 +32,8 @@ class SwitchOffOnEnter : public Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(ContactLog)
-SR_REGISTER_COMPONENT(SwitchOffOnEnter)
+SR_TEST_COMPONENT(ContactLog)
+SR_TEST_COMPONENT(SwitchOffOnEnter)
 
 namespace {
 
