@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeindex>
 
+#include "core/assert.h"
 #include "scene/asset_database.h"
 #include "scene/scene_loader.h"
 #include "scene/field_codecs.h"
@@ -60,7 +61,10 @@ Engine::~Engine() {
   CurrentEngine() = previous_;
 }
 
-Engine& Engine::Current() { return *CurrentEngine(); }
+Engine& Engine::Current() {
+  SR_ASSERT(CurrentEngine() != nullptr, "Engine::Current() asked with no engine running");
+  return *CurrentEngine();
+}
 Engine* Engine::CurrentOrNull() { return CurrentEngine(); }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
