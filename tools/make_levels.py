@@ -20,6 +20,9 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
 
+# The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
+RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
+
 # Layout of a level:
 #   hills     (amplitude, wavelength, phase) sine waves, faded in over the first 60 units
 #   bumps     (centre z, half width, height) single hills (height > 0) or dips (height < 0), raised-cosine shaped
@@ -323,6 +326,7 @@ def level_scene(level):
         percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
         over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
+        over["."]["Appearance"] = {"paint": RIVAL_PAINTS[(i - 1) % len(RIVAL_PAINTS)]}
         entities.append({"prefab": "rival", "name": "Rival%d" % i, "position": place(level, r["rail"], r["z"]), "overrides": over})
         if r["delay"] == "DelayByTrigger":
             # The zone spans all three rails, so the player starts the rival whichever rail it rides.
