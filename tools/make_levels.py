@@ -240,9 +240,10 @@ def image(color, sprite="", **extra):
     return c
 
 
-def button(name, rect, label, color, method, label_size=84):
+def button(name, rect, label, color, method, label_size=84, pulse=False):
     return {"name": name, "components": [rect, image(color, "rounded"),
-                                         {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}]}],
+                                         {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}],
+                                          **({"pulse": True} if pulse else {})}],
             "children": [{"name": "Label", "components": [ui_rect((0, 0), (1, 1)), text(label, label_size)]}]}
 
 
@@ -258,7 +259,7 @@ def canvas(level):
         card("TitleCard", 0.7, (940, 420)),
         {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
         {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL %d" % level["number"], 72)]},
-        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96),
+        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
         {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
         {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
     ]}

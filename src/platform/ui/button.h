@@ -25,6 +25,8 @@ struct ButtonAction {
 class Button : public Component {
  public:
   bool interactable = true;
+  // Breathes gently while it waits to be pressed, to draw the eye (the start button).
+  bool pulse = false;
   std::vector<ButtonAction> onClick;
   // Listeners added from code run after the scene's actions.
   std::vector<std::function<void()>> listeners;
@@ -35,7 +37,7 @@ class Button : public Component {
   double lastClickTime = -1;
 
   static void Reflect(TypeBuilder<Button>& b) {
-    b.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+    b.Field("interactable", &Button::interactable).Field("pulse", &Button::pulse).Field("onClick", &Button::onClick);
   }
 };
 
