@@ -14,6 +14,7 @@
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/obstacle_checker.h"
+#include "appearance/appearance.h"
 #include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "scene/engine.h"
@@ -49,6 +50,18 @@ bool Covers(const Collider& c, const glm::vec3& point) {
   glm::vec3 half(1.0f);
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) half = box->size * 0.5f;
   return std::abs(local.x) <= half.x + 1.0f && std::abs(local.y) <= half.y + 1.0f && std::abs(local.z) <= half.z + 1.5f;
+}
+
+// Anything with a body or a rail to ride can be seen, so the renderer needs its Appearance; a volume that is
+// not seen says so with the mesh "None". Switched-off entities count too: they may show up later.
+void CheckAppearances(Engine& engine, std::vector<std::string>& problems) {
+  for (const auto& scene : engine.Scenes())
+    scene->ForEachEntity([&](Entity* e) {
+      const bool drawable = e->GetComponent<Collider>() || e->GetComponent<SplineFollower>();
+      if (drawable && !e->GetComponent<Appearance>())
+        problems.push_back("\"" + e->Path() +
+                           "\" has a collider or rides a rail but no Appearance (mesh \"None\" if it is not seen)");
+    });
 }
 
 }  // namespace
@@ -104,6 +117,7 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
     if (!identifiedByComponent && !IsGameTag(e.Tag()))
       problems.push_back("trigger \"" + e.Path() + "\" has no game tag (\"" + e.Tag() + "\")");
   }
+  CheckAppearances(engine, problems);
   return problems;
 }
 

@@ -14,6 +14,7 @@
 #include "game/rivals/enemy_activation_trigger.h"
 #include "scene/engine.h"
 #include "scene/entity.h"
+#include "support/scene_harness.h"
 
 namespace {
 
@@ -76,6 +77,26 @@ TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
     while (!session.Done() && session.Result() == "running") ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
     EXPECT_EQ(session.Result(), "lost") << "level " << level << ": " << session.EndLine();
   }
+}
+
+// Anything with a body or a rail to ride can be seen, so the renderer needs to be told how it looks; switched-off
+// entities count as well, and a volume that is not seen says so.
+TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
+  sr::test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "Pickup", "tag": "Modificator", "components": [{"type": "sr::SphereCollider", "isTrigger": true}]},
+    {"name": "Rider", "components": [{"type": "sr::SplineFollower"}]},
+    {"name": "Track", "children": [{"name": "Later", "active": false, "components": [{"type": "sr::BoxCollider"}]}]},
+    {"name": "Zone", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+                                                    {"type": "Appearance", "mesh": "None"}]},
+    {"name": "Gate", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+                                                    {"type": "Appearance", "mesh": "FinishArch"}]},
+    {"name": "Marker"}]})");
+  h.Step();
+  std::vector<std::string> missing;
+  for (const std::string& problem : sr::LevelValidator::CheckStructure(h.engine()))
+    if (problem.find("no Appearance") != std::string::npos) missing.push_back(problem.substr(0, problem.find(" has ")));
+  EXPECT_EQ(missing, (std::vector<std::string>{"\"Pickup\"", "\"Rider\"", "\"Track/Later\""}));
 }
 
 // Three to nine rivals a level, all three start rules across the levels, and every rival gets going during the
