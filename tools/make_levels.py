@@ -20,6 +20,9 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
 
+# The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
+RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
+
 # Layout of a level:
 #   hills     (amplitude, wavelength, phase) sine waves, faded in over the first 60 units
 #   bumps     (centre z, half width, height) single hills (height > 0) or dips (height < 0), raised-cosine shaped
@@ -237,9 +240,10 @@ def image(color, sprite="", **extra):
     return c
 
 
-def button(name, rect, label, color, method, label_size=84):
+def button(name, rect, label, color, method, label_size=84, pulse=False):
     return {"name": name, "components": [rect, image(color, "rounded"),
-                                         {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}]}],
+                                         {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}],
+                                          **({"pulse": True} if pulse else {})}],
             "children": [{"name": "Label", "components": [ui_rect((0, 0), (1, 1)), text(label, label_size)]}]}
 
 
@@ -255,7 +259,7 @@ def canvas(level):
         card("TitleCard", 0.7, (940, 420)),
         {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
         {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL %d" % level["number"], 72)]},
-        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96),
+        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
         {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
         {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
     ]}
@@ -323,6 +327,7 @@ def level_scene(level):
         percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
         over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
+        over["."]["Appearance"] = {"paint": RIVAL_PAINTS[(i - 1) % len(RIVAL_PAINTS)]}
         entities.append({"prefab": "rival", "name": "Rival%d" % i, "position": place(level, r["rail"], r["z"]), "overrides": over})
         if r["delay"] == "DelayByTrigger":
             # The zone spans all three rails, so the player starts the rival whichever rail it rides.

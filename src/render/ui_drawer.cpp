@@ -88,8 +88,8 @@ void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Sque
     const bool live = button && button->IsActiveAndEnabled();
     const bool pressed = live && button->lastClickTime >= 0 && now - button->lastClickTime < kPressSeconds;
     if (pressed) ScaleAbout(screen.Center(), kPressScale, squeeze.offset, squeeze.scale);
-    // The start button breathes gently, inviting the first tap.
-    if (live && !pressed && entity.Name() == kPulsingButton)
+    // A button that asks for attention (the start button) breathes gently, inviting the first tap.
+    if (live && !pressed && button->pulse)
       ScaleAbout(screen.Center(), 1.0f + kPulseAmount * static_cast<float>(std::sin(now * 2.0 * 3.14159265 / kPulseSeconds)),
                  squeeze.offset, squeeze.scale);
 

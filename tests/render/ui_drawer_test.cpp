@@ -126,10 +126,12 @@ class UiMotionTest : public ::testing::Test {
       {"name": "Hud", "components": [{"type": "sr::Canvas"},
           {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
        "children": [
-        {"name": "StartButton", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button"}]},
+        {"name": "Go", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
+            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button", "pulse": true}]},
         {"name": "Word", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Text", "text": "Perfect", "fontSize": 100}, {"type": "sr::Animator", "controller": "pop"}]}]}]})");
+            {"type": "sr::Text", "text": "Perfect", "fontSize": 100}, {"type": "sr::Animator", "controller": "pop"}]},
+        {"name": "StartButton", "components": [{"type": "sr::RectTransform", "sizeDelta": [300, 100]},
+            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button"}]}]}]})");
     h_.Step();
   }
   std::vector<UiShape> Collect() {
@@ -140,13 +142,15 @@ class UiMotionTest : public ::testing::Test {
   test::SceneHarness h_;
 };
 
-TEST_F(UiMotionTest, TheStartButtonPulsesAboutItsCentre) {
+TEST_F(UiMotionTest, APulsingButtonBreathesAboutItsCentreAPlainOneStandsStill) {
   float smallest = 1e9f, largest = 0.0f;
   for (int i = 0; i < 40; ++i) {
-    const UiShape button = Collect()[0];
+    const std::vector<UiShape> shapes = Collect();
+    const UiShape& button = shapes[0];
     EXPECT_NEAR(button.min.y + button.size.y * 0.5f, 480.0f, 1e-2f);
     smallest = std::min(smallest, button.size.x);
     largest = std::max(largest, button.size.x);
+    EXPECT_FLOAT_EQ(shapes.back().size.x, 150.0f);  // the plain one, whatever its name
     h_.RunFor(UiDrawer::kPulseSeconds / 40.0);
   }
   EXPECT_GT(largest - smallest, 200.0f * UiDrawer::kPulseAmount);  // it really breathes...
@@ -154,7 +158,7 @@ TEST_F(UiMotionTest, TheStartButtonPulsesAboutItsCentre) {
 }
 
 TEST_F(UiMotionTest, APoppingWordSwellsSettlesAndFadesHiddenOtherwise) {
-  ASSERT_EQ(Collect().size(), 1u);  // hidden: only the button
+  ASSERT_EQ(Collect().size(), 2u);  // hidden: only the buttons
   Animator* animator = h_.Find("Hud/Word")->GetComponent<Animator>();
   animator->Play("PerfectAnim");
   h_.RunFor(0.25);

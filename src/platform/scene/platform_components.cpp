@@ -1,5 +1,6 @@
 #include "platform/scene/platform_components.h"
 
+#include "platform/appearance/appearance.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/particles/particle_system.h"
@@ -37,6 +38,7 @@ void RegisterPlatformComponents(TypeRegistry& registry) {
   registry.RegisterComponent<RectTransform>("sr::RectTransform");
   registry.RegisterComponent<Slider>("sr::Slider");
   registry.RegisterComponent<Text>("sr::Text");
+  registry.RegisterComponent<Appearance>("sr::Appearance");
 }
 
 }  // namespace sr

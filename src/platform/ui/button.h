@@ -23,6 +23,8 @@ struct ButtonAction {
 class Button : public Component {
  public:
   bool interactable = true;
+  // Breathes gently while it waits to be pressed, to draw the eye (the start button).
+  bool pulse = false;
   std::vector<ButtonAction> onClick;
   // Listeners added from code run after the scene's actions.
   std::vector<std::function<void()>> listeners;

@@ -13,7 +13,9 @@
 #include "game/racer/enemy_activation.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "scene/engine.h"
+#include "scene/asset_database.h"
 #include "scene/entity.h"
+#include "support/scene_harness.h"
 
 namespace {
 
@@ -76,6 +78,49 @@ TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
     while (!session.Done() && session.Result() == "running") ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
     EXPECT_EQ(session.Result(), "lost") << "level " << level << ": " << session.EndLine();
   }
+}
+
+// Anything with a body or a rail to ride can be seen, so the renderer needs to be told how it looks; switched-off
+// entities count as well, and a volume that is not seen says so.
+TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
+  sr::test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "Pickup", "tag": "Modificator", "components": [{"type": "sr::SphereCollider", "isTrigger": true}]},
+    {"name": "Rider", "components": [{"type": "sr::SplineFollower"}]},
+    {"name": "Track", "children": [{"name": "Later", "active": false, "components": [{"type": "sr::BoxCollider"}]}]},
+    {"name": "Zone", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+                                                    {"type": "Appearance", "mesh": "None"}]},
+    {"name": "Gate", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+                                                    {"type": "Appearance", "mesh": "FinishArch"}]},
+    {"name": "Marker"}]})");
+  h.Step();
+  std::vector<std::string> missing;
+  for (const std::string& problem : sr::LevelValidator::CheckStructure(h.engine()))
+    if (problem.find("no Appearance") != std::string::npos) missing.push_back(problem);
+  EXPECT_EQ(missing, std::vector<std::string>{"\"Pickup\", \"Rider\", \"Track/Later\" have a collider or a rail follower but no "
+                                              "Appearance (mesh \"None\" if it is not seen)"});
+}
+
+TEST(LevelStructure, TheValidatorNamesEveryPrefabEntityThatCouldBeDrawnButHasNoAppearance) {
+  sr::test::SceneHarness h;
+  h.WriteAsset("prefabs/pickup.json", R"({"name": "Pickup", "components": [{"type": "sr::SphereCollider"}],
+    "children": [{"name": "Glow", "components": [{"type": "Appearance", "mesh": "NitroCan"}]},
+                 {"name": "Base", "components": [{"type": "BoxCollider"}]},
+                 {"prefab": "zone", "name": "Placed"}]})");
+  h.WriteAsset("prefabs/zone.json", R"({"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true},
+    {"type": "Appearance", "mesh": "None"}]})");
+  h.WriteAsset("prefabs/cart.json", R"({"name": "Cart", "components": [{"type": "SplineFollower"}]})");
+  h.WriteAsset("prefabs/broken.json", "{\"name\": ");
+  sr::AssetDatabase assets(h.assetDir().string());
+  const std::vector<std::string> problems = sr::LevelValidator::CheckPrefabs(assets);
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0].rfind("prefab broken: prefabs/broken.json", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[1].rfind("prefab cart: \"Cart\" has", 0), 0u) << problems[1];
+  EXPECT_EQ(problems[2].rfind("prefab pickup: \"Pickup\" has", 0), 0u) << problems[2];
+  EXPECT_EQ(problems[3].rfind("prefab pickup: \"Pickup/Base\" has", 0), 0u) << problems[3];
+
+  sr::AssetDatabase project(STICKRAIL_ASSET_DIR);
+  EXPECT_EQ(sr::LevelValidator::CheckPrefabs(project), std::vector<std::string>{});
 }
 
 // Three to nine rivals a level, all three start rules across the levels, and every rival gets going during the
