@@ -83,13 +83,28 @@ void Button::Click() {
   for (auto& listener : listeners) listener();
 }
 
+namespace {
+
+// Depth first over the active entities, the order of the scene search, without building a list: a tap must
+// not allocate. Later in hierarchy order draws on top, so the last hit wins.
+void FindTopmostButton(const Entity& entity, glm::vec2 screenPoint, Button*& hit) {
+  if (!entity.ActiveSelf()) return;
+  for (const auto& component : entity.Components()) {
+    auto* b = dynamic_cast<Button*>(component.get());
+    if (!b || !b->interactable || !b->IsActiveAndEnabled()) continue;
+    auto* rt = entity.GetComponent<RectTransform>();
+    if (rt && rt->ScreenRect().Contains(screenPoint)) hit = b;
+  }
+  for (const Entity* child : entity.Children()) FindTopmostButton(*child, screenPoint, hit);
+}
+
+}  // namespace
+
 Button* UISystem::ButtonAt(Engine& engine, glm::vec2 screenPoint) const {
   Button* hit = nullptr;
-  for (Button* b : engine.FindAll<Button>()) {
-    if (!b->interactable || !b->IsActiveAndEnabled()) continue;
-    auto* rt = b->GetEntity().GetComponent<RectTransform>();
-    if (rt && rt->ScreenRect().Contains(screenPoint)) hit = b;  // later in hierarchy order draws on top
-  }
+  for (const auto& scene : engine.Scenes())
+    for (const Entity* root : scene->Roots()) FindTopmostButton(*root, screenPoint, hit);
+  for (const Entity* root : engine.PersistentScene().Roots()) FindTopmostButton(*root, screenPoint, hit);
   return hit;
 }
 
