@@ -393,6 +393,7 @@ void Engine::StepPaused() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
     if (Component* c = behaviours_[i]; c && c->started_) c->UpdateWhilePaused();
+  if (onRender) onRender();  // the still picture under the menu
   EndOfFrame();
 }
 
