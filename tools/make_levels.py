@@ -296,7 +296,9 @@ def canvas(level):
         {"type": "ScoreManager", "scoreText": "Canvas/GamePlay/Score"},
         # On the always-active canvas: a caption component on the hidden win panel would miss the level-loaded signal.
         {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"},
-    ], "children": [main_menu, game_play, win, lose, stimul]}
+    ], "children": [main_menu, game_play, win, lose, stimul,
+                    # Last, so that it draws over the panels above and its buttons take the touches first.
+                    {"prefab": "pause_menu", "name": "PauseMenu"}]}
 
 
 def racer_overrides(rail, percent, racer):

@@ -1,5 +1,8 @@
 #include "game/game_components.h"
 
+#include "game/ui/settings_panel.h"
+#include "game/ui/setting_toggle.h"
+#include "game/ui/pause_menu.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/debug_tools.h"
 #include "game/core/game_starter.h"
@@ -125,4 +128,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<TreeChopper>("TreeChopper");
   registry.RegisterComponent<URLButton>("URLButton");
   registry.RegisterComponent<WidgetsDemoController>("WidgetsDemoController");
+  registry.RegisterComponent<PauseMenu>("PauseMenu");
+  registry.RegisterComponent<SettingToggle>("SettingToggle");
+  registry.RegisterComponent<SettingsPanel>("SettingsPanel");
 }

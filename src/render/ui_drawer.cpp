@@ -76,7 +76,7 @@ void UiDrawer::Collect(Engine& engine, UiDrawList& out) const {
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  const double now = engine.Time().time;
+  const double now = engine.Time().unscaledTime;  // presses and pulses go on while the game is paused
   for (Canvas* canvas : canvases) CollectEntity(canvas->GetEntity(), canvas->ScaleFactor(), now, {}, out);
 }
 

@@ -65,8 +65,9 @@ void SceneHarness::Step(int frames, float dt) {
 }
 
 void SceneHarness::RunFor(double seconds, float dt) {
-  double end = engine_->Time().time + seconds - 1e-9;
-  while (engine_->Time().time < end) engine_->Step(dt);
+  // The unscaled clock, which also runs through a pause.
+  double end = engine_->Time().unscaledTime + seconds - 1e-9;
+  while (engine_->Time().unscaledTime < end) engine_->Step(dt);
 }
 
 void SceneHarness::Touch(int finger, TouchPhase phase, glm::vec2 position) {

@@ -9,9 +9,11 @@ SwipeDetector::SwipeDetector() : OnSwipe([](SwipeData) {}) {}
 
 void SwipeDetector::MobileInput() {
   for (const sr::Touch& touch : GetEngine().GetInput().Touches()) {
+    if (touch.claimedByUI) continue;
     if (touch.phase == sr::TouchPhase::Began) {
       fingerUpPosition = touch.position;
-    } else if (touch.phase == sr::TouchPhase::Ended) {
+      hasGestureStart_ = true;
+    } else if (touch.phase == sr::TouchPhase::Ended && hasGestureStart_) {
       fingerDownPosition = touch.position;
       DetectSwipe();
     }

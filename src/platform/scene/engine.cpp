@@ -332,6 +332,13 @@ void Engine::RunStarts() {
 }
 
 void Engine::Step(float dt) {
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  if (time_.paused) {
+    time_.deltaTime = 0.0f;
+    StepPaused();
+    return;
+  }
   time_.deltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
@@ -382,6 +389,18 @@ void Engine::Step(float dt) {
   if (onRender) onRender();
 
   // 8. End of frame.
+  EndOfFrame();
+}
+
+void Engine::StepPaused() {
+  // The frame's input goes to the buttons and the menus only; whatever it holds is gone by the next frame.
+  input_.BeginFrame();
+  ui_->ProcessInput(*this);
+  RunStarts();  // a menu opened during the pause
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = behaviours_[i]; c && c->started_) c->UpdateWhilePaused();
+  if (onRender) onRender();  // the still picture under the menu
   EndOfFrame();
 }
 

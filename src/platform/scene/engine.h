@@ -88,7 +88,11 @@ class Engine {
   std::vector<T*> FindAll() const;
 
   // One frame of dt seconds (physics, input, Start/Update, routines, tweens, LateUpdate, end of frame).
+  // Paused, a frame only takes input for the buttons, runs UpdateWhilePaused and the end of frame.
   void Step(float dt);
+  // Game time stops: no physics, routines, tweens, Update or LateUpdate until unpaused.
+  void SetPaused(bool paused) { time_.paused = paused; }
+  bool IsPaused() const { return time_.paused; }
   // Hooks run at step 7 (render) by a windowed host.
   std::function<void()> onRender;
 
@@ -106,6 +110,7 @@ class Engine {
 
  private:
   void RunStarts();
+  void StepPaused();
   void EndOfFrame();
   void UnloadScene(Scene& scene);
   void Awaken(Component& c);

@@ -7,6 +7,6 @@ void sr::ButtonAction::Reflect(TypeBuilder<ButtonAction>& b) {
 }
 
 void sr::Button::Reflect(TypeBuilder<Button>& b) {
-  b.Field("interactable", &Button::interactable).Field("pulse", &Button::pulse).Field("onClick", &Button::onClick);
+  b.Field("interactable", &Button::interactable).Field("pulse", &Button::pulse).Field("claimsTouch", &Button::claimsTouch).Field("onClick", &Button::onClick);
 
 }
