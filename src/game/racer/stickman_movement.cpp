@@ -73,6 +73,7 @@ sr::Routine StickmanMovement::ActivateMovement() {
 }
 
 void StickmanMovement::StartMove() {
+  if (knockedDown) return;
   if (follower) follower->follow = true;
   increaseSpeedCoroutine = StartCoroutine(IncreaseSpeed());
   speedRoutines.push_back(increaseSpeedCoroutine);
@@ -129,4 +130,9 @@ void StickmanMovement::StopMove() {
   }
   for (sr::RoutineHandle& routine : speedRoutines) StopCoroutine(routine);
   speedRoutines.clear();
+}
+
+void StickmanMovement::KnockDown() {
+  knockedDown = true;
+  if (follower) follower->follow = false;
 }
