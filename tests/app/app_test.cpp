@@ -111,6 +111,22 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
+  struct Case { const char* keys; const char* result; };
+  // The keys skip the once-per-level guard, so a later key overrides an earlier one.
+  const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
+                        {"0.5 key S\n0.7 key A\n", "won"}};
+  auto dir = TempDir();
+  for (const Case& c : cases) {
+    std::ofstream(dir / "keys.txt") << c.keys << "1.0 quit\n";
+    auto run = RunGame("--headless --dev --scene 1 --script " + (dir / "keys.txt").string() + " --data-dir " +
+                       (dir / "d").string());
+    EXPECT_EQ(run.status, 0) << c.keys;
+    EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos) << c.keys << run.out;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(GameRunTest, ThePilotPlaysTheFiveLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
   // The fifth level is won about 259 s in; stop before the second cycle's first win.
