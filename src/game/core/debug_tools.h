@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "scene/component.h"
 #include "scene/type_registry.h"
 
@@ -11,6 +13,8 @@ class DebugTools : public sr::Component {
   void ResetAll();
   void ResetLevelData();
   void SetLevelData();
+  // What the latest command did, for the developer menu's status line.
+  const std::string& LastMessage() const { return lastMessage; }
 
   static void Reflect(sr::TypeBuilder<DebugTools>& b) {
     b.Field("levelNumberToSet", &DebugTools::levelNumberToSet)
@@ -18,4 +22,7 @@ class DebugTools : public sr::Component {
         .Method("ResetLevelData", &DebugTools::ResetLevelData)
         .Method("SetLevelData", &DebugTools::SetLevelData);
   }
+
+ private:
+  std::string lastMessage;
 };
