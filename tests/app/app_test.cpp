@@ -64,6 +64,24 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   EXPECT_EQ(RunGame("--frobnicate").status, 2);
 }
 
+TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
+  const std::filesystem::path source(STICKRAIL_SOURCE_DIR);
+  const std::string parser = Slurp(source / "src/app/command_line.cpp");
+  const std::string readme = Slurp(source / "README.md");
+  const std::string help = RunGame("--help").out;
+  int options = 0;
+  const std::string marker = "a == \"--";
+  for (size_t at = parser.find(marker); at != std::string::npos; at = parser.find(marker, at + 1)) {
+    const size_t start = at + marker.size() - 2;
+    const std::string option = parser.substr(start, parser.find('"', start) - start);
+    ++options;
+    EXPECT_NE(help.find("[" + option), std::string::npos) << option << " is not in the usage line of --help";
+    EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option << " is not explained in --help";
+    EXPECT_NE(readme.find("[" + option), std::string::npos) << option << " is not in the README";
+  }
+  EXPECT_GT(options, 20);
+}
+
 TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.0 tap 10\n", "s.txt:1:"},
