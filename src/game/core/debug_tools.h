@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "scene/component.h"
 #include "scene/reflection.h"
 
@@ -11,6 +13,11 @@ class DebugTools : public sr::Component {
   void ResetAll();
   void ResetLevelData();
   void SetLevelData();
+  // What the latest command did, for the developer menu's status line.
+  const std::string& LastMessage() const { return lastMessage; }
 
   static void Reflect(sr::TypeBuilder<DebugTools>& b);
+
+ private:
+  std::string lastMessage;
 };

@@ -16,7 +16,13 @@ void StickmanModificator::Awake() {
 }
 
 void StickmanModificator::OnEnable() {
-  if (stickmanEvents) stickmanEvents->OnNitroAnimation.Subscribe([this] { StartCoroutine(NitroAnimation()); }, this, this);
+  if (stickmanEvents) stickmanEvents->OnNitroAnimation.Subscribe([this] { RestartNitroAnimation(); }, this, this);
+}
+
+void StickmanModificator::RestartNitroAnimation() {
+  // The later nitro takes over: two runs on the one camera would widen and narrow it against each other for ever.
+  StopCoroutine(nitroRun);
+  nitroRun = StartCoroutine(NitroAnimation());
 }
 
 void StickmanModificator::SetNitroVisible(bool visible) {

@@ -20,6 +20,7 @@ class StickmanModificator : public sr::Component {
   static void Reflect(sr::TypeBuilder<StickmanModificator>& b);
 
  private:
+  void RestartNitroAnimation();
   sr::Routine NitroAnimation();
   void SetNitroVisible(bool visible);
 
@@ -28,4 +29,5 @@ class StickmanModificator : public sr::Component {
   int originCameraFOV = 40;
   int destCameraFOV = 60;
   float pastTime = 0.0f;
+  sr::RoutineHandle nitroRun;
 };

@@ -72,6 +72,7 @@ sr::Routine StickmanMovement::ActivateMovement() {
 }
 
 void StickmanMovement::StartMove() {
+  if (knockedDown) return;
   if (follower) follower->follow = true;
   increaseSpeedCoroutine = StartCoroutine(IncreaseSpeed());
   speedRoutines.push_back(increaseSpeedCoroutine);
@@ -130,9 +131,13 @@ void StickmanMovement::StopMove() {
   speedRoutines.clear();
 }
 
+void StickmanMovement::KnockDown() {
+  knockedDown = true;
+  if (follower) follower->follow = false;
+}
+
 void StickmanMovement::Reflect(sr::TypeBuilder<StickmanMovement>& b) {
   b.Field("startMovementSpeed", &StickmanMovement::startMovementSpeed)
       .Field("limitMovementSpeed", &StickmanMovement::limitMovementSpeed)
       .Field("forwardSpeedStep", &StickmanMovement::forwardSpeedStep);
-
 }

@@ -26,6 +26,9 @@ class StickmanMovement : public sr::Component {
   void UpdateSpeed();
   void CheckSpeed();
   void StopMove();
+  // Out of the race for good (a rival knocked over): following stops, and a start that comes due later, a
+  // delayed one or an activation zone, no longer puts the racer back on its rail.
+  void KnockDown();
 
   float CurrentMovementSpeed() const { return currentMovementSpeed; }
   float SpeedMultiplier() const { return speedMultiplier; }
@@ -48,6 +51,7 @@ class StickmanMovement : public sr::Component {
   const float speedIncrease = 1.5f;
   const float speedDecrease = -2.2f;
   const float threshold = 0.1f;
+  bool knockedDown = false;
   sr::RoutineHandle increaseSpeedCoroutine;
   // Every build-up started, so that a rail end stops them all (a rival activated twice runs two).
   std::vector<sr::RoutineHandle> speedRoutines;

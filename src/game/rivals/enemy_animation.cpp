@@ -1,6 +1,7 @@
 #include "game/rivals/enemy_animation.h"
 
 #include "animation/animator.h"
+#include "game/racer/stickman_movement.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "physics/rigidbody.h"
 #include "scene/engine.h"
@@ -18,6 +19,7 @@ EnemyAnimation::EnemyAnimation() : dieHash(sr::Animator::StringToHash("Die")) {}
 void EnemyAnimation::CacheComponents() {
   enemyAnimationEvents = GetEntity().GetComponent<EnemyAnimationEvents>();
   follower = GetEntity().GetComponent<sr::SplineFollower>();
+  movement = GetEntity().GetComponent<StickmanMovement>();
   animator = GetEntity().GetComponentInChildren<sr::Animator>(true);
 }
 
@@ -46,7 +48,11 @@ void EnemyAnimation::GetKickedFromRight() {
 }
 
 void EnemyAnimation::Kick(const glm::vec3& target, std::optional<glm::quat> rotation) {
-  if (follower) follower->follow = false;
+  // Stopped for good, not only for now: a rival rammed before its delayed start must not ride on later.
+  if (movement)
+    movement->KnockDown();
+  else if (follower)
+    follower->follow = false;
   sr::TweenSystem& tweens = GetEngine().Tweens();
   tweens.Move(GetEntity(), target, kKickTime);
   if (rotation) tweens.Rotate(GetEntity(), *rotation, kKickTime);

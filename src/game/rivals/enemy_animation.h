@@ -7,6 +7,7 @@
 #include "scene/reflection.h"
 
 class EnemyAnimationEvents;
+class StickmanMovement;
 namespace sr {
 class Animator;
 class Rigidbody;
@@ -38,6 +39,7 @@ class EnemyAnimation : public sr::Component {
   sr::Ref<sr::Rigidbody> stickmanRigidbody;
   EnemyAnimationEvents* enemyAnimationEvents = nullptr;
   sr::SplineFollower* follower = nullptr;
+  StickmanMovement* movement = nullptr;
   sr::Animator* animator = nullptr;
   glm::vec3 trolleyPushDirection{0.0f, -0.5f, 1.0f};
   glm::vec3 stickmanPushDirection{0.0f, -0.1f, 0.5f};

@@ -8,6 +8,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
+#include "splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 using namespace sr;
@@ -45,6 +46,26 @@ TEST_F(PlayerAndRivals, PlayersNitroWidensHoldsAndNarrowsTheCamera) {
   h.Step(3, 0.02f);
   EXPECT_LT(camera->fieldOfView, 60.16f);
   h.RunFor(1.0, 0.02f);
+  EXPECT_LE(camera->fieldOfView, 40.0f);
+  EXPECT_GT(camera->fieldOfView, 39.5f);
+  EXPECT_FALSE(visual.ActiveSelf());
+}
+
+TEST_F(PlayerAndRivals, ALaterNitroTakesTheCameraOverFromAnEarlierOne) {
+  LoadWith(R"({"prefab": "player"})");
+  h.Step(1, 0.02f);
+  auto* camera = h.Find("Camera")->GetComponent<VirtualCamera>();
+  Entity& visual = *h.Find("Player/Nitro");
+  Events("Player").OnNitroAnimation.Raise();
+  h.RunFor(2.8, 0.02f);  // the first run is narrowing
+  ASSERT_LT(camera->fieldOfView, 60.0f);
+  ASSERT_GT(camera->fieldOfView, 40.0f);
+  Events("Player").OnNitroAnimation.Raise();
+  h.RunFor(0.5, 0.02f);
+  EXPECT_GE(camera->fieldOfView, 60.0f);
+  h.RunFor(2.0, 0.02f);
+  EXPECT_TRUE(visual.ActiveSelf());  // the first run's end does not switch the second one's jet off
+  h.RunFor(1.5, 0.02f);
   EXPECT_LE(camera->fieldOfView, 40.0f);
   EXPECT_GT(camera->fieldOfView, 39.5f);
   EXPECT_FALSE(visual.ActiveSelf());
@@ -228,4 +249,27 @@ TEST_F(PlayerAndRivals, KickedRivalRisesFallsAndVanishes) {
   EXPECT_TRUE(rival.ActiveSelf());
   h.RunFor(0.2, 0.02f);
   EXPECT_FALSE(rival.ActiveSelf());
+}
+
+TEST_F(PlayerAndRivals, ARivalKickedBeforeItsStartNeverRidesOn) {
+  for (const char* activation : {R"("delayType": "DelayByTime", "delayTime": 1.0)", R"("delayType": "DelayByTrigger")"}) {
+    SCOPED_TRACE(activation);
+    GameStarter::ResetForNewRun();
+    LoadWith(R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
+      {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "overrides": {".": {
+        "SplineFollower": {"spline": "Rail", "percent": 0.01}, "SplineProjector": {"spline": "Rail"},
+        "EnemyActivation": {)" + std::string(activation) + "}}}}");
+    h.Step(1, 0.02f);
+    Observer& hub = *h.Find("Hub")->GetComponent<Observer>();
+    hub.OnLevelManagerLoaded.Raise(1);
+    hub.OnStartGame.Raise();
+    Entity& rival = *h.Find("Rival");
+    rival.GetComponent<EnemyAnimationEvents>()->OnKickFromBehind.Raise();
+    h.RunFor(0.6, 0.02f);
+    const glm::vec3 thrown = rival.Position();
+    Events("Rival").OnActivate.Raise();  // what the activation zone does when the player arrives
+    h.RunFor(1.0, 0.02f);
+    EXPECT_FALSE(rival.GetComponent<SplineFollower>()->follow);
+    EXPECT_NEAR(glm::distance(rival.Position(), thrown), 0.0f, 1e-4f);
+  }
 }

@@ -56,6 +56,9 @@ TEST_F(RacerContacts, RamDirectionFromTheFirstContactNormal) {
       {{-0.8f, 0.6f, 0}, "OnKickLeft Triggered!", "OnHitFromSide Triggered!", "(-0.8, 0.6, 0.0)"},
       {{0.5f, 0, 0.5f}, "OnKickRight Triggered!", "OnHitFromSide Triggered!", "(0.5, 0.0, 0.5)"},
       {{0, 0, 0}, nullptr, nullptr, "(0.0, 0.0, 0.0)"},
+      // Parts that round to zero print without a sign.
+      {{-1, -0.0f, -0.0f}, "OnKickLeft Triggered!", "OnHitFromSide Triggered!", "(-1.0, 0.0, 0.0)"},
+      {{-0.04f, 0, -1}, "OnKickFromBehind Triggered!", "OnHitFromBehind Triggered!", "(0.0, 0.0, -1.0)"},
   };
   h.LoadScene(R"({"entities": [)" + Racer("Rival", 0) + "," + Racer("Player", -10, "Player") + "]}");
   Component* contact = h.Find("Rival/Trolley")->GetComponent<StickmanCollision>();

@@ -12,6 +12,7 @@
 #include "game/core/observer.h"
 #include "game/racer/enemy_activation.h"
 #include "game/rivals/enemy_activation_trigger.h"
+#include "game/rivals/enemy_animation_events.h"
 #include "scene/engine.h"
 #include "scene/asset_database.h"
 #include "scene/entity.h"
@@ -131,6 +132,7 @@ TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
     GameStarter::ResetForNewRun();
     sr::CommandLine o = Run(level);
     o.autoplay = true;
+    std::set<std::string> started, knockedDownFirst;  // outlive the session whose signals fill them
     sr::GameSession session(o);
     std::string error;
     ASSERT_TRUE(session.Start(error)) << error;
@@ -149,15 +151,30 @@ TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
     EXPECT_LE(startZ.size(), 9u) << "level " << level;
     EXPECT_EQ(zones, byTrigger) << "level " << level << ": one activation zone per rival that waits for one";
 
-    // A rival knocked over where it stands never rides off, so watch every frame, not only at the end.
-    std::set<std::string> started;
+    // A rival knocked over where it stands never rides off, so watch every frame, not only at the end; one
+    // rammed before its start is out of the race and rightly never starts.
+    int key = 0;
+    for (EnemyActivation* a : engine.FindAll<EnemyActivation>()) {
+      const std::string name = a->GetEntity().Name();
+      const auto kicked = [&, name] {
+        if (!started.count(name)) knockedDownFirst.insert(name);
+      };
+      auto* kicks = a->GetEntity().GetComponent<EnemyAnimationEvents>();
+      ASSERT_NE(kicks, nullptr) << name;
+      for (sr::Signal<>* kick : {&kicks->OnKickFromBehind, &kicks->OnKickLeft, &kicks->OnKickRight})
+        kick->Subscribe(kicked, &key);
+    }
     while (session.Result() == "running" && !session.Done()) {
       ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
       for (EnemyActivation* a : engine.FindAll<EnemyActivation>())
         if (a->GetEntity().Position().z > startZ[a->GetEntity().Name()] + 5.0f) started.insert(a->GetEntity().Name());
     }
     ASSERT_EQ(session.Result(), "won") << "level " << level;
-    for (const auto& [name, z] : startZ) EXPECT_TRUE(started.count(name)) << "level " << level << ": " << name << " never started";
+    for (const auto& [name, z] : startZ) {
+      EXPECT_NE(started.count(name) + knockedDownFirst.count(name), 0u) << "level " << level << ": " << name << " never started";
+      EXPECT_FALSE(started.count(name) && knockedDownFirst.count(name)) << "level " << level << ": " << name << " rode on after its fall";
+    }
+    EXPECT_LE(knockedDownFirst.size(), 1u) << "level " << level << ": most rivals should get to race";
   }
   EXPECT_EQ(rules, (std::set<DelayActivationType>{DelayActivationType::NoDelay, DelayActivationType::DelayByTime,
                                                   DelayActivationType::DelayByTrigger}));

@@ -62,6 +62,7 @@ TEST_F(EngineTest, EveryAwakeAndEnableOfALoadRunsBeforeAnyStart) {
   ]})");
   EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   h.Step();
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "b.Start");
   // The inactive entity's component wakes at its first activation.
   events.clear();
@@ -115,6 +116,7 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   h.Step();
   EXPECT_FALSE(ref);
   EXPECT_FALSE(probe);
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "a.OnDestroy");
 }
 
