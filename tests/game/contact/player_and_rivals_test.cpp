@@ -16,8 +16,8 @@ using sr::test::SceneHarness;
 namespace {
 
 constexpr const char* kHub = R"({"name": "Hub", "components": [{"type": "Observer"}, {"type": "EffectsHolder", "warpVFX": "Warp"}]},
-  {"name": "Warp", "components": [{"type": "sr::ParticleSystem"}]},
-  {"name": "Camera", "components": [{"type": "sr::VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
+  {"name": "Warp", "components": [{"type": "ParticleSystem"}]},
+  {"name": "Camera", "components": [{"type": "VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
 
 }  // namespace
 
@@ -144,11 +144,11 @@ TEST_F(PlayerAndRivals, TrainCameraTurnsByFrameTimeTimesSpeed) {
 
 TEST_F(PlayerAndRivals, RivalDodgeRollsRespectTheCooldown) {
   LoadWith(R"({"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": [
-      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Middle", "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
+      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Middle", "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
     {"name": "Player"}, {"prefab": "rival", "name": "Rival", "position": [-4, 0, 20],
-     "overrides": {".": {"sr::SplineFollower": {"spline": "Rails/Left"}, "sr::SplineProjector": {"spline": "Rails/Left"}}}})");
+     "overrides": {".": {"SplineFollower": {"spline": "Rails/Left"}, "SplineProjector": {"spline": "Rails/Left"}}}})");
   h.Find("Hub")->GetComponent<Observer>()->OnStartGame.Raise();
   auto& events = Events("Rival");
   events.OnObstacleDetected.Raise();
@@ -178,8 +178,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
     {"prefab": "rail_end", "name": "End", "position": [0, 0, 30]},
     {"prefab": "activation_zone", "name": "Zone", "position": [0, 0, 40],
      "overrides": {".": {"EnemyActivationTrigger": {"stickmanEvents": "Rival"}}}},
-    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]},
-    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]})");
+    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})");
   auto& rival = Events("Rival");
   // The checker reaches 10 units ahead of the trolley.
   h.Find("Rival")->SetPosition({0, 0, 21});
