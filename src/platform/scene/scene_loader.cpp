@@ -69,10 +69,14 @@ class Builder {
     Json shell = desc;
     Json components = shell.contains("components") ? shell["components"] : Json::array();
     Json children = shell.contains("children") ? shell["children"] : Json::array();
+    // A variant (a root that instances another prefab) resolves its overrides from its own root as well.
+    Json overrides = shell.contains("prefab") && shell.contains("overrides") ? shell["overrides"] : Json();
     shell.erase("components");
     shell.erase("children");
+    if (!overrides.is_null()) shell.erase("overrides");
     Entity& root = Build(shell, ctx, parent, depth);
     ctx.root = &root;
+    if (!overrides.is_null()) ApplyOverrides(root, overrides, ctx.Child("overrides"));
     AddComponents(root, components, ctx.Child("components"));
     if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
     for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), &root, depth);

@@ -70,6 +70,17 @@ TEST_F(PrefabOverrides, ReachNestedChildrenAndLinkInstancesToTheLevelBothWays) {
   EXPECT_EQ(Other("FrameA/Inner/Panel/Caption"), h.Find("FrameA"));
 }
 
+// A prefab whose root is an instance of another (a variant): its overrides resolve from its own root too.
+TEST_F(PrefabOverrides, OfAVariantPrefabResolveFromTheVariantsRoot) {
+  h.WriteAsset("prefabs/variant.json", R"({"prefab": "rig", "name": "Variant",
+    "overrides": {"Panel/Caption": {"Marker": {"label": "variant", "other": "Panel"}}}})");
+  h.LoadScene(R"({"entities": [{"prefab": "variant", "name": "V1"}, {"prefab": "variant", "name": "V2"}]})");
+  EXPECT_EQ(Label("V2/Panel/Caption"), "variant");
+  EXPECT_EQ(Other("V1/Panel/Caption"), h.Find("V1/Panel"));
+  EXPECT_EQ(Other("V2/Panel/Caption"), h.Find("V2/Panel"));
+  EXPECT_EQ(Other("V2"), h.Find("V2/Panel/Caption"));
+}
+
 TEST_F(PrefabOverrides, FaultsNameTheLevelFileAndTheOverridesPath) {
   struct Case {
     const char* overrides;
