@@ -376,6 +376,7 @@ def level_scene(level):
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
     entities.append(track)
 
+    # The shared rigs: a level sets only what differs (its caption) and their links to the racers and each other.
     entities.append({"prefab": "camera_rig", "name": "Camera", "overrides": {
         ".": {"VirtualCamera": {"follow": "Player", "lookAt": "Player/CameraTarget"}},
         "Effects": {"EffectsHolder": {"stimulText": "Canvas/StimulText"}}}})
@@ -385,8 +386,9 @@ def level_scene(level):
     return {"entities": entities}
 
 
-# The files are for designers to read and diff: two-space indents, a vector (a list of numbers) always on one line,
-# and an object or list of plain values on one line when that line stays within LINE_WIDTH.
+# The files are for designers to read and diff: two-space indents, a list of plain values (a vector, a colour, a
+# list of paths) always on one line, and an object or list of such values on one line when it stays within
+# LINE_WIDTH.
 LINE_WIDTH = 120
 
 
@@ -394,16 +396,13 @@ def is_scalar(value):
     return not isinstance(value, (dict, list, tuple))
 
 
-def is_vector(value):
-    return isinstance(value, (list, tuple)) and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value)
-
-
 def is_flat(value):
-    """Scalars and lists of scalars: what a one-line container may hold."""
+    """Scalars and lists of scalars: what a one-line object may hold."""
     return is_scalar(value) or (isinstance(value, (list, tuple)) and all(is_scalar(v) for v in value))
 
 
 def to_json(value, indent="", prefix_width=0):
+    """`value` as JSON text starting after `prefix_width` characters of a line indented by `indent`."""
     one_line = json.dumps(value)
     if is_flat(value):
         return one_line
