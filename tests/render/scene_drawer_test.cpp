@@ -15,8 +15,8 @@ namespace sr {
 namespace {
 
 constexpr const char* kTrack = R"({"entities": [
-  {"name": "Left", "components": [{"type": "sr::RailSpline", "points": [[-4, 1, 0], [-4, 1, 60]]}]},
-  {"name": "Right", "components": [{"type": "sr::RailSpline", "points": [[4, 2, 0], [4, 2, 60]]}]},
+  {"name": "Left", "components": [{"type": "RailSpline", "points": [[-4, 1, 0], [-4, 1, 60]]}]},
+  {"name": "Right", "components": [{"type": "RailSpline", "points": [[4, 2, 0], [4, 2, 60]]}]},
   {"name": "Player", "position": [0, 1, 0], "components": [{"type": "Appearance", "mesh": "Racer"}]},
   {"name": "Wall", "position": [0, 1, 20], "components": [{"type": "Appearance", "mesh": "Wall"}], "children": [
     {"name": "Brick1", "position": [0, 1.2, 20], "components": [{"type": "Appearance", "mesh": "Brick"}]},
@@ -97,7 +97,7 @@ TEST_F(SceneDrawerTest, DrawsOnlyTheStretchesOfTrackInView) {
   // A long straight rail seen from its start: the far end is lost in the fog and a stretch behind the
   // camera is out of view, so neither is drawn.
   h_.LoadScene(R"({"entities": [
-    {"name": "Long", "components": [{"type": "sr::RailSpline", "points": [[0, 1, -100], [0, 1, 900]]}]}]})");
+    {"name": "Long", "components": [{"type": "RailSpline", "points": [[0, 1, -100], [0, 1, 900]]}]}]})");
   h_.Step();
   Draw();
   const int pieces = static_cast<int>(std::ceil(1000.0 / SceneDrawer::kRailPieceLength));

@@ -15,25 +15,25 @@ using Kind = UiShape::Kind;
 
 // Two canvases; the one listed first sorts above the other. A 540 x 960 screen halves every canvas unit.
 constexpr const char* kScene = R"({"entities": [
-  {"name": "Hud", "components": [{"type": "sr::Canvas", "sortingOrder": 1},
-      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+  {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 1},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
    "children": [
     {"name": "Play", "components": [
-        {"type": "sr::RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 100]},
-        {"type": "sr::Image", "color": [1, 0.5, 0, 1], "sprite": "rounded"},
-        {"type": "sr::Button"}],
+        {"type": "RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 100]},
+        {"type": "Image", "color": [1, 0.5, 0, 1], "sprite": "rounded"},
+        {"type": "Button"}],
      "children": [
       {"name": "Label", "components": [
-          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "sr::Text", "text": "GO", "fontSize": 80, "bold": true, "alignment": "Left"}]}]},
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Text", "text": "GO", "fontSize": 80, "bold": true, "alignment": "Left"}]}]},
     {"name": "Progress", "components": [
-        {"type": "sr::RectTransform", "anchoredPosition": [0, 800], "sizeDelta": [800, 40]},
-        {"type": "sr::Image", "color": [1, 1, 0, 1]}]},
-    {"name": "Invisible", "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image", "color": [0, 0, 0, 0]}]},
-    {"name": "Hidden", "active": false, "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image"}]}]},
-  {"name": "Backdrop", "components": [{"type": "sr::Canvas", "sortingOrder": 0},
-      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      {"type": "sr::Image", "color": [0, 0, 0, 0.5]}]}
+        {"type": "RectTransform", "anchoredPosition": [0, 800], "sizeDelta": [800, 40]},
+        {"type": "Image", "color": [1, 1, 0, 1]}]},
+    {"name": "Invisible", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [0, 0, 0, 0]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
+  {"name": "Backdrop", "components": [{"type": "Canvas", "sortingOrder": 0},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 0.5]}]}
 ]})";
 
 class UiDrawerTest : public ::testing::Test {
@@ -123,15 +123,15 @@ class UiMotionTest : public ::testing::Test {
       {"name": "PerfectAnim", "clip": "pop", "length": 1.0, "loop": false}]})");
     h_.engine().GetInput().SetScreenSize({540.0f, 960.0f});
     h_.LoadScene(R"({"entities": [
-      {"name": "Hud", "components": [{"type": "sr::Canvas"},
-          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      {"name": "Hud", "components": [{"type": "Canvas"},
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
        "children": [
-        {"name": "Go", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button", "pulse": true}]},
-        {"name": "Word", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Text", "text": "Perfect", "fontSize": 100}, {"type": "sr::Animator", "controller": "pop"}]},
-        {"name": "StartButton", "components": [{"type": "sr::RectTransform", "sizeDelta": [300, 100]},
-            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button"}]}]}]})");
+        {"name": "Go", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+            {"type": "Image", "sprite": "rounded"}, {"type": "Button", "pulse": true}]},
+        {"name": "Word", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+            {"type": "Text", "text": "Perfect", "fontSize": 100}, {"type": "Animator", "controller": "pop"}]},
+        {"name": "StartButton", "components": [{"type": "RectTransform", "sizeDelta": [300, 100]},
+            {"type": "Image", "sprite": "rounded"}, {"type": "Button"}]}]}]})");
     h_.Step();
   }
   std::vector<UiShape> Collect() {

@@ -104,6 +104,10 @@ const TypeInfo& StructInfo() {
   return info;
 }
 
+// The registered component type a data file names; an unknown name, or the qualified spelling of a known one,
+// fails at `ctx` (the latter saying which spelling to write).
+const TypeInfo& ComponentTypeFor(const std::string& name, const FieldContext& ctx);
+
 // Reads every key of a JSON object into the fields of `object`; unknown keys are errors.
 void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldContext& ctx,
                 const std::vector<std::string>& skipKeys = {});
@@ -119,11 +123,12 @@ template <class T>
 void TypeRegistry::RegisterComponent(const char* name) {
   if (byType_.count(std::type_index(typeid(T)))) return;
   auto info = std::make_unique<TypeInfo>(StructInfo<T>());
-  // Scene files use the plain class name ("Canvas"); the qualified one ("sr::Canvas") is accepted too.
+  // Data files use the plain class name ("Canvas"), one spelling per type; the qualified one ("sr::Canvas")
+  // is kept only to tell a file that uses it which spelling to write.
   std::string qualified = name;
   auto colon = qualified.rfind("::");
   info->name = colon == std::string::npos ? qualified : qualified.substr(colon + 2);
-  if (colon != std::string::npos) aliases_[qualified] = info.get();
+  if (colon != std::string::npos) qualifiedNames_[qualified] = info->name;
   info->create = [] { return std::unique_ptr<Component>(new T()); };
   info->cast = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
   byType_[std::type_index(typeid(T))] = info.get();

@@ -30,14 +30,18 @@ class TypeRegistry {
   // Registers T under its plain class name; registering a type twice keeps the first.
   template <class T>
   void RegisterComponent(const char* name);
+  // By the plain class name that data files use ("Canvas").
   const TypeInfo* Find(const std::string& name) const;
   const TypeInfo* Find(std::type_index type) const;
+  // The plain name when `name` is the qualified spelling of a registered type ("sr::Canvas" -> "Canvas"),
+  // otherwise empty.
+  std::string PlainSpelling(const std::string& name) const;
   std::vector<std::string> Names() const;
 
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
-  std::map<std::string, TypeInfo*> aliases_;
+  std::map<std::string, std::string> qualifiedNames_;
 };
 
 }  // namespace sr

@@ -17,8 +17,8 @@ using sr::test::SceneHarness;
 namespace {
 
 constexpr const char* kHub = R"({"name": "Hub", "components": [{"type": "Observer"}, {"type": "EffectsHolder", "warpVFX": "Warp"}]},
-  {"name": "Warp", "components": [{"type": "sr::ParticleSystem"}]},
-  {"name": "Camera", "components": [{"type": "sr::VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
+  {"name": "Warp", "components": [{"type": "ParticleSystem"}]},
+  {"name": "Camera", "components": [{"type": "VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
 
 }  // namespace
 
@@ -165,11 +165,11 @@ TEST_F(PlayerAndRivals, TrainCameraTurnsByFrameTimeTimesSpeed) {
 
 TEST_F(PlayerAndRivals, RivalDodgeRollsRespectTheCooldown) {
   LoadWith(R"({"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": [
-      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Middle", "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
+      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Middle", "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
     {"name": "Player"}, {"prefab": "rival", "name": "Rival", "position": [-4, 0, 20],
-     "overrides": {".": {"sr::SplineFollower": {"spline": "Rails/Left"}, "sr::SplineProjector": {"spline": "Rails/Left"}}}})");
+     "overrides": {".": {"SplineFollower": {"spline": "Rails/Left"}, "SplineProjector": {"spline": "Rails/Left"}}}})");
   h.Find("Hub")->GetComponent<Observer>()->OnStartGame.Raise();
   auto& events = Events("Rival");
   events.OnObstacleDetected.Raise();
@@ -199,8 +199,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
     {"prefab": "rail_end", "name": "End", "position": [0, 0, 30]},
     {"prefab": "activation_zone", "name": "Zone", "position": [0, 0, 40],
      "overrides": {".": {"EnemyActivationTrigger": {"stickmanEvents": "Rival"}}}},
-    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]},
-    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]})");
+    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})");
   auto& rival = Events("Rival");
   // The checker reaches 10 units ahead of the trolley.
   h.Find("Rival")->SetPosition({0, 0, 21});
@@ -255,7 +255,7 @@ TEST_F(PlayerAndRivals, ARivalKickedBeforeItsStartNeverRidesOn) {
   for (const char* activation : {R"("delayType": "DelayByTime", "delayTime": 1.0)", R"("delayType": "DelayByTrigger")"}) {
     SCOPED_TRACE(activation);
     GameStarter::ResetForNewRun();
-    LoadWith(R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
+    LoadWith(R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
       {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "overrides": {".": {
         "SplineFollower": {"spline": "Rail", "percent": 0.01}, "SplineProjector": {"spline": "Rail"},
         "EnemyActivation": {)" + std::string(activation) + "}}}}");

@@ -19,8 +19,8 @@ std::string Racer(const std::string& name, float z, const std::string& trolleyTa
   return R"({"name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) +
          R"(], "components": [{"type": "StickmanEvents"}, {"type": "EnemyAnimationEvents"})" + rootExtras +
          R"(], "children": [{"name": "Trolley", "tag": ")" + trolleyTag +
-         R"(", "components": [{"type": "sr::Rigidbody", "isKinematic": true, "useGravity": false},
-            {"type": "sr::BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, {"type": "StickmanCollision"}]}]})";
+         R"(", "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+            {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, {"type": "StickmanCollision"}]}]})";
 }
 
 void DriveZ(SceneHarness& h, Entity& e, float toZ, float seconds) {

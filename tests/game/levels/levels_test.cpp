@@ -86,12 +86,12 @@ TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
 TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
   sr::test::SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Pickup", "tag": "Modificator", "components": [{"type": "sr::SphereCollider", "isTrigger": true}]},
-    {"name": "Rider", "components": [{"type": "sr::SplineFollower"}]},
-    {"name": "Track", "children": [{"name": "Later", "active": false, "components": [{"type": "sr::BoxCollider"}]}]},
-    {"name": "Zone", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+    {"name": "Pickup", "tag": "Modificator", "components": [{"type": "SphereCollider", "isTrigger": true}]},
+    {"name": "Rider", "components": [{"type": "SplineFollower"}]},
+    {"name": "Track", "children": [{"name": "Later", "active": false, "components": [{"type": "BoxCollider"}]}]},
+    {"name": "Zone", "tag": "Finish", "components": [{"type": "BoxCollider", "isTrigger": true},
                                                     {"type": "Appearance", "mesh": "None"}]},
-    {"name": "Gate", "tag": "Finish", "components": [{"type": "sr::BoxCollider", "isTrigger": true},
+    {"name": "Gate", "tag": "Finish", "components": [{"type": "BoxCollider", "isTrigger": true},
                                                     {"type": "Appearance", "mesh": "FinishArch"}]},
     {"name": "Marker"}]})");
   h.Step();
@@ -104,7 +104,7 @@ TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
 
 TEST(LevelStructure, TheValidatorNamesEveryPrefabEntityThatCouldBeDrawnButHasNoAppearance) {
   sr::test::SceneHarness h;
-  h.WriteAsset("prefabs/pickup.json", R"({"name": "Pickup", "components": [{"type": "sr::SphereCollider"}],
+  h.WriteAsset("prefabs/pickup.json", R"({"name": "Pickup", "components": [{"type": "SphereCollider"}],
     "children": [{"name": "Glow", "components": [{"type": "Appearance", "mesh": "NitroCan"}]},
                  {"name": "Base", "components": [{"type": "BoxCollider"}]},
                  {"prefab": "zone", "name": "Placed"}]})");

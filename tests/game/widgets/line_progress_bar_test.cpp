@@ -18,7 +18,7 @@ namespace {
 std::string BarEntity(const std::string& name, const std::string& type, const std::string& settings,
                       bool active = true) {
   return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
-         R"(, "components": [{"type": "sr::Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name + "\"" +
+         R"(, "components": [{"type": "Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name + "\"" +
          settings + "}]}";
 }
 

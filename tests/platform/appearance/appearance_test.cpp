@@ -11,12 +11,12 @@ namespace {
 TEST(AppearanceTest, TheDrawnSizeComesFromWhereTheLookSays) {
   test::SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Fixed", "scale": [2, 2, 2], "components": [{"type": "sr::BoxCollider", "size": [1, 2, 3]},
+    {"name": "Fixed", "scale": [2, 2, 2], "components": [{"type": "BoxCollider", "size": [1, 2, 3]},
         {"type": "Appearance", "mesh": "Brick", "size": [0.5, 0.5, 0.5]}]},
     {"name": "Wall", "scale": [2, 1, 1], "children": [{"name": "Brick", "scale": [1, 3, 1],
-        "components": [{"type": "sr::BoxCollider", "size": [1, 0.5, 0.25]},
+        "components": [{"type": "BoxCollider", "size": [1, 0.5, 0.25]},
                        {"type": "Appearance", "mesh": "Brick", "sizeSource": "Collider"}]}]},
-    {"name": "NoBox", "components": [{"type": "sr::SphereCollider"},
+    {"name": "NoBox", "components": [{"type": "SphereCollider"},
         {"type": "Appearance", "mesh": "Brick", "sizeSource": "Collider", "size": [0.98, 0.48, 0.48]}]}]})");
   const auto size = [&](const char* path) { return h.Find(path)->GetComponent<Appearance>()->DrawnSize(); };
   EXPECT_EQ(size("Fixed"), glm::vec3(0.5f));

@@ -39,11 +39,11 @@ class EnginePauseTest : public ::testing::Test {
   void SetUp() override {
     h.LoadScene(R"({"entities": [
       {"name": "P", "components": [{"type": "PauseProbe"}]},
-      {"name": "Canvas", "components": [{"type": "sr::Canvas"}], "children": [
-        {"name": "Claiming", "components": [{"type": "sr::RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 200]},
-                                            {"type": "sr::Button", "claimsTouch": true}]},
-        {"name": "Plain", "components": [{"type": "sr::RectTransform", "anchoredPosition": [300, 0], "sizeDelta": [200, 200]},
-                                         {"type": "sr::Button"}]}]}
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Claiming", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 200]},
+                                            {"type": "Button", "claimsTouch": true}]},
+        {"name": "Plain", "components": [{"type": "RectTransform", "anchoredPosition": [300, 0], "sizeDelta": [200, 200]},
+                                         {"type": "Button"}]}]}
     ]})");
     h.Step();
     probe = h.Find("P")->GetComponent<PauseProbe>();
