@@ -1,7 +1,9 @@
 #include "log/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -120,13 +122,17 @@ void ConsoleSink::Write(const LogRecord& record) {
 
 struct JsonLinesSink::Impl {
   std::ofstream out;
+  std::string openError;
 };
 
 JsonLinesSink::JsonLinesSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  errno = 0;
   impl_->out.open(path, std::ios::out | std::ios::trunc);
+  if (!impl_->out.is_open()) impl_->openError = errno ? std::strerror(errno) : "cannot be opened";
 }
 JsonLinesSink::~JsonLinesSink() = default;
 bool JsonLinesSink::IsOpen() const { return impl_->out.is_open(); }
+const std::string& JsonLinesSink::OpenError() const { return impl_->openError; }
 
 void JsonLinesSink::Write(const LogRecord& record) {
   if (!impl_->out) return;
