@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -82,6 +83,7 @@ int QuickCheck(sqlite3* db, std::string& damage) {
     }
   }
   if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db);
+  std::replace(damage.begin(), damage.end(), '\n', ' ');  // one line of the log
   sqlite3_finalize(check);
   return status;
 }
