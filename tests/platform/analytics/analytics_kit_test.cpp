@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+#include "support/damaged_store.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -259,25 +260,7 @@ TEST_F(AnalyticsKitTest, EventsStillHeldAtTheEndAreReportedLost) {
 
 TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
   const fs::path db = root_ / "analytics.db";
-  {
-    sr::AnalyticsKit kit(root_.string(), Capture());
-    kit.Initialize();
-    kit.LevelStarted(0, 99);
-    // Many pages, written at once.
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(handle,
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                           "INSERT INTO events (session, seq, event, level, score, time) "
-                           "SELECT 'earlier', i, 'level_started', i, 99, '2026-01-01T00:00:00.000Z' FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(handle);
-  }
-  std::string damaged = ReadFile(db);
-  ASSERT_GT(damaged.size(), 40000u);
-  damaged.replace(4096 * 5, 4096, 4096, '\xde');
-  std::ofstream(db, std::ios::binary | std::ios::trunc) << damaged;
+  const std::string damaged = sr::test::WriteDamagedAnalyticsStore(root_);
 
   // Reading says so, and a dump writes nothing rather than the rows before the damage.
   std::string error;
