@@ -172,6 +172,11 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
 }
 
 TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
+  // The per-user folder goes under here for these runs, so that a game that takes "" for it touches no real one.
+  const fs::path userData = root_ / "user-data";
+  const char* realUserData = std::getenv("XDG_DATA_HOME");
+  const std::string saved = realUserData ? realUserData : "";
+  setenv("XDG_DATA_HOME", userData.c_str(), 1);
   for (const char* command : {"--set-level", "--reset-level", "--analytics-dump", "--headless"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args = {"--data-dir", "", command};
@@ -181,6 +186,9 @@ TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
     EXPECT_THAT(outcome.err, HasSubstr("--data-dir needs a folder name"));
     EXPECT_EQ(outcome.out, "");
   }
+  if (realUserData) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_FALSE(fs::exists(userData));
 }
 
 TEST_F(DataDirFaults, DamagedOrForeignStores) {
