@@ -275,14 +275,18 @@ TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
 
 // The windowed game keeps its own log in the data folder; one it cannot write must not keep it from starting.
 TEST_F(DataDirFaults, AWindowedGameStartsOnAReadOnlyDataDir) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
+  const char* xvfbRun = "/usr/bin/xvfb-run";
+  if (access(xvfbRun, X_OK) != 0) GTEST_SKIP() << "needs xvfb-run";
   if (!CanRunAsAPlayer()) GTEST_SKIP() << "needs setpriv to run without root's powers";
   const fs::path dir = root_ / "read-only";
   fs::create_directories(dir);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
   cleanups_.push_back([dir] { fs::permissions(dir, fs::perms::owner_all); });
 
-  const Outcome outcome = Run({"--seconds", "1", "--data-dir", dir.string()}, AsAPlayer());
+  // A display of its own: on a shared one, other tests' windows take the focus and the game pauses.
+  std::vector<std::string> prefix = {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24"};
+  for (const std::string& part : AsAPlayer()) prefix.push_back(part);
+  const Outcome outcome = Run({"--seconds", "1", "--data-dir", dir.string()}, prefix);
   EXPECT_FALSE(outcome.signalled);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_THAT(outcome.err, Not(HasSubstr("running headless")));
