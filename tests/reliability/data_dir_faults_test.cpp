@@ -1,7 +1,10 @@
 // The game run as a player or a tool would, on data folders and stores that something went wrong with. Every
 // case ends with an exit status (never a signal), and none says it saved or read what it did not.
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +43,18 @@ std::vector<std::string> AsAPlayer() {
 }
 bool CanRunAsAPlayer() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
+// The flag that keeps even root from replacing or changing a file; false where it cannot be set (not root, tmpfs).
+bool SetImmutable(const fs::path& file, bool on) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
 // With a file size limit: a shell sets it and then becomes the game.
 std::vector<std::string> WithFileSizeLimit(int blocks) {
   return {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$@\"", "sh"};
@@ -72,9 +87,8 @@ class DataDirFaults : public ::testing::Test {
 TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
   struct Fault {
     const char* name;
-    std::function<fs::path()> make;  // returns the data folder
+    std::function<fs::path()> make;  // returns the data folder, or nothing where the fault cannot be made
     bool shutsOutAPlayer = false;    // only a run without root's powers meets it
-    bool needsRoot = false;
     int dumpStatus = 2;
     int levelBefore = 0;  // the stored level the commands must leave as it was, if any
   };
@@ -85,7 +99,7 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
   };
   const Fault faults[] = {
       {"a regular file", [&] { return regularFile; }},
-      {"under a regular file", [&] { return regularFile / "data"; }, false, false, 0},
+      {"under a regular file", [&] { return regularFile / "data"; }, false, 0},
       {"a read-only folder",
        [&] {
          const fs::path dir = root_ / "read-only";
@@ -95,17 +109,17 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
          cleanups_.push_back([dir] { fs::permissions(dir, fs::perms::owner_all); });
          return dir;
        },
-       true, false, 0, 3},
+       true, 0, 3},
       {"an immutable prefs.json",
        [&] {
          const fs::path dir = root_ / "immutable";
          storeLevel3(dir);
-         const std::string file = (dir / "prefs.json").string();
-         EXPECT_EQ(std::system(("chattr +i '" + file + "'").c_str()), 0);
-         cleanups_.push_back([file] { (void)std::system(("chattr -i '" + file + "'").c_str()); });
+         const fs::path file = dir / "prefs.json";
+         if (!SetImmutable(file, true)) return fs::path();
+         cleanups_.push_back([file] { SetImmutable(file, false); });
          return dir;
        },
-       false, true, 0, 3},
+       false, 0, 3},
       {"a symlink loop",
        [&] {
          fs::create_symlink(root_ / "loop-b", root_ / "loop-a");
@@ -125,11 +139,15 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
-    if ((fault.shutsOutAPlayer && !CanRunAsAPlayer()) || (fault.needsRoot && geteuid() != 0)) {
-      std::cout << "[  SKIPPED ] " << fault.name << ": needs " << (fault.needsRoot ? "root" : "setpriv") << "\n";
+    if (fault.shutsOutAPlayer && !CanRunAsAPlayer()) {
+      std::cout << "[  SKIPPED ] " << fault.name << ": needs setpriv\n";
       continue;
     }
     const std::string dir = fault.make().string();
+    if (dir.empty()) {
+      std::cout << "[  SKIPPED ] " << fault.name << ": cannot be made here\n";
+      continue;
+    }
     const std::vector<std::string> prefix = fault.shutsOutAPlayer ? AsAPlayer() : std::vector<std::string>{};
 
     const struct {
@@ -283,8 +301,11 @@ TEST_F(DataDirFaults, AWindowedGameStartsOnAReadOnlyDataDir) {
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
   cleanups_.push_back([dir] { fs::permissions(dir, fs::perms::owner_all); });
 
-  // A display of its own: on a shared one, other tests' windows take the focus and the game pauses.
-  std::vector<std::string> prefix = {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24"};
+  // A display of its own: on a shared one, other tests' windows take the focus and the game pauses. In the
+  // sanitizer build the GL driver and the session bus keep allocations to the end (see gl_driver_leaks.cpp);
+  // they are not what this test is about.
+  std::vector<std::string> prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0", xvfbRun, "-a", "-s",
+                                     "-screen 0 1280x1024x24"};
   for (const std::string& part : AsAPlayer()) prefix.push_back(part);
   const Outcome outcome = Run({"--seconds", "1", "--data-dir", dir.string()}, prefix);
   EXPECT_FALSE(outcome.signalled);
