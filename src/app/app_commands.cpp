@@ -16,27 +16,23 @@
 namespace sr {
 
 int RunAnalyticsDump(const CommandLine& options) {
-  const std::filesystem::path dir = options.DataDirOrDefault();
-  const std::filesystem::path path = dir / AnalyticsKit::kDatabaseFile;
-  // The non-throwing checks: a looping link, an overlong name or a folder that cannot be searched is a
-  // message, not an abort.
+  namespace fs = std::filesystem;
+  const fs::path dir = options.DataDirOrDefault();
+  const fs::path path = dir / AnalyticsKit::kDatabaseFile;
+  const auto cannotRead = [&](const std::string& why) {
+    std::cerr << "stickrail: cannot read " << path.string() << ": " << why << "\n";
+    return 2;
+  };
+  // The checks that do not throw: a looping link, an overlong name or a folder that cannot be searched is a
+  // message, not an abort. Only a folder or store that is not there yet means nothing was reported.
   std::error_code ec;
-  const auto dirStatus = std::filesystem::status(dir, ec);
-  if (!std::filesystem::status_known(dirStatus) || (ec && dirStatus.type() != std::filesystem::file_type::not_found)) {
-    std::cerr << "stickrail: cannot read " << path.string() << ": " << ec.message() << "\n";
-    return 2;
-  }
-  if (dirStatus.type() == std::filesystem::file_type::not_found) return 0;  // nothing reported yet
-  if (dirStatus.type() != std::filesystem::file_type::directory) {
-    std::cerr << "stickrail: cannot read " << path.string() << ": " << dir.string() << " is not a folder\n";
-    return 2;
-  }
-  const auto fileStatus = std::filesystem::status(path, ec);
-  if (fileStatus.type() == std::filesystem::file_type::not_found) return 0;
-  if (!std::filesystem::status_known(fileStatus) || ec) {
-    std::cerr << "stickrail: cannot read " << path.string() << ": " << ec.message() << "\n";
-    return 2;
-  }
+  const fs::file_status dirStatus = fs::status(dir, ec);
+  if (dirStatus.type() == fs::file_type::not_found) return 0;
+  if (ec || !fs::status_known(dirStatus)) return cannotRead(ec.message());
+  if (dirStatus.type() != fs::file_type::directory) return cannotRead(dir.string() + " is not a folder");
+  const fs::file_status storeStatus = fs::status(path, ec);
+  if (storeStatus.type() == fs::file_type::not_found) return 0;
+  if (ec || !fs::status_known(storeStatus)) return cannotRead(ec.message());
   std::string error;
   if (!AnalyticsKit::DumpJsonLines(path.string(), std::cout, &error)) {
     std::cerr << "stickrail: " << error << "\n";
