@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/number_text.h"
+#include "app/private_temp_dir.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,7 +21,7 @@ std::string CommandLine::DataDirOrDefault() const {
     SDL_free(path);
     return dir;
   }
-  return (std::filesystem::temp_directory_path() / "stickrail").string();
+  return PrivateTempDataDir();
 }
 
 const char* UsageText() {

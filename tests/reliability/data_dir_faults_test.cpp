@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,12 +190,27 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
   }
 }
 
+// Sets an environment variable for the games a test starts, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
   // The per-user folder goes under here for these runs, so that a game that takes "" for it touches no real one.
   const fs::path userData = root_ / "user-data";
-  const char* realUserData = std::getenv("XDG_DATA_HOME");
-  const std::string saved = realUserData ? realUserData : "";
-  setenv("XDG_DATA_HOME", userData.c_str(), 1);
+  ScopedEnv xdgData("XDG_DATA_HOME", userData.string());
   for (const char* command : {"--set-level", "--reset-level", "--analytics-dump", "--headless"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args = {"--data-dir", "", command};
@@ -204,9 +220,37 @@ TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
     EXPECT_THAT(outcome.err, HasSubstr("--data-dir needs a folder name"));
     EXPECT_EQ(outcome.out, "");
   }
-  if (realUserData) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
   EXPECT_FALSE(fs::exists(userData));
+}
+
+// Where the per-user folder cannot be made the data goes to the temp folder, which others share: a name there
+// that someone else made first must not receive the player's files.
+TEST_F(DataDirFaults, WithoutAPerUserFolderTheDataGoesToAPrivateTempFolder) {
+  std::ofstream(root_ / "plain-file") << "x";
+  const fs::path temp = root_ / "tmp", elsewhere = root_ / "elsewhere";
+  fs::create_directories(temp);
+  fs::create_directories(elsewhere);
+  const fs::path usual = temp / ("stickrail-" + std::to_string(geteuid()));
+  fs::create_directory_symlink(elsewhere, usual);
+  ScopedEnv xdgData("XDG_DATA_HOME", (root_ / "plain-file" / "data").string());
+  ScopedEnv tmpDir("TMPDIR", temp.string());
+
+  Outcome outcome = Run({"--set-level", "2"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  const std::string says = "this run keeps its data in ";
+  const auto at = outcome.err.find(says);
+  ASSERT_NE(at, std::string::npos) << outcome.err;
+  const fs::path used = outcome.err.substr(at + says.size(), outcome.err.find('\n', at) - at - says.size());
+  EXPECT_EQ(used.parent_path(), temp);
+  EXPECT_EQ(StoredLevel(used), 2);
+
+  // Without the stranger's link the usual name is made, private, and used.
+  fs::remove(usual);
+  outcome = Run({"--set-level", "3"});
+  EXPECT_THAT(outcome.err, HasSubstr(says + usual.string()));
+  EXPECT_EQ(StoredLevel(usual), 3);
+  EXPECT_EQ(fs::status(usual).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(DataDirFaults, DamagedOrForeignStores) {
