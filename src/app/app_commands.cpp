@@ -1,6 +1,7 @@
 #include "app/app_commands.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "analytics/analytics_kit.h"
@@ -15,10 +16,25 @@
 namespace sr {
 
 int RunAnalyticsDump(const CommandLine& options) {
-  std::string path = (std::filesystem::path(options.DataDirOrDefault()) / AnalyticsKit::kDatabaseFile).string();
-  if (!std::filesystem::exists(path)) return 0;  // nothing reported yet
+  namespace fs = std::filesystem;
+  const fs::path dir = options.DataDirOrDefault();
+  const fs::path path = dir / AnalyticsKit::kDatabaseFile;
+  const auto cannotRead = [&](const std::string& why) {
+    std::cerr << "stickrail: cannot read " << path.string() << ": " << why << "\n";
+    return 2;
+  };
+  // The checks that do not throw: a looping link, an overlong name or a folder that cannot be searched is a
+  // message, not an abort. Only a folder or store that is not there yet means nothing was reported.
+  std::error_code ec;
+  const fs::file_status dirStatus = fs::status(dir, ec);
+  if (dirStatus.type() == fs::file_type::not_found) return 0;
+  if (ec || !fs::status_known(dirStatus)) return cannotRead(ec.message());
+  if (dirStatus.type() != fs::file_type::directory) return cannotRead(dir.string() + " is not a folder");
+  const fs::file_status storeStatus = fs::status(path, ec);
+  if (storeStatus.type() == fs::file_type::not_found) return 0;
+  if (ec || !fs::status_known(storeStatus)) return cannotRead(ec.message());
   std::string error;
-  if (!AnalyticsKit::DumpJsonLines(path, std::cout, &error)) {
+  if (!AnalyticsKit::DumpJsonLines(path.string(), std::cout, &error)) {
     std::cerr << "stickrail: " << error << "\n";
     return 2;
   }
@@ -76,12 +92,36 @@ int RunDeveloperCommand(const CommandLine& options) {
     std::string message;
     bool ok = SetLevelData(prefs, *options.setLevel, levelCount, message);
     (ok ? std::cout : std::cerr) << "stickrail: " << message << "\n";
-    return ok ? 0 : 2;
+    if (ok) return 0;
+    // A level out of range is bad usage; a level that could not be written is a failed command.
+    return prefs.SaveError().empty() ? 2 : 1;
   }
-  if (options.resetLevel) ResetLevelData(prefs);
-  if (options.cleanPrefs) CleanPrefs(prefs);
+  bool saved = true;
+  if (options.resetLevel) saved = ResetLevelData(prefs) && saved;
+  if (options.cleanPrefs) saved = CleanPrefs(prefs) && saved;
+  if (!saved) {
+    std::cerr << "stickrail: the stored level is not cleared: " << prefs.SaveError() << "\n";
+    return 1;
+  }
   std::cout << "stickrail: the stored level is cleared\n";
   return 0;
+}
+
+int RunGuarded(const std::function<int()>& run) {
+  const auto fail = [](const std::string& what) {
+    // Log files are written line by line and prefs at each change; what is left to save is the console.
+    std::cout.flush();
+    std::cerr << "stickrail: unexpected failure: " << what << "\n";
+    std::cerr.flush();
+    return 2;
+  };
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("an unknown exception");
+  }
 }
 
 int RunApp(const CommandLine& options) {

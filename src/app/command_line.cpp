@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/number_text.h"
+#include "app/private_temp_dir.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,7 +21,7 @@ std::string CommandLine::DataDirOrDefault() const {
     SDL_free(path);
     return dir;
   }
-  return (std::filesystem::temp_directory_path() / "stickrail").string();
+  return PrivateTempDataDir();
 }
 
 const char* UsageText() {
@@ -97,7 +98,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--seconds") { if (!secondsValue(d)) return false; out.seconds = d; }
     else if (a == "--fps") { if (!intValue(n, 1, 1000)) return false; out.fps = static_cast<int>(n); }
     else if (a == "--script") { if (!value(out.script)) return false; }
-    else if (a == "--data-dir") { if (!value(out.dataDir)) return false; }
+    else if (a == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+      // Empty would quietly mean the player's real folder: a test or tool that lost its path must not touch it.
+      if (out.dataDir.empty()) {
+        error = "--data-dir needs a folder name, not an empty one";
+        return false;
+      }
+    }
     else if (a == "--log") { if (!value(out.logFile)) return false; }
     else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return false; out.seed = static_cast<uint64_t>(n); }
     else if (a == "--dev") out.dev = true;

@@ -42,11 +42,16 @@ bool GameSession::Start(std::string& error) {
   if (logFile.empty() && !options_.headless) logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
   if (!logFile.empty()) {
     auto sink = std::make_shared<JsonLinesSink>(logFile);
-    if (!sink->IsOpen()) {
+    if (sink->IsOpen()) {
+      engine_->GetLog().AddSink(sink);
+    } else if (options_.logFile.empty()) {
+      // The windowed game's own log is a convenience: like a headless run, it plays on without it.
+      engine_->GetLog().Write(LogLevel::Warning,
+                              logFile + ": cannot write the log file (" + sink->OpenError() + "); playing without it");
+    } else {
       error = logFile + ": cannot write the log file";
       return false;
     }
-    engine_->GetLog().AddSink(sink);
   }
 
   auto warn = [](const std::string& text) { Log::Warning(text); };
@@ -67,6 +72,7 @@ bool GameSession::Start(std::string& error) {
     recorder_ = std::make_unique<InputRecorder>(options_.record);
     if (!recorder_->IsOpen()) {
       error = options_.record + ": cannot write the recording";
+      if (!recorder_->WriteError().empty()) error += ": " + recorder_->WriteError();
       return false;
     }
   }
@@ -112,6 +118,12 @@ float GameSession::NextFrameTime(float fallback) const {
   float dt = fallback;
   if (script_ && script_->RecordedFrameTime(engine_->Time().unscaledTime, dt)) return dt;
   return fallback;
+}
+
+std::string GameSession::OutputProblem() const {
+  if (recorder_ && !recorder_->WriteError().empty())
+    return options_.record + ": the recording is incomplete: " + recorder_->WriteError();
+  return {};
 }
 
 bool GameSession::Done() const {
@@ -162,6 +174,10 @@ int RunHeadless(const CommandLine& options) {
     }
   }
   std::cout << session.EndLine() << std::endl;
+  if (const std::string problem = session.OutputProblem(); !problem.empty()) {
+    std::cerr << "stickrail: " << problem << "\n";
+    return 2;
+  }
   return 0;
 }
 

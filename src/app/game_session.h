@@ -27,6 +27,8 @@ class GameSession {
   bool Frame(float dt, std::string& error);
   // The frame time to use for the next frame: a replayed recording's own, otherwise `fallback`.
   float NextFrameTime(float fallback) const;
+  // What the run could not write of what it was asked to (the recording), or empty; such a run fails.
+  std::string OutputProblem() const;
   // The run is over: its time is up or the script quit.
   bool Done() const;
   // "stickrail: scene S level L won|lost|running after T s"

@@ -1,7 +1,10 @@
 #include "app/input_recorder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "log/log.h"
 #include "scene/engine.h"
 
 namespace sr {
@@ -19,8 +22,19 @@ const char* PhaseName(TouchPhase phase) {
 }
 }  // namespace
 
-InputRecorder::InputRecorder(const std::string& path) : out_(path, std::ios::out | std::ios::trunc) {
-  if (out_) out_ << "# recorded input: replay with --script and the same --seed and --fps\n";
+InputRecorder::InputRecorder(const std::string& path) : path_(path), out_(path, std::ios::out | std::ios::trunc) {
+  if (!out_) return;
+  out_ << "# recorded input: replay with --script and the same --seed and --fps\n";
+  // A device that takes nothing (/dev/full) is found out here, before the run starts.
+  Flush();
+}
+
+bool InputRecorder::Flush() {
+  errno = 0;
+  out_.flush();
+  if (out_ || !writeError_.empty()) return false;
+  writeError_ = errno ? std::strerror(errno) : "the write failed";
+  return true;
 }
 
 void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime) {
@@ -42,7 +56,8 @@ void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool
     std::snprintf(line, sizeof line, "%.9f key %s\n", frameTime, KeyName(static_cast<Key>(k)).c_str());
     out_ << line;
   }
-  out_.flush();
+  // Said at once, so the player knows before the run ends; the run's exit status says it again.
+  if (Flush()) Log::Warning(path_ + ": cannot write the recording: " + writeError_);
 }
 
 }  // namespace sr

@@ -12,12 +12,20 @@ class Engine;
 class InputRecorder {
  public:
   explicit InputRecorder(const std::string& path);
-  bool IsOpen() const { return out_.is_open(); }
+  // The file is open and its first line was written.
+  bool IsOpen() const { return out_.is_open() && writeError_.empty(); }
+  // Why a write failed (a full disk, a size limit), from then on nothing more is written; empty while all worked.
+  const std::string& WriteError() const { return writeError_; }
   // Before a frame of `dt` seconds that runs at game time `frameTime`.
   void BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime);
 
  private:
+  // Flushes what was written so far; true when this is the first write that failed.
+  bool Flush();
+
+  std::string path_;
   std::ofstream out_;
+  std::string writeError_;
 };
 
 }  // namespace sr

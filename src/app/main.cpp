@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 
 int main(int argc, char** argv) {
   RegisterGameComponents(sr::TypeRegistry::Instance());
+  // Past a file size limit a write should fail like on a full disk, through the "cannot write" paths,
+  // instead of the signal ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   sr::CommandLine options;
   std::string error;
@@ -16,5 +20,5 @@ int main(int argc, char** argv) {
     std::cerr << "stickrail: " << error << "\n\n" << sr::UsageText();
     return 2;
   }
-  return sr::RunApp(options);
+  return sr::RunGuarded([&] { return sr::RunApp(options); });
 }

@@ -167,6 +167,10 @@ int WindowedHost::Run() {
     status = 2;
   }
   std::cout << session_->EndLine() << std::endl;
+  if (const std::string problem = session_->OutputProblem(); !problem.empty()) {
+    std::cerr << "stickrail: " << problem << "\n";
+    status = 2;
+  }
   if (options_.stats) std::cout << stats_.Line() << std::endl;
   return status;
 }

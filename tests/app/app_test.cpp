@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_commands.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
 
@@ -54,6 +56,7 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
       {{"--seconds", "soon"}, "--seconds"},
       {{"--scene"}, "needs a value"},
       {{"--frobnicate"}, "unknown option"},
+      {{"--data-dir", ""}, "--data-dir"},
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
@@ -80,6 +83,23 @@ TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
     EXPECT_NE(readme.find("[" + option), std::string::npos) << option << " is not in the README";
   }
   EXPECT_GT(options, 20);
+}
+
+TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
+  EXPECT_EQ(sr::RunGuarded([] { return 1; }), 1);
+  const struct {
+    std::function<int()> run;
+    const char* message;
+  } cases[] = {
+      {[]() -> int { throw std::ios_base::failure("basic_filebuf::underflow error reading the file"); },
+       "stickrail: unexpected failure: basic_filebuf::underflow error reading the file"},
+      {[]() -> int { throw 42; }, "stickrail: unexpected failure: an unknown exception"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sr::RunGuarded(c.run), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.message;
+  }
 }
 
 TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {

@@ -2,10 +2,7 @@
 // the stored level must be the one from before the kill or one the run stored, and every analytics event
 // the log shows as sent must be in the database exactly once.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +21,7 @@
 
 #include "analytics/analytics_kit.h"
 #include "prefs/prefs_store.h"
-
-extern char** environ;
+#include "support/game_process.h"
 
 namespace {
 
@@ -105,23 +101,12 @@ std::optional<int> StoredLevel(const fs::path& prefsFile) {
 
 // Starts the game and kills it after `microseconds` of wall time (unless it ended first).
 void RunAndKill(const fs::path& dataDir, const fs::path& logFile, int microseconds) {
-  std::vector<std::string> args = {STICKRAIL_BINARY, "--headless", "--autoplay",        "--fps", "240",
-                                   "--seconds",      "150",        "--data-dir", dataDir.string(), "--log",
-                                   logFile.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&quiet);
+  const pid_t pid = sr::test::StartQuietGame({"--headless", "--autoplay", "--fps", "240", "--seconds", "150",
+                                              "--data-dir", dataDir.string(), "--log", logFile.string()});
+  ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
   kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_NE(sr::test::WaitForGame(pid).status, -1) << "not reaped";
 }
 
 TEST(CrashSafety, KillsNeverTearThePrefsOrLoseOrRepeatAnEvent) {

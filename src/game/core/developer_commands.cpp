@@ -8,11 +8,14 @@ bool SetLevelData(sr::PrefsStore& prefs, int level, int levelCount, std::string&
     message = "Level " + std::to_string(level) + " is outside 1.." + std::to_string(levelCount) + "; nothing stored";
     return false;
   }
-  prefs.SetInt(GameConstants::PrefsCurrentLevel, level);
+  if (!prefs.SetInt(GameConstants::PrefsCurrentLevel, level)) {
+    message = "Level " + std::to_string(level) + " is not stored: " + prefs.SaveError();
+    return false;
+  }
   message = "Stored level " + std::to_string(level);
   return true;
 }
 
-void ResetLevelData(sr::PrefsStore& prefs) { prefs.DeleteKey(GameConstants::PrefsCurrentLevel); }
+bool ResetLevelData(sr::PrefsStore& prefs) { return prefs.DeleteKey(GameConstants::PrefsCurrentLevel); }
 
-void CleanPrefs(sr::PrefsStore& prefs) { ResetLevelData(prefs); }
+bool CleanPrefs(sr::PrefsStore& prefs) { return ResetLevelData(prefs); }

@@ -1,7 +1,9 @@
 #include "platform/analytics/analytics_kit.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +12,9 @@
 #include <ostream>
 #include <random>
 #include <system_error>
+#include <thread>
+
+#include "platform/os/corrupt_copy.h"
 
 namespace sr {
 namespace {
@@ -25,10 +30,63 @@ constexpr const char* kSchema =
     " time TEXT NOT NULL,"
     " UNIQUE (session, seq))";
 
+// OR IGNORE: an event tried again after a commit that reported failure but reached the disk is not stored twice.
 constexpr const char* kInsert =
-    "INSERT INTO events (session, seq, event, level, score, time) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT OR IGNORE INTO events (session, seq, event, level, score, time) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
 constexpr const char* kSelectAll = "SELECT id, session, seq, event, level, score, time FROM events ORDER BY id";
+
+constexpr int kBusyMilliseconds = 2000;
+
+bool IsBusy(int status) { return (status & 0xff) == SQLITE_BUSY || (status & 0xff) == SQLITE_LOCKED; }
+bool IsDamage(int status) { return (status & 0xff) == SQLITE_CORRUPT; }
+
+// SQLite gives up at once, without waiting out the busy timeout, where waiting could deadlock: switching a
+// brand-new file to WAL while another game does the same, or upgrading a read to a write. Trying again a
+// little later gets through.
+template <typename Attempt>
+int RetryWhileBusy(Attempt attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
+  static std::minstd_rand jitter(std::random_device{}());
+  int status = attempt();
+  while (IsBusy(status) && std::chrono::steady_clock::now() < deadline) {
+    // Uneven pauses, so that two games do not keep colliding in step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + jitter() % 15));
+    status = attempt();
+  }
+  return status;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  return RetryWhileBusy([&] { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
+}
+
+// The cheap check of the store's structure. Returns SQLITE_OK with `damage` empty for a sound store,
+// SQLITE_CORRUPT with `damage` saying what is wrong, or the status that stopped the check.
+int QuickCheck(sqlite3* db, std::string& damage) {
+  damage.clear();
+  sqlite3_stmt* check = nullptr;
+  int status = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  if (status == SQLITE_OK) {
+    status = RetryWhileBusy([&] {
+      sqlite3_reset(check);
+      return sqlite3_step(check);
+    });
+    if (status == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(check, 0);
+      const std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+      status = SQLITE_OK;
+      if (verdict != "ok") {
+        damage = verdict;
+        status = SQLITE_CORRUPT;
+      }
+    }
+  }
+  if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db);
+  std::replace(damage.begin(), damage.end(), '\n', ' ');  // one line of the log
+  sqlite3_finalize(check);
+  return status;
+}
 
 // A player's sessions only need to be told apart, not be secret.
 std::string MakeSessionId() {
@@ -83,70 +141,173 @@ AnalyticsKit::AnalyticsKit(std::string dataDir, WarningSink warn)
       dbPath_((std::filesystem::path(dataDir_) / kDatabaseFile).string()),
       warn_(std::move(warn)) {}
 
-AnalyticsKit::~AnalyticsKit() { Close(); }
+AnalyticsKit::~AnalyticsKit() {
+  if (!held_.empty()) {
+    // One last try; what still fails is said, not dropped quietly.
+    std::string reason;
+    if ((!insert_ && !Open(reason)) || !WriteHeld(reason))
+      Warn("analytics: " + std::to_string(held_.size()) + " events of this session are not stored (" + reason +
+           ")");
+  }
+  Close();
+}
 
 void AnalyticsKit::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir_, ec);
-  if (ec) return Fail("cannot create " + dataDir_ + ": " + ec.message());
-
-  // No SQLITE_OPEN_URI: the path is a plain file name, whatever it contains.
-  const int opened =
-      sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (opened != SQLITE_OK) {
-    const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
-    return Fail("cannot open " + dbPath_ + ": " + reason);
-  }
-  sqlite3_busy_timeout(db_, 2000);
-
-  // WAL with synchronous=FULL: each event's commit is on disk before the call returns.
-  const bool ready = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                                  nullptr) == SQLITE_OK &&
-                     sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                     sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) == SQLITE_OK;
-  if (!ready) return Fail("cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_));
-
   session_ = MakeSessionId();
+  std::string reason;
+  if (!Open(reason)) Failing(reason);
 }
 
 void AnalyticsKit::LevelStarted(int level, int score) { Record("level_started", level, score); }
 
 void AnalyticsKit::LevelComplete(int level, int score) { Record("level_complete", level, score); }
 
-void AnalyticsKit::Record(const char* event, int level, int score) {
-  if (!insert_) return;
+bool AnalyticsKit::Open(std::string& reason) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (ec) {
+    reason = "cannot create " + dataDir_ + ": " + ec.message();
+    return false;
+  }
 
-  const std::string time = UtcNowIso8601();
-  sqlite3_bind_text(insert_, 1, session_.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_int64(insert_, 2, nextSeq_);
-  sqlite3_bind_text(insert_, 3, event, -1, SQLITE_STATIC);
-  sqlite3_bind_int(insert_, 4, level);
-  sqlite3_bind_int(insert_, 5, score);
-  sqlite3_bind_text(insert_, 6, time.c_str(), -1, SQLITE_TRANSIENT);
-  // Autocommit: the insert is its own transaction, synced before step returns.
-  const bool written = sqlite3_step(insert_) == SQLITE_DONE;
-  const std::string reason = written ? std::string() : sqlite3_errmsg(db_);
-  sqlite3_reset(insert_);
-  sqlite3_clear_bindings(insert_);
-  if (!written) return Fail("cannot write " + dbPath_ + ": " + reason);
+  bool movedAside = false;
+  for (;;) {
+    // No SQLITE_OPEN_URI: the path is a plain file name, whatever it contains.
+    const int opened = sqlite3_open_v2(dbPath_.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+      reason = "cannot open " + dbPath_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened));
+      Close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
 
-  ++nextSeq_;
-  ++eventsSent_;
+    // WAL with synchronous=FULL: each event's commit is on disk before the call returns. Checkpointing after
+    // every commit also puts it in the store itself, so an event survives even a log removed under the game.
+    std::string damage;
+    int status = Exec(db_, "PRAGMA journal_mode=WAL");
+    if (status == SQLITE_OK) status = QuickCheck(db_, damage);
+    if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db_);
+    if (IsDamage(status) && !movedAside) {
+      Close();
+      if (!MoveDamagedStoreAside(damage, reason)) return false;
+      movedAside = true;
+      continue;
+    }
+    if (status == SQLITE_OK) status = Exec(db_, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1");
+    if (status == SQLITE_OK) status = Exec(db_, kSchema);
+    if (status == SQLITE_OK) status = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
+    if (status != SQLITE_OK) {
+      reason = "cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_);
+      Close();
+      return false;
+    }
+    RememberWriteAheadLog();
+    return true;
+  }
 }
 
-void AnalyticsKit::Fail(const std::string& reason) {
+bool AnalyticsKit::MoveDamagedStoreAside(const std::string& damage, std::string& reason) {
+  std::error_code ec;
+  const std::filesystem::path aside = MoveToCorruptCopy(dbPath_, ec);
+  if (aside.empty()) {
+    reason = dbPath_ + " is damaged (" + damage + ") and cannot be moved aside: " + ec.message();
+    return false;
+  }
+  // The log goes with it (SQLite reads the copy with its log), the index is rebuilt from the log.
+  RenameWithoutReplacing(dbPath_ + "-wal", aside.string() + "-wal", ec);
+  std::filesystem::remove(dbPath_ + "-shm", ec);
+  Warn("analytics: " + dbPath_ + " is damaged (" + damage + "); moved to " + aside.string() +
+       "; a new store is started");
+  return true;
+}
+
+void AnalyticsKit::RememberWriteAheadLog() {
+  struct stat wal {};
+  walKnown_ = ::stat((dbPath_ + "-wal").c_str(), &wal) == 0;
+  walDevice_ = wal.st_dev;
+  walInode_ = wal.st_ino;
+}
+
+void AnalyticsKit::ReopenIfWriteAheadLogWasRemoved() {
+  // While the store is open SQLite keeps its log file; another file there, or none, means someone removed it.
+  // The events are in the store already (every commit is checkpointed), but later commits would go to a
+  // file nobody else can see.
+  if (!walKnown_) return;
+  const std::string walPath = dbPath_ + "-wal";
+  struct stat wal {};
+  if (::stat(walPath.c_str(), &wal) == 0 && wal.st_dev == walDevice_ && wal.st_ino == walInode_) return;
+  Warn("analytics: " + walPath + " was removed while the game ran; the store is opened again");
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   Close();
-  if (warn_) warn_("analytics: " + reason + "; events are not recorded");
+  std::string reason;
+  if (!Open(reason)) Failing(reason);
+}
+
+void AnalyticsKit::Record(const char* event, int level, int score) {
+  if (!initialized_) return;
+  if (held_.size() >= kMaxHeldEvents) {
+    if (!droppingEvents_) Warn("analytics: " + std::to_string(held_.size()) + " events wait for the store; later ones are dropped");
+    droppingEvents_ = true;
+    return;
+  }
+  held_.push_back({nextSeq_++, event, level, score, UtcNowIso8601()});
+
+  std::string reason;
+  if ((!insert_ && !Open(reason)) || !WriteHeld(reason)) return Failing(reason);
+  if (failing_) Warn("analytics: " + dbPath_ + " is written again; the events held meanwhile are stored");
+  failing_ = false;
+  droppingEvents_ = false;
+  ReopenIfWriteAheadLogWasRemoved();
+}
+
+bool AnalyticsKit::WriteHeld(std::string& reason) {
+  // One transaction for all that waited: they are stored together or not at all.
+  int status = Exec(db_, "BEGIN IMMEDIATE");
+  for (std::size_t i = 0; status == SQLITE_OK && i < held_.size(); ++i) {
+    const HeldEvent& held = held_[i];
+    sqlite3_bind_text(insert_, 1, session_.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert_, 2, held.seq);
+    sqlite3_bind_text(insert_, 3, held.event.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert_, 4, held.level);
+    sqlite3_bind_int(insert_, 5, held.score);
+    sqlite3_bind_text(insert_, 6, held.time.c_str(), -1, SQLITE_TRANSIENT);
+    status = sqlite3_step(insert_);
+    if (status == SQLITE_DONE) status = SQLITE_OK;
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+  }
+  // The commit syncs before it returns.
+  if (status == SQLITE_OK) status = Exec(db_, "COMMIT");
+  if (status != SQLITE_OK) {
+    reason = "cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+  eventsSent_ += static_cast<int>(held_.size());
+  held_.clear();
+  return true;
+}
+
+void AnalyticsKit::Failing(const std::string& reason) {
+  // Closed, so that the next event starts from a fresh open (and its checks) rather than a broken handle.
+  Close();
+  if (!failing_) Warn("analytics: " + reason + "; events are held and tried again with the next one");
+  failing_ = true;
 }
 
 void AnalyticsKit::Close() {
   sqlite3_finalize(insert_);
   insert_ = nullptr;
+  // Closing rolls back a transaction that a failed write left open.
   sqlite3_close(db_);
   db_ = nullptr;
+  walKnown_ = false;
+}
+
+void AnalyticsKit::Warn(const std::string& message) const {
+  if (warn_) warn_(message);
 }
 
 std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std::string* error) {
@@ -165,6 +326,9 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
     if (error) error->clear();
     return events;
   }
+  // A damaged store can give a part of its rows and then fail, or end early without a word: check it whole first.
+  std::string damage;
+  if (status == SQLITE_OK) status = QuickCheck(db, damage);
   if (status == SQLITE_OK) status = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
   if (status == SQLITE_OK) {
     while ((status = sqlite3_step(select)) == SQLITE_ROW) {
@@ -178,7 +342,9 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
       event.time = ColumnText(select, 6);
     }
   }
-  if (status != SQLITE_DONE)
+  if (!damage.empty())
+    failure = "cannot read " + dbPath + ": the store is damaged (" + damage + ")";
+  else if (status != SQLITE_DONE)
     failure = "cannot read " + dbPath + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(status));
 
   sqlite3_finalize(select);
@@ -189,9 +355,12 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
 
 bool AnalyticsKit::DumpJsonLines(const std::string& dbPath, std::ostream& out, std::string* error) {
   std::string failure;
-  for (const AnalyticsEvent& event : ReadAll(dbPath, &failure)) out << ToJsonLine(event) << '\n';
+  const std::vector<AnalyticsEvent> events = ReadAll(dbPath, &failure);
   if (error) *error = failure;
-  return failure.empty();
+  // A part of the rows would look like the whole store.
+  if (!failure.empty()) return false;
+  for (const AnalyticsEvent& event : events) out << ToJsonLine(event) << '\n';
+  return true;
 }
 
 std::string AnalyticsKit::ToJsonLine(const AnalyticsEvent& event) {

@@ -15,9 +15,11 @@ namespace sr {
 
 // The publisher's analytics kit. Every event is committed to a local SQLite
 // store (<dataDir>/analytics.db) before the call returns, so a killed process
-// loses nothing. If the store cannot be opened or written, that is reported
-// once through the warning sink and the kit goes quiet: analytics must never
-// stop the game.
+// loses nothing. If the store cannot be opened or written, the events are held
+// in memory and tried again with the next one; the warning sink hears when the
+// store starts failing and when it works again, not at every event: analytics
+// must never stop the game. A store found damaged when it is opened is moved
+// aside and a new one started.
 class AnalyticsKit {
  public:
   using WarningSink = std::function<void(const std::string&)>;
@@ -37,24 +39,46 @@ class AnalyticsKit {
 
   // Events stored by this kit since Initialize.
   int EventsSent() const { return eventsSent_; }
+  // Events waiting for the store to work again.
+  int EventsHeld() const { return static_cast<int>(held_.size()); }
   // Empty until Initialize.
   const std::string& SessionId() const { return session_; }
-  // False before Initialize and after the store failed.
-  bool IsRecording() const { return insert_ != nullptr; }
+  // False before Initialize and while the store fails.
+  bool IsRecording() const { return insert_ != nullptr && !failing_; }
   const std::string& DatabasePath() const { return dbPath_; }
 
-  // All stored events, oldest first. On failure returns what it has (usually
-  // nothing) and sets *error, if given; *error is cleared on success.
+  // All stored events, oldest first. On failure (a damaged store too) returns
+  // what it has (usually nothing) and sets *error, if given; *error is cleared
+  // on success.
   static std::vector<AnalyticsEvent> ReadAll(const std::string& dbPath, std::string* error);
-  // One JSON object per line, oldest first. Returns false (and sets *error) if
-  // the store cannot be read.
+  // One JSON object per line, oldest first. Returns false (and sets *error),
+  // having written nothing, if the store cannot be read whole.
   static bool DumpJsonLines(const std::string& dbPath, std::ostream& out, std::string* error);
   static std::string ToJsonLine(const AnalyticsEvent& event);
 
  private:
+  struct HeldEvent {
+    std::int64_t seq = 0;
+    std::string event;
+    int level = 0;
+    int score = 0;
+    std::string time;
+  };
+  // A session that cannot write for this long has lost touch with its store; later events are dropped.
+  static constexpr std::size_t kMaxHeldEvents = 1000;
+
   void Record(const char* event, int level, int score);
-  void Fail(const std::string& reason);
+  // Opens the store and makes it ready for inserts; false with the reason.
+  bool Open(std::string& reason);
+  bool WriteHeld(std::string& reason);
+  // Moves a damaged store and its log aside; false with the reason when it cannot.
+  bool MoveDamagedStoreAside(const std::string& damage, std::string& reason);
+  // Notes the write-ahead log's file, to see later whether someone removed it.
+  void RememberWriteAheadLog();
+  void ReopenIfWriteAheadLogWasRemoved();
+  void Failing(const std::string& reason);
   void Close();
+  void Warn(const std::string& message) const;
 
   std::string dataDir_;
   std::string dbPath_;
@@ -62,9 +86,15 @@ class AnalyticsKit {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool initialized_ = false;
+  bool failing_ = false;
+  bool droppingEvents_ = false;
   std::string session_;
   std::int64_t nextSeq_ = 1;
   int eventsSent_ = 0;
+  std::vector<HeldEvent> held_;
+  bool walKnown_ = false;
+  std::uint64_t walDevice_ = 0;
+  std::uint64_t walInode_ = 0;
 };
 
 }  // namespace sr

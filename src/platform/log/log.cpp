@@ -1,7 +1,9 @@
 #include "log/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -119,14 +121,21 @@ void ConsoleSink::Write(const LogRecord& record) {
 }
 
 struct JsonLinesSink::Impl {
+  std::string path;
   std::ofstream out;
+  std::string openError;
+  bool writeFailed = false;
 };
 
 JsonLinesSink::JsonLinesSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  impl_->path = path;
+  errno = 0;
   impl_->out.open(path, std::ios::out | std::ios::trunc);
+  if (!impl_->out.is_open()) impl_->openError = errno ? std::strerror(errno) : "cannot be opened";
 }
 JsonLinesSink::~JsonLinesSink() = default;
 bool JsonLinesSink::IsOpen() const { return impl_->out.is_open(); }
+const std::string& JsonLinesSink::OpenError() const { return impl_->openError; }
 
 void JsonLinesSink::Write(const LogRecord& record) {
   if (!impl_->out) return;
@@ -135,8 +144,14 @@ void JsonLinesSink::Write(const LogRecord& record) {
   line["level"] = LogLevelName(record.level);
   line["text"] = record.text;
   // Replace invalid UTF-8 rather than throw: a log line must never stop the game.
+  errno = 0;
   impl_->out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   impl_->out.flush();
+  if (impl_->out || impl_->writeFailed) return;
+  // Straight to the console: this sink is the one that failed, and the others may be gone.
+  impl_->writeFailed = true;
+  std::cerr << "stickrail: " << impl_->path << ": cannot write the log file: "
+            << (errno ? std::strerror(errno) : "the write failed") << "; later lines are lost\n";
 }
 
 std::vector<std::string> CaptureSink::Texts() const {

@@ -68,6 +68,8 @@ class JsonLinesSink : public LogSink {
   explicit JsonLinesSink(const std::string& path);
   ~JsonLinesSink() override;
   bool IsOpen() const;
+  // Why the file could not be opened; empty when it is open.
+  const std::string& OpenError() const;
   void Write(const LogRecord& record) override;
 
  private:

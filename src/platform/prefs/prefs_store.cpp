@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +68,7 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn) : file_(std::move(file)), warn_(std::move(warn)) {
+  RemoveLeftoverTemporaries();
   Load();
 }
 
@@ -77,19 +79,37 @@ int PrefsStore::GetInt(const std::string& key, int fallback) const {
   return found == values_.end() ? fallback : found->second;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
+bool PrefsStore::SetInt(const std::string& key, int value) {
   values_[key] = value;
-  Save();
+  return Save();
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+bool PrefsStore::DeleteKey(const std::string& key) {
   values_.erase(key);
-  Save();
+  return Save();
 }
 
-void PrefsStore::DeleteAll() {
+bool PrefsStore::DeleteAll() {
   values_.clear();
-  Save();
+  return Save();
+}
+
+void PrefsStore::RemoveLeftoverTemporaries() {
+  // A save killed before its rename leaves its temporary file behind. A save still running in another game
+  // holds a lock on its own, so only the dead ones are removed.
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  const std::string prefix = file_.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+    ::close(fd);
+  }
 }
 
 void PrefsStore::Load() {
@@ -127,7 +147,7 @@ void PrefsStore::MoveAside(const std::string& reason) {
     Warn("prefs: " + file_.string() + " " + reason + "; moved to " + aside.string() + "; starting empty");
 }
 
-void PrefsStore::Save() {
+bool PrefsStore::Save() {
   Json document = Json::object();
   bool skipped = false;
   for (const auto& [key, value] : values_) {
@@ -142,7 +162,7 @@ void PrefsStore::Save() {
   const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return Warn("prefs: cannot create " + dir.string() + ": " + ec.message() + "; changes are not saved");
+  if (ec) return SaveFailed("cannot create " + dir.string() + ": " + ec.message());
 
   // Write a sibling temporary file, make it durable, then rename it over the
   // old one: readers see the old file or the new one, never a partial write.
@@ -150,20 +170,27 @@ void PrefsStore::Save() {
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return Warn("prefs: cannot write " + file_.string() + ": " + std::strerror(errno) + "; changes are not saved");
-  }
+  if (fd < 0) return SaveFailed("cannot write " + file_.string() + ": " + std::strerror(errno));
   temp = pattern.data();
+  // Held until the rename, so that a game starting meanwhile does not take the file for a dead save's.
+  (void)::flock(fd, LOCK_EX);
 
   int error = 0;
   if (!WriteAll(fd, text) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), file_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return Warn("prefs: cannot write " + file_.string() + ": " + std::strerror(error) + "; changes are not saved");
-  }
+  if (error != 0) ::unlink(temp.c_str());
+  // The data is synced already, so closing cannot lose it.
+  ::close(fd);
+  if (error != 0) return SaveFailed("cannot write " + file_.string() + ": " + std::strerror(error));
   SyncDirectory(dir);
+  saveError_.clear();
+  return true;
+}
+
+bool PrefsStore::SaveFailed(const std::string& reason) {
+  saveError_ = reason;
+  Warn("prefs: " + reason + "; changes are not saved");
+  return false;
 }
 
 void PrefsStore::Warn(const std::string& message) const {

@@ -20,21 +20,27 @@ class PrefsStore {
 
   bool HasKey(const std::string& key) const;
   int GetInt(const std::string& key, int fallback = 0) const;
-  void SetInt(const std::string& key, int value);
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  // Each change is written at once; these return whether the file now holds it.
+  bool SetInt(const std::string& key, int value);
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
+  // Why the latest write failed; empty when it worked or nothing was written yet.
+  const std::string& SaveError() const { return saveError_; }
 
   const std::filesystem::path& Path() const { return file_; }
 
  private:
+  void RemoveLeftoverTemporaries();
   void Load();
   void MoveAside(const std::string& reason);
-  void Save();
+  bool Save();
+  bool SaveFailed(const std::string& reason);
   void Warn(const std::string& message) const;
 
   std::filesystem::path file_;
   WarningSink warn_;
   std::map<std::string, int> values_;
+  std::string saveError_;
 };
 
 }  // namespace sr

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "support/damaged_store.h"
+
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
@@ -28,6 +32,11 @@ class AnalyticsKitTest : public ::testing::Test {
 
   sr::AnalyticsKit::WarningSink Capture() {
     return [this](const std::string& text) { warnings_.push_back(text); };
+  }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   fs::path root_;
@@ -201,6 +210,175 @@ TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {
     EXPECT_EQ(events[i].level, i + 1);
     EXPECT_EQ(events[i].score, (i + 1) * 10);
   }
+}
+
+TEST_F(AnalyticsKitTest, AFailingStoreHoldsItsEventsAndWarnsOnlyWhenItFailsAndRecovers) {
+  // A file where the data folder belongs: nothing can be opened until it is gone.
+  const fs::path dataDir = root_ / "data";
+  std::ofstream(dataDir) << "in the way";
+  sr::AnalyticsKit kit(dataDir.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 99);
+  kit.LevelComplete(1, 99);
+  EXPECT_FALSE(kit.IsRecording());
+  EXPECT_EQ(kit.EventsHeld(), 2);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], StartsWith("analytics: cannot create "));
+
+  fs::remove(dataDir);
+  kit.LevelStarted(2, 99);
+  kit.LevelComplete(2, 99);
+  EXPECT_TRUE(kit.IsRecording());
+  EXPECT_EQ(kit.EventsHeld(), 0);
+  EXPECT_EQ(kit.EventsSent(), 4);
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_THAT(warnings_[1], HasSubstr("is written again"));
+
+  std::string error;
+  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), 4u);
+  const char* expected[] = {"level_started", "level_complete", "level_started", "level_complete"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i].seq, i + 1);
+    EXPECT_EQ(events[i].event, expected[i]);
+    EXPECT_EQ(events[i].level, i / 2 + 1);
+  }
+}
+
+TEST_F(AnalyticsKitTest, EventsStillHeldAtTheEndAreReportedLost) {
+  const fs::path dataDir = root_ / "data";
+  std::ofstream(dataDir) << "in the way";
+  {
+    sr::AnalyticsKit kit(dataDir.string(), Capture());
+    kit.Initialize();
+    kit.LevelStarted(1, 99);
+  }
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_THAT(warnings_[1], HasSubstr("1 events of this session are not stored"));
+}
+
+TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
+  const fs::path db = root_ / "analytics.db";
+  const std::string damaged = sr::test::WriteDamagedAnalyticsStore(root_);
+
+  // Reading says so, and a dump writes nothing rather than the rows before the damage.
+  std::string error;
+  EXPECT_TRUE(sr::AnalyticsKit::ReadAll(db.string(), &error).empty());
+  EXPECT_THAT(error, HasSubstr("damaged"));
+  std::ostringstream dump;
+  EXPECT_FALSE(sr::AnalyticsKit::DumpJsonLines(db.string(), dump, &error));
+  EXPECT_EQ(dump.str(), "");
+
+  // Earlier copies under the names the kit would pick stay as they are.
+  const std::string stem = db.string() + ".corrupt-";
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t <= now + 1; ++t) std::ofstream(stem + std::to_string(t)) << "earlier copy";
+
+  sr::AnalyticsKit kit(root_.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 99);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr("is damaged"));
+  EXPECT_THAT(warnings_[0], HasSubstr("a new store is started"));
+  EXPECT_TRUE(kit.IsRecording());
+  const auto events = sr::AnalyticsKit::ReadAll(db.string(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].session, kit.SessionId());
+
+  int copies = 0, earlier = 0;
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    const std::string name = entry.path().string();
+    if (name.rfind(stem, 0) != 0) continue;
+    ++copies;
+    const std::string content = ReadFile(entry.path());
+    if (content == "earlier copy") ++earlier;
+    else EXPECT_EQ(content, damaged) << name;
+  }
+  EXPECT_EQ(earlier, 2);
+  EXPECT_EQ(copies, 3);
+}
+
+// Two kits opening a store that does not exist yet, at the same moment, as two games started together do.
+TEST_F(AnalyticsKitTest, TwoKitsStartingTogetherOnANewStoreBothRecordEverything) {
+  constexpr int kTries = 30;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const std::string dataDir = (root_ / std::to_string(attempt)).string();
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go;
+        if (read(gate[0], &go, 1) != 0) _exit(3);  // both wait for the gate to close
+        bool warned = false;
+        sr::AnalyticsKit kit(dataDir, [&](const std::string&) { warned = true; });
+        kit.Initialize();
+        kit.LevelStarted(1, 99);
+        kit.LevelComplete(1, 99);
+        _exit(warned ? 1 : kit.EventsSent() == 2 ? 0 : 2);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a warning, 2: events missing";
+    }
+    std::string error;
+    EXPECT_EQ(sr::AnalyticsKit::ReadAll(dataDir + "/analytics.db", &error).size(), 4u) << error;
+  }
+}
+
+// Someone deletes the write-ahead log while the game runs, and then the game is killed.
+TEST_F(AnalyticsKitTest, ARemovedWriteAheadLogLosesNoEventAndIsReported) {
+  const std::string dataDir = root_.string();
+  const fs::path wal = root_ / "analytics.db-wal";
+  int warnings[2];
+  ASSERT_EQ(pipe(warnings), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(warnings[0]);
+    sr::AnalyticsKit kit(dataDir, [&](const std::string& text) {
+      const std::string line = text + "\n";
+      if (write(warnings[1], line.data(), line.size()) < 0) _exit(3);
+    });
+    kit.Initialize();
+    int level = 0;
+    for (int round = 0; round < 3; ++round) {
+      kit.LevelStarted(++level, 99);
+      kit.LevelComplete(++level, 99);
+      std::error_code ec;
+      if (!fs::remove(wal, ec)) _exit(4);
+    }
+    kill(getpid(), SIGKILL);
+    _exit(2);
+  }
+  close(warnings[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(warnings[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  close(warnings[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+  std::string error;
+  const auto events = sr::AnalyticsKit::ReadAll((root_ / "analytics.db").string(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(events[i].level, i + 1);
+  // Found at the next event after each removal but the last, which no event followed.
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_THAT(said, HasSubstr("analytics.db-wal was removed while the game ran"));
 }
 
 }  // namespace

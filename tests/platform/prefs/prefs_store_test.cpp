@@ -1,14 +1,19 @@
 #include "platform/prefs/prefs_store.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -174,11 +179,84 @@ TEST_F(PrefsStoreTest, WriteFailureWarnsAndKeepsTheValueInMemory) {
   sr::PrefsStore prefs(regularFile / "data" / "prefs.json", Capture());
   EXPECT_TRUE(warnings_.empty());  // nothing there yet is a first run, not a fault
 
-  prefs.SetInt("currentLevel", 5);
+  EXPECT_FALSE(prefs.SetInt("currentLevel", 5));
   EXPECT_EQ(prefs.GetInt("currentLevel"), 5);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_THAT(warnings_[0], StartsWith("prefs: "));
+  EXPECT_THAT(prefs.SaveError(), HasSubstr("cannot create"));
+  EXPECT_THAT(warnings_[0], HasSubstr(prefs.SaveError()));
+  EXPECT_FALSE(prefs.DeleteKey("currentLevel"));
+  EXPECT_FALSE(prefs.DeleteAll());
   EXPECT_EQ(ReadFile(regularFile), "x");
+
+  sr::PrefsStore working(file_, Capture());
+  EXPECT_TRUE(working.SetInt("currentLevel", 5));
+  EXPECT_TRUE(working.DeleteKey("currentLevel"));
+  EXPECT_EQ(working.SaveError(), "");
+}
+
+// Each save must put a new file in the old one's place whole (write a temporary file, rename it over):
+// written in place, a reader or a kill at the wrong moment meets an empty or half-written file.
+TEST_F(PrefsStoreTest, EverySaveReplacesTheFileWhole) {
+  sr::PrefsStore prefs(file_, Capture());
+  // Enough keys that a file written in place is seen half-written.
+  for (int i = 0; i < 200; ++i) prefs.SetInt("padding-" + std::to_string(i), i);
+
+  std::atomic<bool> done = false;
+  std::atomic<int> reads = 0;
+  std::vector<std::string> torn;
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = ReadFile(file_);
+      ++reads;
+      if (nlohmann::json::parse(text, nullptr, false).is_discarded() && torn.size() < 3) torn.push_back(text);
+    }
+  });
+  struct stat before {};
+  for (int level = 1; level <= 100; ++level) {
+    ASSERT_EQ(stat(file_.c_str(), &before), 0);
+    const fs::path keptOld = root_ / "old-link";
+    fs::remove(keptOld);
+    fs::create_hard_link(file_, keptOld);
+    const std::string oldText = ReadFile(file_);
+
+    ASSERT_TRUE(prefs.SetInt("currentLevel", level));
+    struct stat after {};
+    ASSERT_EQ(stat(file_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "save " << level << " wrote into the old file";
+    // The old file is untouched: the new one took its place.
+    EXPECT_EQ(ReadFile(keptOld), oldText);
+    if (HasFailure()) break;
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_THAT(torn, ::testing::IsEmpty());
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PrefsStoreTest, TemporariesOfKilledSavesAreRemovedAtStart) {
+  const auto make = [&](const std::string& name) {
+    std::ofstream(root_ / name) << "{";
+    return root_ / name;
+  };
+  make("prefs.json.tmp-a1B2c3");
+  make("prefs.json.tmp-zzzzzz");
+  // A save running in another game holds a lock on its file.
+  const fs::path live = make("prefs.json.tmp-LiVe00");
+  const int liveFd = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+  // Not a temporary of this store.
+  make("prefs.json.tmp-toolong1");
+  make("other.json.tmp-a1B2c3");
+  fs::create_directory(root_ / "prefs.json.tmp-folder");
+
+  sr::PrefsStore prefs(file_, Capture());
+  close(liveFd);
+  EXPECT_EQ(DirectoryEntries(root_), (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json.tmp-LiVe00",
+                                                               "prefs.json.tmp-folder", "prefs.json.tmp-toolong1"}));
+  EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(PrefsStoreTest, KeyThatIsNotUtf8StaysInMemoryWithoutBlockingTheRest) {

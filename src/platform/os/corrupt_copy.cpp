@@ -1,0 +1,39 @@
+#include "platform/os/corrupt_copy.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+namespace sr {
+
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  ec.clear();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  // A filesystem that cannot refuse to replace: check first, which leaves only a narrow race.
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || ec) {
+    if (!ec) ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+}
+
+std::filesystem::path MoveToCorruptCopy(const std::filesystem::path& file, std::error_code& ec) {
+  const std::string stem = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+  std::filesystem::path aside = stem;
+  for (int n = 2; n < 1000; ++n) {
+    if (RenameWithoutReplacing(file, aside, ec)) return aside;
+    if (ec != std::errc::file_exists) return {};
+    aside = stem + "-" + std::to_string(n);
+  }
+  return {};
+}
+
+}  // namespace sr

@@ -1,0 +1,362 @@
+// The game run as a player or a tool would, on data folders and stores that something went wrong with. Every
+// case ends with an exit status (never a signal), and none says it saved or read what it did not.
+#include <gmock/gmock.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/damaged_store.h"
+#include "support/game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kEndLine = "stickrail: scene ";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using Outcome = sr::test::GameOutcome;
+
+// Root passes every permission check, so a folder that shuts a player out would not shut out a test run as
+// root: the game then runs without the capabilities that allow that.
+std::vector<std::string> AsAPlayer() {
+  if (geteuid() != 0) return {};
+  return {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search",
+          "--inh-caps=-dac_override,-dac_read_search"};
+}
+bool CanRunAsAPlayer() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+
+// The flag that keeps even root from replacing or changing a file; false where it cannot be set (not root, tmpfs).
+bool SetImmutable(const fs::path& file, bool on) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+// With a file size limit: a shell sets it and then becomes the game.
+std::vector<std::string> WithFileSizeLimit(int blocks) {
+  return {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$@\"", "sh"};
+}
+
+class DataDirFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "stickrail-data-faults-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    for (const auto& undo : cleanups_) undo();
+    fs::remove_all(root_);
+  }
+
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
+    return sr::test::RunGame(args, prefix);
+  }
+  int StoredLevel(const fs::path& dataDir) {
+    const auto prefs = nlohmann::json::parse(ReadFile(dataDir / "prefs.json"), nullptr, false);
+    return prefs.is_object() ? prefs.value("currentLevel", 0) : -1;
+  }
+
+  fs::path root_;
+  std::vector<std::function<void()>> cleanups_;
+};
+
+TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
+  struct Fault {
+    const char* name;
+    std::function<fs::path()> make;  // returns the data folder, or nothing where the fault cannot be made
+    bool shutsOutAPlayer = false;    // only a run without root's powers meets it
+    int dumpStatus = 2;
+    int levelBefore = 0;  // the stored level the commands must leave as it was, if any
+  };
+  const fs::path regularFile = root_ / "plain-file";
+  std::ofstream(regularFile) << "x";
+  const auto storeLevel3 = [&](const fs::path& dir) {
+    ASSERT_EQ(Run({"--data-dir", dir.string(), "--set-level", "3"}).status, 0);
+  };
+  const Fault faults[] = {
+      {"a regular file", [&] { return regularFile; }},
+      {"under a regular file", [&] { return regularFile / "data"; }, false, 0},
+      {"a read-only folder",
+       [&] {
+         const fs::path dir = root_ / "read-only";
+         storeLevel3(dir);
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         cleanups_.push_back([dir] { fs::permissions(dir, fs::perms::owner_all); });
+         return dir;
+       },
+       true, 0, 3},
+      {"an immutable prefs.json",
+       [&] {
+         const fs::path dir = root_ / "immutable";
+         storeLevel3(dir);
+         const fs::path file = dir / "prefs.json";
+         if (!SetImmutable(file, true)) return fs::path();
+         cleanups_.push_back([file] { SetImmutable(file, false); });
+         return dir;
+       },
+       false, 0, 3},
+      {"a symlink loop",
+       [&] {
+         fs::create_symlink(root_ / "loop-b", root_ / "loop-a");
+         fs::create_symlink(root_ / "loop-a", root_ / "loop-b");
+         return root_ / "loop-a";
+       }},
+      {"a 5,000-character name", [&] { return root_ / std::string(5000, 'd'); }},
+      {"a folder that cannot be searched",
+       [&] {
+         const fs::path locked = root_ / "locked";
+         fs::create_directories(locked / "data");
+         fs::permissions(locked, fs::perms::none);
+         cleanups_.push_back([locked] { fs::permissions(locked, fs::perms::owner_all); });
+         return locked / "data";
+       },
+       true},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    if (fault.shutsOutAPlayer && !CanRunAsAPlayer()) {
+      std::cout << "[  SKIPPED ] " << fault.name << ": needs setpriv\n";
+      continue;
+    }
+    const std::string dir = fault.make().string();
+    if (dir.empty()) {
+      std::cout << "[  SKIPPED ] " << fault.name << ": cannot be made here\n";
+      continue;
+    }
+    const std::vector<std::string> prefix = fault.shutsOutAPlayer ? AsAPlayer() : std::vector<std::string>{};
+
+    const struct {
+      std::vector<std::string> args;
+      const char* falseSuccess;
+      const char* reason;
+    } commands[] = {
+        {{"--set-level", "4"}, "Stored level", "Level 4 is not stored: "},
+        {{"--reset-level"}, "cleared", "the stored level is not cleared: "},
+        {{"--clean-prefs"}, "cleared", "the stored level is not cleared: "},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(command.args[0]);
+      std::vector<std::string> args = {"--data-dir", dir};
+      args.insert(args.end(), command.args.begin(), command.args.end());
+      const Outcome outcome = Run(args, prefix);
+      EXPECT_FALSE(outcome.signalled);
+      EXPECT_EQ(outcome.status, 1) << outcome.err;
+      EXPECT_THAT(outcome.out, Not(HasSubstr(command.falseSuccess)));
+      EXPECT_THAT(outcome.err, HasSubstr(command.reason));
+    }
+    if (fault.levelBefore) {
+      EXPECT_EQ(StoredLevel(dir), fault.levelBefore);
+    }
+
+    const Outcome dump = Run({"--data-dir", dir, "--analytics-dump"}, prefix);
+    EXPECT_FALSE(dump.signalled);
+    EXPECT_EQ(dump.status, fault.dumpStatus) << dump.err;
+    EXPECT_EQ(dump.out, "");
+    if (fault.dumpStatus) {
+      EXPECT_THAT(dump.err, HasSubstr("stickrail: cannot read "));
+    }
+
+    // A game plays on, with warnings, and says how it ended.
+    const Outcome run = Run({"--headless", "--seconds", "1", "--data-dir", dir}, prefix);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(kEndLine));
+  }
+}
+
+// Sets an environment variable for the games a test starts, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
+  // The per-user folder goes under here for these runs, so that a game that takes "" for it touches no real one.
+  const fs::path userData = root_ / "user-data";
+  ScopedEnv xdgData("XDG_DATA_HOME", userData.string());
+  for (const char* command : {"--set-level", "--reset-level", "--analytics-dump", "--headless"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {"--data-dir", "", command};
+    if (std::string(command) == "--set-level") args.push_back("2");
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_THAT(outcome.err, HasSubstr("--data-dir needs a folder name"));
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_FALSE(fs::exists(userData));
+}
+
+// Where the per-user folder cannot be made the data goes to the temp folder, which others share: a name there
+// that someone else made first must not receive the player's files.
+TEST_F(DataDirFaults, WithoutAPerUserFolderTheDataGoesToAPrivateTempFolder) {
+  std::ofstream(root_ / "plain-file") << "x";
+  const fs::path temp = root_ / "tmp", elsewhere = root_ / "elsewhere";
+  fs::create_directories(temp);
+  fs::create_directories(elsewhere);
+  const fs::path usual = temp / ("stickrail-" + std::to_string(geteuid()));
+  fs::create_directory_symlink(elsewhere, usual);
+  ScopedEnv xdgData("XDG_DATA_HOME", (root_ / "plain-file" / "data").string());
+  ScopedEnv tmpDir("TMPDIR", temp.string());
+
+  Outcome outcome = Run({"--set-level", "2"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  const std::string says = "this run keeps its data in ";
+  const auto at = outcome.err.find(says);
+  ASSERT_NE(at, std::string::npos) << outcome.err;
+  const fs::path used = outcome.err.substr(at + says.size(), outcome.err.find('\n', at) - at - says.size());
+  EXPECT_EQ(used.parent_path(), temp);
+  EXPECT_EQ(StoredLevel(used), 2);
+
+  // Without the stranger's link the usual name is made, private, and used.
+  fs::remove(usual);
+  outcome = Run({"--set-level", "3"});
+  EXPECT_THAT(outcome.err, HasSubstr(says + usual.string()));
+  EXPECT_EQ(StoredLevel(usual), 3);
+  EXPECT_EQ(fs::status(usual).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+TEST_F(DataDirFaults, DamagedOrForeignStores) {
+  struct StoreFault {
+    const char* name;
+    std::function<void(const fs::path& dataDir)> make;
+    const char* dumpSays;
+    const char* runWarns;
+    bool storeRecoversAfterARun;
+  };
+  const StoreFault faults[] = {
+      {"a damaged analytics.db", [](const fs::path& dir) { sr::test::WriteDamagedAnalyticsStore(dir); },
+       "the store is damaged", "is damaged", true},
+      {"analytics.db is a folder", [](const fs::path& dir) { fs::create_directories(dir / "analytics.db"); },
+       "cannot read", "analytics: cannot open", false},
+      {"analytics.db is not a database",
+       [](const fs::path& dir) {
+         fs::create_directories(dir);
+         std::ofstream(dir / "analytics.db") << std::string(8192, 'x');
+       },
+       "cannot read", "analytics: cannot prepare", false},
+  };
+  for (const StoreFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const fs::path dir = root_ / fault.name;
+    fault.make(dir);
+
+    const Outcome dump = Run({"--data-dir", dir.string(), "--analytics-dump"});
+    EXPECT_FALSE(dump.signalled);
+    EXPECT_EQ(dump.status, 2);
+    EXPECT_EQ(dump.out, "") << "a part of the store would look like all of it";
+    EXPECT_THAT(dump.err, HasSubstr(fault.dumpSays));
+
+    const Outcome run = Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "5", "--data-dir", dir.string()});
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(kEndLine));
+    EXPECT_THAT(run.err, HasSubstr(fault.runWarns));
+
+    const Outcome after = Run({"--data-dir", dir.string(), "--analytics-dump"});
+    EXPECT_EQ(after.status, fault.storeRecoversAfterARun ? 0 : 2) << after.err;
+    if (fault.storeRecoversAfterARun) {
+      EXPECT_THAT(after.out, HasSubstr("\"event\":\"level_started\""));
+    }
+  }
+}
+
+TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
+  const std::string dir = (root_ / "data").string();
+  // A leftover of a save killed before its rename goes at the next start.
+  fs::create_directories(dir);
+  std::ofstream(root_ / "data" / "prefs.json.tmp-Kil1ed") << "{\"currentLevel\": ";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> prefix;
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const std::vector<std::string> race = {"--headless", "--autoplay", "--fps", "240", "--data-dir", dir};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), race.begin(), race.end());
+    return more;
+  };
+  const Case cases[] = {
+      // Past level 1, so that prefs, analytics and the log all meet the limit.
+      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45", "--log", (root_ / "log").string()}), 0,
+       "prefs: cannot write "},
+      {"a recording onto /dev/full", {}, with({"--seconds", "1", "--record", "/dev/full"}), 2,
+       "/dev/full: cannot write the recording: "},
+      {"a recording that outgrows the limit", WithFileSizeLimit(1),
+       with({"--seconds", "110", "--record", (root_ / "recording").string()}), 2, "the recording is incomplete: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run(c.args, c.prefix);
+    EXPECT_FALSE(outcome.signalled) << "status " << outcome.status;
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(c.says));
+  }
+  EXPECT_FALSE(fs::exists(root_ / "data" / "prefs.json.tmp-Kil1ed"));
+}
+
+// The windowed game keeps its own log in the data folder; one it cannot write must not keep it from starting.
+TEST_F(DataDirFaults, AWindowedGameStartsOnAReadOnlyDataDir) {
+  const char* xvfbRun = "/usr/bin/xvfb-run";
+  if (access(xvfbRun, X_OK) != 0) GTEST_SKIP() << "needs xvfb-run";
+  if (!CanRunAsAPlayer()) GTEST_SKIP() << "needs setpriv to run without root's powers";
+  const fs::path dir = root_ / "read-only";
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  cleanups_.push_back([dir] { fs::permissions(dir, fs::perms::owner_all); });
+
+  // A display of its own: on a shared one, other tests' windows take the focus and the game pauses. In the
+  // sanitizer build the GL driver and the session bus keep allocations to the end (see gl_driver_leaks.cpp);
+  // they are not what this test is about.
+  std::vector<std::string> prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0", xvfbRun, "-a", "-s",
+                                     "-screen 0 1280x1024x24"};
+  for (const std::string& part : AsAPlayer()) prefix.push_back(part);
+  const Outcome outcome = Run({"--seconds", "1", "--data-dir", dir.string()}, prefix);
+  EXPECT_FALSE(outcome.signalled);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_THAT(outcome.err, Not(HasSubstr("running headless")));
+  EXPECT_THAT(outcome.err, HasSubstr("stickrail.log.jsonl: cannot write the log file"));
+  EXPECT_THAT(outcome.out, HasSubstr(kEndLine));
+}
+
+}  // namespace

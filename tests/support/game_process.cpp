@@ -1,0 +1,90 @@
+#include "support/game_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace sr::test {
+namespace {
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+GameOutcome WaitForGame(pid_t pid) {
+  GameOutcome outcome;
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return outcome;
+  outcome.signalled = WIFSIGNALED(status);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+pid_t StartQuietGame(std::vector<std::string> args) {
+  args.insert(args.begin(), STICKRAIL_BINARY);
+  std::vector<char*> argv = Argv(args);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  return pid;
+}
+
+GameOutcome RunGame(std::vector<std::string> args, const std::vector<std::string>& prefix) {
+  args.insert(args.begin(), STICKRAIL_BINARY);
+  args.insert(args.begin(), prefix.begin(), prefix.end());
+  std::vector<char*> argv = Argv(args);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  posix_spawn_file_actions_adddup2(&files, err[1], 2);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  close(err[1]);
+  EXPECT_EQ(spawned, 0) << argv[0];
+
+  // Both pipes at once, so that neither fills up while the other is read.
+  std::string texts[2];
+  pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  for (int open = spawned == 0 ? 2 : 0; open > 0 && poll(ends, 2, -1) >= 0;) {
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || !(ends[i].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = read(ends[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i].append(buffer, static_cast<size_t>(n));
+      } else {
+        ends[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  close(out[0]);
+  close(err[0]);
+  GameOutcome outcome = spawned == 0 ? WaitForGame(pid) : GameOutcome{};
+  outcome.out = std::move(texts[0]);
+  outcome.err = std::move(texts[1]);
+  return outcome;
+}
+
+}  // namespace sr::test
