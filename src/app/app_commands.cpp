@@ -33,9 +33,8 @@ int RunAnalyticsDump(const CommandLine& options) {
   const fs::file_status storeStatus = fs::status(path, ec);
   if (storeStatus.type() == fs::file_type::not_found) return 0;
   if (ec || !fs::status_known(storeStatus)) return cannotRead(ec.message());
-  std::string error;
-  if (!AnalyticsKit::DumpJsonLines(path.string(), std::cout, &error)) {
-    std::cerr << "stickrail: " << error << "\n";
+  if (const Status dumped = AnalyticsKit::DumpJsonLines(path.string(), std::cout); !dumped) {
+    std::cerr << "stickrail: " << dumped.Message() << "\n";
     return 2;
   }
   return 0;
@@ -89,18 +88,20 @@ int RunDeveloperCommand(const CommandLine& options) {
       std::cerr << "stickrail: " << e.what() << "\n";
       return 2;
     }
-    std::string message;
-    bool ok = SetLevelData(prefs, *options.setLevel, levelCount, message);
-    (ok ? std::cout : std::cerr) << "stickrail: " << message << "\n";
-    if (ok) return 0;
+    const Result<std::string> stored = SetLevelData(prefs, *options.setLevel, levelCount);
+    if (stored) {
+      std::cout << "stickrail: " << stored.Value() << "\n";
+      return 0;
+    }
+    std::cerr << "stickrail: " << stored.Message() << "\n";
     // A level out of range is bad usage; a level that could not be written is a failed command.
-    return prefs.SaveError().empty() ? 2 : 1;
+    return IsStorableLevel(*options.setLevel, levelCount) ? 1 : 2;
   }
-  bool saved = true;
-  if (options.resetLevel) saved = ResetLevelData(prefs) && saved;
-  if (options.cleanPrefs) saved = CleanPrefs(prefs) && saved;
-  if (!saved) {
-    std::cerr << "stickrail: the stored level is not cleared: " << prefs.SaveError() << "\n";
+  Status cleared = Status::Ok();
+  if (options.resetLevel) cleared = ResetLevelData(prefs);
+  if (options.cleanPrefs && cleared) cleared = CleanPrefs(prefs);
+  if (!cleared) {
+    std::cerr << "stickrail: the stored level is not cleared: " << cleared.Message() << "\n";
     return 1;
   }
   std::cout << "stickrail: the stored level is cleared\n";

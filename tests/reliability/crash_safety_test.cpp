@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/stored_events.h"
 #include "analytics/analytics_kit.h"
 #include "prefs/prefs_store.h"
 #include "support/game_process.h"
@@ -147,7 +148,7 @@ TEST(CrashSafety, KillsNeverTearThePrefsOrLoseOrRepeatAnEvent) {
     // This run's events: at least those the log shows as sent, at most one per trigger line.
     std::string error;
     std::vector<sr::AnalyticsEvent> rows;
-    if (fs::exists(db)) rows = sr::AnalyticsKit::ReadAll(db, &error);
+    if (fs::exists(db)) rows = sr::test::ReadStoredEvents(db, &error);
     ASSERT_EQ(error, "");
     std::map<std::string, int> stored;
     std::set<std::string> runSessions;
@@ -170,7 +171,7 @@ TEST(CrashSafety, KillsNeverTearThePrefsOrLoseOrRepeatAnEvent) {
   // Across all runs: (session, seq) unique and each session's seq contiguous from 1.
   std::string error;
   std::map<std::string, std::vector<std::int64_t>> seqs;
-  for (const auto& row : sr::AnalyticsKit::ReadAll(db, &error)) seqs[row.session].push_back(row.seq);
+  for (const auto& row : sr::test::ReadStoredEvents(db, &error)) seqs[row.session].push_back(row.seq);
   ASSERT_EQ(error, "");
   for (auto& [session, list] : seqs) {
     std::sort(list.begin(), list.end());

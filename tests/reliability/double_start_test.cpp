@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/stored_events.h"
 #include "analytics/analytics_kit.h"
 #include "support/game_process.h"
 
@@ -61,7 +62,7 @@ TEST(DoubleStart, TwoGamesOnANewDataDirEachStoreEveryEventOnce) {
     }
 
     std::string error;
-    const auto rows = sr::AnalyticsKit::ReadAll((dataDir / sr::AnalyticsKit::kDatabaseFile).string(), &error);
+    const auto rows = sr::test::ReadStoredEvents((dataDir / sr::AnalyticsKit::kDatabaseFile).string(), &error);
     ASSERT_EQ(error, "");
     std::map<std::string, EventCounts> stored;
     std::map<std::string, std::vector<std::int64_t>> seqs;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/stored_events.h"
 #include "analytics/analytics_kit.h"
 
 namespace fs = std::filesystem;
@@ -29,16 +30,17 @@ TEST(KilledStore, AStoreWithoutItsTableReadsAsNoEventsAndIsUsedNextRun) {
     }
 
     std::string error = "unset";
-    EXPECT_TRUE(sr::AnalyticsKit::ReadAll(db, &error).empty());
+    EXPECT_TRUE(sr::test::ReadStoredEvents(db, &error).empty());
     EXPECT_EQ(error, "");
     std::ostringstream dump;
-    EXPECT_TRUE(sr::AnalyticsKit::DumpJsonLines(db, dump, &error)) << error;
+    const sr::Status dumped = sr::AnalyticsKit::DumpJsonLines(db, dump);
+    EXPECT_TRUE(dumped) << dumped.Message();
     EXPECT_EQ(dump.str(), "");
 
     sr::AnalyticsKit kit(dir.string(), [](const std::string& warning) { ADD_FAILURE() << warning; });
     kit.Initialize();
     kit.LevelStarted(2, 99);
-    const auto events = sr::AnalyticsKit::ReadAll(db, &error);
+    const auto events = sr::test::ReadStoredEvents(db, &error);
     EXPECT_EQ(error, "");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].seq, 1);

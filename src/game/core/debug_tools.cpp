@@ -19,8 +19,8 @@ void DebugTools::ResetLevelData() {
     lastMessage = kNoPrefs;
     return;
   }
-  ::ResetLevelData(*prefs);
-  lastMessage = "stored level cleared";
+  const sr::Status cleared = ::ResetLevelData(*prefs);
+  lastMessage = cleared ? "stored level cleared" : "stored level not cleared: " + cleared.Message();
 }
 
 void DebugTools::SetLevelData() {
@@ -29,7 +29,9 @@ void DebugTools::SetLevelData() {
     lastMessage = kNoPrefs;
     return;
   }
-  if (::SetLevelData(*prefs, levelNumberToSet, GetEngine().SceneCountInBuild() - 1, lastMessage))
+  const sr::Result<std::string> stored = ::SetLevelData(*prefs, levelNumberToSet, GetEngine().SceneCountInBuild() - 1);
+  lastMessage = stored ? stored.Value() : stored.Message();
+  if (stored)
     sr::Log::Info(lastMessage);
   else
     sr::Log::Warning(lastMessage);

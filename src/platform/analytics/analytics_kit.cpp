@@ -310,7 +310,7 @@ void AnalyticsKit::Warn(const std::string& message) const {
   if (warn_) warn_(message);
 }
 
-std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std::string* error) {
+Result<std::vector<AnalyticsEvent>> AnalyticsKit::ReadAll(const std::string& dbPath) {
   std::vector<AnalyticsEvent> events;
   std::string failure;
   sqlite3* db = nullptr;
@@ -323,7 +323,6 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
   // it holds no events, which is not an error.
   if (status == SQLITE_OK && !HasEventsTable(db, status)) {
     sqlite3_close(db);
-    if (error) error->clear();
     return events;
   }
   // A damaged store can give a part of its rows and then fail, or end early without a word: check it whole first.
@@ -349,18 +348,16 @@ std::vector<AnalyticsEvent> AnalyticsKit::ReadAll(const std::string& dbPath, std
 
   sqlite3_finalize(select);
   sqlite3_close(db);
-  if (error) *error = failure;
+  if (!failure.empty()) return Status::Error(failure);
   return events;
 }
 
-bool AnalyticsKit::DumpJsonLines(const std::string& dbPath, std::ostream& out, std::string* error) {
-  std::string failure;
-  const std::vector<AnalyticsEvent> events = ReadAll(dbPath, &failure);
-  if (error) *error = failure;
+Status AnalyticsKit::DumpJsonLines(const std::string& dbPath, std::ostream& out) {
+  const Result<std::vector<AnalyticsEvent>> events = ReadAll(dbPath);
   // A part of the rows would look like the whole store.
-  if (!failure.empty()) return false;
-  for (const AnalyticsEvent& event : events) out << ToJsonLine(event) << '\n';
-  return true;
+  if (!events) return events.GetStatus();
+  for (const AnalyticsEvent& event : events.Value()) out << ToJsonLine(event) << '\n';
+  return Status::Ok();
 }
 
 std::string AnalyticsKit::ToJsonLine(const AnalyticsEvent& event) {

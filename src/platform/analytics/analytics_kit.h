@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "platform/analytics/analytics_event.h"
 
 struct sqlite3;
@@ -47,13 +48,10 @@ class AnalyticsKit {
   bool IsRecording() const { return insert_ != nullptr && !failing_; }
   const std::string& DatabasePath() const { return dbPath_; }
 
-  // All stored events, oldest first. On failure (a damaged store too) returns
-  // what it has (usually nothing) and sets *error, if given; *error is cleared
-  // on success.
-  static std::vector<AnalyticsEvent> ReadAll(const std::string& dbPath, std::string* error);
-  // One JSON object per line, oldest first. Returns false (and sets *error),
-  // having written nothing, if the store cannot be read whole.
-  static bool DumpJsonLines(const std::string& dbPath, std::ostream& out, std::string* error);
+  // All stored events, oldest first, or why the store cannot be read whole (a damaged store too).
+  static Result<std::vector<AnalyticsEvent>> ReadAll(const std::string& dbPath);
+  // One JSON object per line, oldest first; writes nothing if the store cannot be read whole.
+  static Status DumpJsonLines(const std::string& dbPath, std::ostream& out);
   static std::string ToJsonLine(const AnalyticsEvent& event);
 
  private:

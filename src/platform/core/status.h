@@ -12,7 +12,7 @@ namespace sr {
 //   cannot open) is a Status (or a Result carrying a value) whose message says what and where;
 // - a broken invariant of the code itself is an SR_ASSERT (core/assert.h), checked in the debug, asan and
 //   fuzz builds.
-class [[nodiscard]] Status {
+class Status {
  public:
   static Status Ok() { return Status(); }
   static Status Error(std::string message) { return Status(std::move(message)); }

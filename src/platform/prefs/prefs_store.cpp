@@ -79,17 +79,17 @@ int PrefsStore::GetInt(const std::string& key, int fallback) const {
   return found == values_.end() ? fallback : found->second;
 }
 
-bool PrefsStore::SetInt(const std::string& key, int value) {
+Status PrefsStore::SetInt(const std::string& key, int value) {
   values_[key] = value;
   return Save();
 }
 
-bool PrefsStore::DeleteKey(const std::string& key) {
+Status PrefsStore::DeleteKey(const std::string& key) {
   values_.erase(key);
   return Save();
 }
 
-bool PrefsStore::DeleteAll() {
+Status PrefsStore::DeleteAll() {
   values_.clear();
   return Save();
 }
@@ -147,7 +147,7 @@ void PrefsStore::MoveAside(const std::string& reason) {
     Warn("prefs: " + file_.string() + " " + reason + "; moved to " + aside.string() + "; starting empty");
 }
 
-bool PrefsStore::Save() {
+Status PrefsStore::Save() {
   Json document = Json::object();
   bool skipped = false;
   for (const auto& [key, value] : values_) {
@@ -183,14 +183,12 @@ bool PrefsStore::Save() {
   ::close(fd);
   if (error != 0) return SaveFailed("cannot write " + file_.string() + ": " + std::strerror(error));
   SyncDirectory(dir);
-  saveError_.clear();
-  return true;
+  return Status::Ok();
 }
 
-bool PrefsStore::SaveFailed(const std::string& reason) {
-  saveError_ = reason;
+Status PrefsStore::SaveFailed(const std::string& reason) {
   Warn("prefs: " + reason + "; changes are not saved");
-  return false;
+  return Status::Error(reason);
 }
 
 void PrefsStore::Warn(const std::string& message) const {

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "core/status.h"
+
 namespace sr {
 
 // The player's saved integers (current level, finished flags, ...), kept in a
@@ -20,12 +22,10 @@ class PrefsStore {
 
   bool HasKey(const std::string& key) const;
   int GetInt(const std::string& key, int fallback = 0) const;
-  // Each change is written at once; these return whether the file now holds it.
-  bool SetInt(const std::string& key, int value);
-  bool DeleteKey(const std::string& key);
-  bool DeleteAll();
-  // Why the latest write failed; empty when it worked or nothing was written yet.
-  const std::string& SaveError() const { return saveError_; }
+  // Each change is written at once; the status says whether the file now holds it, and why not.
+  Status SetInt(const std::string& key, int value);
+  Status DeleteKey(const std::string& key);
+  Status DeleteAll();
 
   const std::filesystem::path& Path() const { return file_; }
 
@@ -33,14 +33,13 @@ class PrefsStore {
   void RemoveLeftoverTemporaries();
   void Load();
   void MoveAside(const std::string& reason);
-  bool Save();
-  bool SaveFailed(const std::string& reason);
+  Status Save();
+  Status SaveFailed(const std::string& reason);
   void Warn(const std::string& message) const;
 
   std::filesystem::path file_;
   WarningSink warn_;
   std::map<std::string, int> values_;
-  std::string saveError_;
 };
 
 }  // namespace sr

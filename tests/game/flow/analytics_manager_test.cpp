@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stored_events.h"
 #include "flow_fixture.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/game_starter.h"
@@ -148,7 +149,7 @@ TEST_F(GameFlowTest, FromBootToTheStartOfLevelOne) {
   EXPECT_FALSE(h.Find("Canvas/MainMenu")->ActiveSelf());
 
   std::string error;
-  auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  auto events = sr::test::ReadStoredEvents(kit.DatabasePath(), &error);
   ASSERT_EQ(events.size(), 1u) << error;
   EXPECT_EQ(events[0].event, "level_started");
   EXPECT_EQ(events[0].level, 1);
@@ -158,7 +159,7 @@ TEST_F(GameFlowTest, FromBootToTheStartOfLevelOne) {
   h.Find("Player")->GetComponent<StickmanEvents>()->OnFinish.Raise();
   EXPECT_TRUE(h.Find("Canvas/WinPanel")->ActiveSelf());
   EXPECT_FALSE(h.Find("Canvas/GamePlay")->ActiveSelf());
-  events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  events = sr::test::ReadStoredEvents(kit.DatabasePath(), &error);
   ASSERT_EQ(events.size(), 2u) << error;
   EXPECT_EQ(events[1].event, "level_complete");
   EXPECT_EQ(events[1].level, 2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stored_events.h"
 #include "analytics/analytics_kit.h"
 #include "game/core/game_starter.h"
 #include "prefs/prefs_store.h"
@@ -56,7 +57,7 @@ class FlowTest : public ::testing::Test {
   std::vector<std::string> KitEvents() const {
     std::vector<std::string> out;
     std::string error;
-    for (const auto& e : sr::AnalyticsKit::ReadAll(kit->DatabasePath(), &error))
+    for (const auto& e : sr::test::ReadStoredEvents(kit->DatabasePath(), &error))
       out.push_back(e.event + " " + std::to_string(e.level) + " " + std::to_string(e.score));
     return out;
   }

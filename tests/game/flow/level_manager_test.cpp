@@ -111,12 +111,12 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
 TEST_F(LevelManagerTest, DeveloperCommandsKeepTheStoredLevelPlayableAndNeverTouchFinished) {
   sr::PrefsStore& store = UsePrefs();
   store.SetInt("Finished", 1);
-  std::string message;
   for (int level : {0, 6, -3}) {
-    EXPECT_FALSE(SetLevelData(store, level, 5, message)) << level;
-    EXPECT_FALSE(store.HasKey("currentLevel")) << message;
+    const sr::Result<std::string> stored = SetLevelData(store, level, 5);
+    EXPECT_FALSE(stored) << level;
+    EXPECT_FALSE(store.HasKey("currentLevel")) << stored.Message();
   }
-  EXPECT_TRUE(SetLevelData(store, 5, 5, message));
+  EXPECT_TRUE(SetLevelData(store, 5, 5));
   EXPECT_EQ(store.GetInt("currentLevel"), 5);
   ResetLevelData(store);
   EXPECT_FALSE(store.HasKey("currentLevel"));

@@ -1,3 +1,4 @@
+#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
 
 #include <gmock/gmock.h>
@@ -63,7 +64,7 @@ TEST_F(AnalyticsKitTest, StoresEventsInOrderAcrossSessions) {
   EXPECT_TRUE(warnings_.empty());
 
   std::string error = "stale";
-  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath(), &error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(events.size(), 4u);
 
@@ -104,7 +105,7 @@ TEST_F(AnalyticsKitTest, SecondInitializeKeepsTheSession) {
 
   EXPECT_EQ(kit.SessionId(), session);
   EXPECT_EQ(kit.EventsSent(), 2);
-  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), nullptr);
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath());
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].session, session);
   EXPECT_EQ(events[1].seq, 2);
@@ -115,13 +116,13 @@ TEST_F(AnalyticsKitTest, DumpsJsonLinesOldestFirst) {
   kit.Initialize();
   kit.LevelStarted(1, 99);
   kit.LevelComplete(1, 150);
-  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), nullptr);
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath());
   ASSERT_EQ(events.size(), 2u);
 
   std::ostringstream out;
-  std::string error = "stale";
-  EXPECT_TRUE(sr::AnalyticsKit::DumpJsonLines(kit.DatabasePath(), out, &error));
-  EXPECT_EQ(error, "");
+  const sr::Status dumped = sr::AnalyticsKit::DumpJsonLines(kit.DatabasePath(), out);
+  EXPECT_TRUE(dumped);
+  EXPECT_EQ(dumped.Message(), "");
   const std::string& s = kit.SessionId();
   EXPECT_EQ(out.str(), "{\"id\":1,\"session\":\"" + s + "\",\"seq\":1,\"event\":\"level_started\",\"level\":1,"
                        "\"score\":99,\"time\":\"" + events[0].time + "\"}\n"
@@ -132,11 +133,12 @@ TEST_F(AnalyticsKitTest, DumpsJsonLinesOldestFirst) {
 TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
   const fs::path db = root_ / "nothing-here.db";
   std::string error;
-  EXPECT_TRUE(sr::AnalyticsKit::ReadAll(db.string(), &error).empty());
+  EXPECT_TRUE(sr::test::ReadStoredEvents(db.string(), &error).empty());
   EXPECT_NE(error, "");
 
   std::ostringstream out;
-  EXPECT_FALSE(sr::AnalyticsKit::DumpJsonLines(db.string(), out, &error));
+  error = sr::AnalyticsKit::DumpJsonLines(db.string(), out).Message();
+  EXPECT_NE(error, "");
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(fs::exists(db));
 }
@@ -201,7 +203,7 @@ TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
   std::string error;
-  const auto events = sr::AnalyticsKit::ReadAll((root_ / "analytics.db").string(), &error);
+  const auto events = sr::test::ReadStoredEvents((root_ / "analytics.db").string(), &error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(events.size(), static_cast<std::size_t>(kEvents));
   for (int i = 0; i < kEvents; ++i) {
@@ -235,7 +237,7 @@ TEST_F(AnalyticsKitTest, AFailingStoreHoldsItsEventsAndWarnsOnlyWhenItFailsAndRe
   EXPECT_THAT(warnings_[1], HasSubstr("is written again"));
 
   std::string error;
-  const auto events = sr::AnalyticsKit::ReadAll(kit.DatabasePath(), &error);
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath(), &error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(events.size(), 4u);
   const char* expected[] = {"level_started", "level_complete", "level_started", "level_complete"};
@@ -264,10 +266,11 @@ TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
 
   // Reading says so, and a dump writes nothing rather than the rows before the damage.
   std::string error;
-  EXPECT_TRUE(sr::AnalyticsKit::ReadAll(db.string(), &error).empty());
+  EXPECT_TRUE(sr::test::ReadStoredEvents(db.string(), &error).empty());
   EXPECT_THAT(error, HasSubstr("damaged"));
   std::ostringstream dump;
-  EXPECT_FALSE(sr::AnalyticsKit::DumpJsonLines(db.string(), dump, &error));
+  error = sr::AnalyticsKit::DumpJsonLines(db.string(), dump).Message();
+  EXPECT_NE(error, "");
   EXPECT_EQ(dump.str(), "");
 
   // Earlier copies under the names the kit would pick stay as they are.
@@ -282,7 +285,7 @@ TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
   EXPECT_THAT(warnings_[0], HasSubstr("is damaged"));
   EXPECT_THAT(warnings_[0], HasSubstr("a new store is started"));
   EXPECT_TRUE(kit.IsRecording());
-  const auto events = sr::AnalyticsKit::ReadAll(db.string(), &error);
+  const auto events = sr::test::ReadStoredEvents(db.string(), &error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].session, kit.SessionId());
@@ -333,7 +336,7 @@ TEST_F(AnalyticsKitTest, TwoKitsStartingTogetherOnANewStoreBothRecordEverything)
       EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a warning, 2: events missing";
     }
     std::string error;
-    EXPECT_EQ(sr::AnalyticsKit::ReadAll(dataDir + "/analytics.db", &error).size(), 4u) << error;
+    EXPECT_EQ(sr::test::ReadStoredEvents(dataDir + "/analytics.db", &error).size(), 4u) << error;
   }
 }
 
@@ -372,7 +375,7 @@ TEST_F(AnalyticsKitTest, ARemovedWriteAheadLogLosesNoEventAndIsReported) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
 
   std::string error;
-  const auto events = sr::AnalyticsKit::ReadAll((root_ / "analytics.db").string(), &error);
+  const auto events = sr::test::ReadStoredEvents((root_ / "analytics.db").string(), &error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(events.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(events[i].level, i + 1);

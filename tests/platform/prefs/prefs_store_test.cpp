@@ -179,20 +179,22 @@ TEST_F(PrefsStoreTest, WriteFailureWarnsAndKeepsTheValueInMemory) {
   sr::PrefsStore prefs(regularFile / "data" / "prefs.json", Capture());
   EXPECT_TRUE(warnings_.empty());  // nothing there yet is a first run, not a fault
 
-  EXPECT_FALSE(prefs.SetInt("currentLevel", 5));
+  const sr::Status saved = prefs.SetInt("currentLevel", 5);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(prefs.GetInt("currentLevel"), 5);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_THAT(warnings_[0], StartsWith("prefs: "));
-  EXPECT_THAT(prefs.SaveError(), HasSubstr("cannot create"));
-  EXPECT_THAT(warnings_[0], HasSubstr(prefs.SaveError()));
+  EXPECT_THAT(saved.Message(), HasSubstr("cannot create"));
+  EXPECT_THAT(warnings_[0], HasSubstr(saved.Message()));
   EXPECT_FALSE(prefs.DeleteKey("currentLevel"));
   EXPECT_FALSE(prefs.DeleteAll());
   EXPECT_EQ(ReadFile(regularFile), "x");
 
   sr::PrefsStore working(file_, Capture());
   EXPECT_TRUE(working.SetInt("currentLevel", 5));
-  EXPECT_TRUE(working.DeleteKey("currentLevel"));
-  EXPECT_EQ(working.SaveError(), "");
+  const sr::Status deleted = working.DeleteKey("currentLevel");
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(deleted.Message(), "");
 }
 
 // Each save must put a new file in the old one's place whole (write a temporary file, rename it over):
