@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animation/animator_controller.h"
+#include "scene/asset_database.h"
 #include "scene/component.h"
 #include "scene/type_registry.h"
 
@@ -57,7 +58,12 @@ class Animator : public Component {
   int StateEntries() const { return stateEntries_; }
   bool HasState(std::string_view name) const { return FindState(StringToHash(name)) >= 0; }
 
-  static void Reflect(TypeBuilder<Animator>& b) { b.Field("controller", &Animator::controller); }
+  static void Reflect(TypeBuilder<Animator>& b) {
+    // The definition is loaded with the scene, so a broken one is the scene's load error.
+    b.Field("controller", &Animator::controller, [](const std::string& name, const FieldContext& ctx) {
+      if (!name.empty() && ctx.assets) LoadAssetFor<AnimatorController>(name, ctx);
+    });
+  }
 
  private:
   struct Parameter {

@@ -65,6 +65,13 @@ struct AnimatorController {
         .Field("defaultState", &AnimatorController::defaultState)
         .Field("transitions", &AnimatorController::transitions);
   }
+  // Every name a transition or the default state uses is declared: a definition that would leave an
+  // animator without its state fails to load instead.
+  void Validate(const FieldContext& ctx) const;
+
+ private:
+  bool HasState(const std::string& name) const;
+  bool HasParameter(const std::string& name) const;
 };
 
 }  // namespace sr

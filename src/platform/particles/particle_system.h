@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "particles/particle_effect.h"
+#include "scene/asset_database.h"
 #include "scene/component.h"
 #include "scene/type_registry.h"
 
@@ -47,7 +48,12 @@ class ParticleSystem : public Component {
   void Simulate(float dt);
 
   static void Reflect(TypeBuilder<ParticleSystem>& b) {
-    b.Field("effect", &ParticleSystem::effect).Field("playOnAwake", &ParticleSystem::playOnAwake);
+    // The effect is loaded with the scene, so a broken one is the scene's load error.
+    b.Field("effect", &ParticleSystem::effect,
+            [](const std::string& name, const FieldContext& ctx) {
+              if (!name.empty() && ctx.assets) LoadAssetFor<ParticleEffect>(name, ctx);
+            })
+        .Field("playOnAwake", &ParticleSystem::playOnAwake);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include "io/load_limits.h"
 #include "scene/engine.h"
 #include "scene/type_registry.h"
 
@@ -7,7 +8,14 @@ namespace sr {
 
 namespace {
 
-constexpr int kMaxPrefabDepth = 16;
+using load_limits::kMaxPrefabDepth;
+
+// Levels above an entity made under `parent`: 0 at the top of a scene.
+int DepthBelow(const Entity* parent) {
+  int depth = 0;
+  for (const Entity* e = parent; e; e = e->Parent()) ++depth;
+  return depth;
+}
 
 class Builder {
  public:
@@ -38,6 +46,11 @@ class Builder {
       ApplyHeader(*entity, desc, ctx);
       if (desc.contains("overrides")) ApplyOverrides(*entity, desc["overrides"], ctx.Child("overrides"));
     } else {
+      // Checked before anything is made, so a file that would build too much builds nothing.
+      if (DepthBelow(parent) >= load_limits::kMaxEntityDepth)
+        ctx.Fail("entities nest deeper than " + std::to_string(load_limits::kMaxEntityDepth) + " levels");
+      if (created_.size() >= static_cast<size_t>(load_limits::kMaxEntitiesPerLoad))
+        ctx.Fail("more than " + std::to_string(load_limits::kMaxEntitiesPerLoad) + " entities in one load");
       entity = &engine_.CreateEntity("Entity", parent, &scene_);
       created_.push_back(entity);
       ApplyHeader(*entity, desc, ctx);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "io/load_limits.h"
 #include "scene/load_error.h"
 
 namespace sr {
@@ -83,15 +84,19 @@ class TypeBuilder {
     };
     return *this;
   }
-  // A field whose value must also pass a check: `check` returns null for a good value, otherwise what is
-  // wrong with it, and the load fails there.
+  // A field whose value must also pass a check: `check(value)` returns null for a good value, otherwise what
+  // is wrong with it, and the load fails there; `check(value, ctx)` fails through ctx itself.
   template <class F, class C, class Check>
   TypeBuilder& Field(const char* name, F C::*member, Check check) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields[name] = [member, check](void* object, const Json& j, const FieldContext& ctx) {
       F& field = static_cast<T*>(object)->*member;
       FieldCodec<F>::Read(field, j, ctx);
-      if (const char* problem = check(field)) ctx.Fail(problem);
+      if constexpr (std::is_invocable_v<Check, const F&, const FieldContext&>) {
+        check(field, ctx);
+      } else if (const char* problem = check(field)) {
+        ctx.Fail(problem);
+      }
     };
     return *this;
   }
@@ -181,6 +186,9 @@ bool TypeRegistry::RegisterComponent(const char* name) {
     static constexpr const char* names[] = {__VA_ARGS__};    \
   };                                                         \
   }
+
+// Fails unless low <= value <= high, naming the range.
+void RequireWithin(double value, double low, double high, const FieldContext& ctx);
 
 // ---- codecs ----------------------------------------------------------------------------------------------
 
@@ -274,6 +282,8 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(std::vector<T>& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected an array");
+    if (j.size() > load_limits::kMaxArrayItems)
+      ctx.Fail("more than " + std::to_string(load_limits::kMaxArrayItems) + " items");
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(out[i], j[i], ctx.Child(i));
@@ -297,6 +307,10 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
       return;
     }
     if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path");
+    // A reference holds names only: nothing nested is kept for the deferred look-up.
+    if (j.is_object())
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (!it.value().is_string()) ctx.Child(it.key()).Fail("expected a name");
     Ref<C>* target = &out;
     ctx.Defer([target, j, ctx] {
       Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });

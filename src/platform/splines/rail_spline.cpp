@@ -11,6 +11,23 @@ SR_REGISTER_COMPONENT(sr::SplineProjector)
 
 namespace sr {
 
+void RailSpline::CheckPoints(const std::vector<glm::vec3>& points, const FieldContext& ctx) {
+  if (points.size() < 2) ctx.Fail("a rail needs at least two control points");
+  if (points.size() > load_limits::kMaxRailPoints)
+    ctx.Fail("a rail has at most " + std::to_string(load_limits::kMaxRailPoints) + " control points");
+  double length = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    for (int axis = 0; axis < 3; ++axis)
+      RequireWithin(points[i][axis], -load_limits::kMaxRailCoordinate, load_limits::kMaxRailCoordinate,
+                    ctx.Child(i).Child(static_cast<size_t>(axis)));
+    if (i > 0) length += glm::distance(glm::dvec3(points[i - 1]), glm::dvec3(points[i]));
+  }
+  // The meshes and the curve table grow with the length, which the coordinates alone do not bound.
+  if (length > load_limits::kMaxRailLength)
+    ctx.Fail("the rail's points span " + std::to_string(static_cast<long long>(length)) + " units, more than the limit of " +
+             std::to_string(static_cast<long long>(load_limits::kMaxRailLength)));
+}
+
 void RailSpline::Awake() { EnsureCurve(); }
 
 void RailSpline::Rebuild() { curve_.reset(); EnsureCurve(); }

@@ -24,11 +24,9 @@ class RailSpline : public Component {
   void Rebuild();
   const RailCurve* Curve() const { return curve_.get(); }
 
-  static void Reflect(TypeBuilder<RailSpline>& b) {
-    b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
-      return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
-    });
-  }
+  static void Reflect(TypeBuilder<RailSpline>& b) { b.Field("points", &RailSpline::points, &CheckPoints); }
+  // At least two points, within the rail limits of load_limits.h (coordinates, count, length).
+  static void CheckPoints(const std::vector<glm::vec3>& points, const FieldContext& ctx);
 
  private:
   void EnsureCurve() const;
