@@ -29,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr int kDeadlineSeconds = 60;
+// Far beyond any case's run, also under the sanitizers (the 50,000 entities take ~50 s there), and far
+// below the test's own timeout, so a hang is reported as one.
+constexpr int kDeadlineSeconds = 180;
 
 struct Outcome {
   int exitCode = -1;  // -1 when it did not exit by itself
@@ -140,6 +142,8 @@ struct FileCase {
   std::vector<std::string> named;  // what the message must mention: the file, then the place
   std::vector<std::string> args = {};  // empty: a one-second headless run of level 1
 };
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileFileTest : public ::testing::TestWithParam<FileCase> {};
 
@@ -299,6 +303,8 @@ struct SpecialCase {
   const char* file;  // under the assets, or "script" for an input script
   Special kind;
 };
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.file << " as a " << SpecialName(c.kind); }
 
 class SpecialFileTest : public ::testing::TestWithParam<SpecialCase> {};
 
