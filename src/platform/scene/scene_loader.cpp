@@ -46,7 +46,7 @@ class Builder {
       ApplyHeader(*entity, desc, ctx);
       if (desc.contains("overrides")) ApplyOverrides(*entity, desc["overrides"], ctx.Child("overrides"));
     } else {
-      // Checked before anything is made, so a file that would build too much builds nothing.
+      // Checked before each entity is made; a failure undoes the whole load.
       if (DepthBelow(parent) >= load_limits::kMaxEntityDepth)
         ctx.Fail("entities nest deeper than " + std::to_string(load_limits::kMaxEntityDepth) + " levels");
       if (created_.size() >= static_cast<size_t>(load_limits::kMaxEntitiesPerLoad))
