@@ -23,8 +23,9 @@ inline constexpr int kMaxEntitiesPerLoad = 50000;
 // Items of one array field of a component or definition.
 inline constexpr std::size_t kMaxArrayItems = 10000;
 
-// A particle effect's pool and burst.
+// A particle effect's pool and burst, and the pools of every live emitter together (about 50 MB).
 inline constexpr int kMaxParticles = 10000;
+inline constexpr std::size_t kMaxPooledParticles = 1000000;
 // Points of a stage bar (each is an entity).
 inline constexpr int kMaxStages = 1000;
 

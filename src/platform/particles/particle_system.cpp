@@ -19,8 +19,17 @@ void ParticleSystem::Awake() {
       Log::Error(std::string("ParticleSystem on ") + GetEntity().Name() + ": " + e.what());
     }
   }
-  pool_.resize(static_cast<size_t>(std::max(0, settings_.maxParticles)));
+  auto wanted = static_cast<size_t>(std::max(0, settings_.maxParticles));
+  if (pooledParticles_ + wanted > load_limits::kMaxPooledParticles) {
+    Log::Error(std::string("ParticleSystem on ") + GetEntity().Name() + ": the emitters' pools would pass " +
+               std::to_string(load_limits::kMaxPooledParticles) + " particles; this one stays empty");
+    wanted = 0;
+  }
+  pool_.resize(wanted);
+  pooledParticles_ += wanted;
 }
+
+ParticleSystem::~ParticleSystem() { pooledParticles_ -= pool_.size(); }
 
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
