@@ -1,10 +1,11 @@
 #include "app/input_script.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "app/number_text.h"
+#include "io/file_reader.h"
+#include "io/load_limits.h"
 #include "log/log.h"
 #include "scene/engine.h"
 #include "ui/button.h"
@@ -97,14 +98,12 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
 }
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the script";
+  FileReader::Result file = FileReader::Read(path, load_limits::kMaxScriptFileBytes);
+  if (!file.Ok()) {
+    error = path + ": cannot open the script: it " + file.reason;
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseInputScript(buffer.str(), path, out, error);
+  return ParseInputScript(file.text, path, out, error);
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}

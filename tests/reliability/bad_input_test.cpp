@@ -12,19 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/text_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using sr::test::ReadText;
+using sr::test::WriteText;
 
 // Edits one JSON file of the asset copy at a JSON pointer.
 std::function<void(const fs::path&)> SetJson(std::string file, std::string pointer, Json value) {

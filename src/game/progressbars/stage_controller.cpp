@@ -41,6 +41,10 @@ sr::Routine StageController::Win() {
 }
 
 void StageController::Reflect(sr::TypeBuilder<StageController>& b) {
-  b.Field("currentStage", &StageController::currentStage).Field("stageToWin", &StageController::stageToWin);
+  // Each stage is a point entity on the bar, so the count is bounded.
+  b.Field("currentStage", &StageController::currentStage)
+      .Field("stageToWin", &StageController::stageToWin, [](const int32_t& stages, const sr::FieldContext& ctx) {
+        sr::RequireWithin(stages, 0, sr::load_limits::kMaxStages, ctx);
+      });
 
 }

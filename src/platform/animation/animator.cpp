@@ -28,29 +28,17 @@ void Animator::EnsureLoaded() {
   for (const auto& name : definition_->triggers) Param(StringToHash(name), true);
   for (const auto& state : definition_->states) stateHashes_.push_back(StringToHash(state.name));
 
-  auto stateIndex = [&](const std::string& name, const char* role) {
-    int i = FindState(StringToHash(name));
-    if (i < 0) Log::Warning("Animator " + controller + ": a transition's " + role + " state \"" + name + "\" is unknown");
-    return i;
-  };
+  // The definition was validated when it loaded: every name below is known.
   for (const auto& t : definition_->transitions) {
     CompiledTransition c;
-    c.from = t.from == AnimatorController::kAnyState ? -1 : stateIndex(t.from, "from");
-    c.to = stateIndex(t.to, "to");
-    if (c.to < 0 || (c.from < 0 && t.from != AnimatorController::kAnyState)) continue;
-    bool ok = true;
+    c.from = t.from == AnimatorController::kAnyState ? -1 : FindState(StringToHash(t.from));
+    c.to = FindState(StringToHash(t.to));
     for (const auto& cond : t.conditions) {
-      Parameter* p = FindParameter(StringToHash(cond.parameter));
-      if (!p) {
-        Log::Warning("Animator " + controller + ": unknown parameter \"" + cond.parameter + "\"");
-        ok = false;
-        break;
-      }
-      c.conditionParams.push_back(static_cast<int>(p - parameters_.data()));
+      c.conditionParams.push_back(static_cast<int>(FindParameter(StringToHash(cond.parameter)) - parameters_.data()));
       c.conditionValues.push_back(cond.value);
     }
     c.exitTime = t.exitTime;
-    if (ok) transitions_.push_back(std::move(c));
+    transitions_.push_back(std::move(c));
   }
   int initial = definition_->defaultState.empty() ? (definition_->states.empty() ? -1 : 0)
                                                   : FindState(StringToHash(definition_->defaultState));
@@ -194,4 +182,10 @@ void Animator::Update() {
 
 }  // namespace sr
 
-void sr::Animator::Reflect(TypeBuilder<Animator>& b) { b.Field("controller", &Animator::controller); }
+void sr::Animator::Reflect(TypeBuilder<Animator>& b) {
+  // The definition is loaded with the scene, so a broken one is the scene's load error.
+  b.Field("controller", &Animator::controller, [](const std::string& name, const FieldContext& ctx) {
+    if (!name.empty() && ctx.assets) LoadAssetFor<AnimatorController>(name, ctx);
+  });
+
+}

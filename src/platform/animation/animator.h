@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animation/animator_controller.h"
+#include "scene/asset_database.h"
 #include "scene/component.h"
 #include "scene/reflection.h"
 

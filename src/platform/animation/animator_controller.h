@@ -47,6 +47,13 @@ struct AnimatorController {
   std::vector<AnimatorTransition> transitions;
 
   static void Reflect(TypeBuilder<AnimatorController>& b);
+  // Every name a transition or the default state uses is declared: a definition that would leave an
+  // animator without its state fails to load instead.
+  void Validate(const FieldContext& ctx) const;
+
+ private:
+  bool HasState(const std::string& name) const;
+  bool HasParameter(const std::string& name) const;
 };
 
 }  // namespace sr

@@ -2,9 +2,13 @@
 #include "scene/field_codecs.h"
 
 void sr::ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& b) {
-  b.Field("maxParticles", &ParticleEffect::maxParticles)
+  // The pool is allocated whole, so its size is bounded; a burst beyond it would be dropped anyway.
+  auto particleCount = [](const int& count, const FieldContext& ctx) {
+    RequireWithin(count, 0, load_limits::kMaxParticles, ctx);
+  };
+  b.Field("maxParticles", &ParticleEffect::maxParticles, particleCount)
       .Field("rate", &ParticleEffect::rate)
-      .Field("burst", &ParticleEffect::burst)
+      .Field("burst", &ParticleEffect::burst, particleCount)
       .Field("duration", &ParticleEffect::duration)
       .Field("loop", &ParticleEffect::loop)
       .Field("lifetime", &ParticleEffect::lifetime)

@@ -18,8 +18,17 @@ void ParticleSystem::Awake() {
       Log::Error(std::string("ParticleSystem on ") + GetEntity().Name() + ": " + e.what());
     }
   }
-  pool_.resize(static_cast<size_t>(std::max(0, settings_.maxParticles)));
+  auto wanted = static_cast<size_t>(std::max(0, settings_.maxParticles));
+  if (pooledParticles_ + wanted > load_limits::kMaxPooledParticles) {
+    Log::Error(std::string("ParticleSystem on ") + GetEntity().Name() + ": the emitters' pools would pass " +
+               std::to_string(load_limits::kMaxPooledParticles) + " particles; this one stays empty");
+    wanted = 0;
+  }
+  pool_.resize(wanted);
+  pooledParticles_ += wanted;
 }
+
+ParticleSystem::~ParticleSystem() { pooledParticles_ -= pool_.size(); }
 
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
@@ -109,6 +118,11 @@ void ParticleSystem::Spawn(Particle& p) {
 }  // namespace sr
 
 void sr::ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& b) {
-  b.Field("effect", &ParticleSystem::effect).Field("playOnAwake", &ParticleSystem::playOnAwake);
+  // The effect is loaded with the scene, so a broken one is the scene's load error.
+  b.Field("effect", &ParticleSystem::effect,
+          [](const std::string& name, const FieldContext& ctx) {
+            if (!name.empty() && ctx.assets) LoadAssetFor<ParticleEffect>(name, ctx);
+          })
+      .Field("playOnAwake", &ParticleSystem::playOnAwake);
 
 }

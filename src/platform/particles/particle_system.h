@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "particles/particle_effect.h"
+#include "scene/asset_database.h"
 #include "scene/component.h"
 #include "scene/reflection.h"
 
@@ -26,6 +27,7 @@ class ParticleSystem : public Component {
   std::string effect;       // effect asset name (assets/particles/NAME.json)
   bool playOnAwake = false; // plays whenever the entity becomes active
 
+  ~ParticleSystem() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -51,6 +53,9 @@ class ParticleSystem : public Component {
  private:
   void Emit(int count);
   void Spawn(Particle& p);
+
+  // Particles pooled by every live emitter: each effect is bounded, but a scene of many emitters is not.
+  static inline std::size_t pooledParticles_ = 0;
 
   ParticleEffect settings_;
   std::vector<Particle> pool_;

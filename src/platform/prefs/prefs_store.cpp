@@ -15,6 +15,9 @@
 #include <system_error>
 #include <vector>
 
+#include "io/file_reader.h"
+#include "io/load_limits.h"
+
 namespace sr {
 namespace {
 
@@ -113,15 +116,12 @@ void PrefsStore::RemoveLeftoverTemporaries() {
 }
 
 void PrefsStore::Load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) {
-    if (ec) Warn("prefs: cannot check " + file_.string() + ": " + ec.message() + "; starting empty");
-    return;  // first run
-  }
-
-  std::ifstream in(file_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) return MoveAside("cannot be read");
+  // A directory, FIFO or device in the file's place is refused without being read, and goes aside like
+  // any other file that cannot be used.
+  const FileReader::Result file = FileReader::Read(file_, load_limits::kMaxPrefsFileBytes);
+  if (file.status == FileReader::Status::Missing) return;  // first run
+  if (!file.Ok()) return MoveAside(file.reason);
+  const std::string& text = file.text;
 
   const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return MoveAside("is not valid JSON");
@@ -137,8 +137,10 @@ void PrefsStore::MoveAside(const std::string& reason) {
   // Never overwrite an earlier corrupt copy: it may be the one someone wants back.
   const std::string stem = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
   std::filesystem::path aside = stem;
+  // symlink_status: a dangling link or a link to a device still takes the name.
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = stem + "-" + std::to_string(n);
   std::filesystem::rename(file_, aside, ec);
   if (ec)
     Warn("prefs: " + file_.string() + " " + reason + " and cannot be moved aside (" + ec.message() +

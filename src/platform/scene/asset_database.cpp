@@ -1,8 +1,10 @@
 #include "scene/asset_database.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "io/file_reader.h"
+#include "io/load_limits.h"
 
 namespace sr {
 
@@ -27,11 +29,47 @@ std::string LineColumn(const std::string& text, size_t offset) {
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+// The JSON pointer of a value nested deeper than the limit, or empty. A walk with its own stack, since
+// the point is that the document may be too deep for recursion.
+std::string TooDeep(const nlohmann::json& doc) {
+  struct Level {
+    const nlohmann::json* value;
+    std::string key;  // how the parent names it
+    int depth;
+  };
+  std::vector<Level> stack{{&doc, "", 0}};
+  std::vector<std::string> path;  // keys from the root down to the level being visited
+  while (!stack.empty()) {
+    Level level = std::move(stack.back());
+    stack.pop_back();
+    path.resize(static_cast<size_t>(level.depth));
+    if (level.depth > 0) path.back() = level.key;
+    if (!level.value->is_structured()) continue;
+    if (level.depth >= load_limits::kMaxJsonDepth) {
+      std::string pointer;
+      for (const auto& key : path) pointer += "/" + key;
+      return pointer.empty() ? "/" : pointer;
+    }
+    if (level.value->is_array()) {
+      for (size_t i = level.value->size(); i-- > 0;)
+        stack.push_back({&(*level.value)[i], std::to_string(i), level.depth + 1});
+    } else {
+      for (auto it = level.value->begin(); it != level.value->end(); ++it)
+        stack.push_back({&it.value(), it.key(), level.depth + 1});
+    }
+  }
+  return "";
+}
 }  // namespace
 
 nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& file) {
   try {
-    return nlohmann::json::parse(text);
+    nlohmann::json doc = nlohmann::json::parse(text);
+    // Everything that reads a document recurses through it, so depth is checked once, here.
+    if (std::string where = TooDeep(doc); !where.empty())
+      throw LoadError(file, where, "nested deeper than " + std::to_string(load_limits::kMaxJsonDepth) + " levels");
+    return doc;
   } catch (const nlohmann::json::parse_error& e) {
     std::string message = e.what();
     if (auto p = message.find("parse error"); p != std::string::npos) message = message.substr(p);
@@ -48,11 +86,10 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
 
 const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
   if (auto it = json_.find(relative); it != json_.end()) return it->second;
-  std::ifstream in(PathOf(relative), std::ios::binary);
-  if (!in) throw LoadError(relative, "", "cannot open " + PathOf(relative));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  auto [it, inserted] = json_.emplace(relative, Parse(buffer.str(), relative));
+  const std::string path = PathOf(relative);
+  FileReader::Result file = FileReader::Read(path, load_limits::kMaxAssetFileBytes);
+  if (!file.Ok()) throw LoadError(relative, "", FileReader::Describe(path, file));
+  auto [it, inserted] = json_.emplace(relative, Parse(file.text, relative));
   return it->second;
 }
 
@@ -68,7 +105,11 @@ const std::vector<std::string>& AssetDatabase::BuildList() {
   for (size_t i = 0; i < scenes.size(); ++i) {
     if (!scenes[i].is_string()) throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene file name");
     std::string scene = scenes[i].get<std::string>();
-    if (!std::filesystem::exists(PathOf(scene)))
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(PathOf(scene), ec);
+    if (ec)
+      throw LoadError(file, "/scenes/" + std::to_string(i), "cannot check scene file \"" + scene + "\": " + ec.message());
+    if (!exists)
       throw LoadError(file, "/scenes/" + std::to_string(i), "scene file \"" + scene + "\" does not exist");
     list.push_back(scene);
   }

@@ -68,6 +68,7 @@ T& AssetDatabase::Asset(const std::string& name) {
   ctx.file = file;
   ctx.assets = this;  // assets may name prefabs and other assets
   ReadStruct(*asset, j, ctx);
+  if constexpr (requires(const T& t) { t.Validate(ctx); }) asset->Validate(ctx);
   if constexpr (requires(T& t) { t.OnLoaded(); }) asset->OnLoaded();
   T& ref = *asset;
   assets_[key] = std::move(asset);

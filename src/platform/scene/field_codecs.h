@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "io/load_limits.h"
 #include "scene/load_error.h"
 #include "scene/reflection.h"
 #include "scene/type_registry.h"
@@ -64,15 +65,19 @@ class TypeBuilder {
     };
     return *this;
   }
-  // A field whose value must also pass a check: `check` returns null for a good value, otherwise what is
-  // wrong with it, and the load fails there.
+  // A field whose value must also pass a check: `check(value)` returns null for a good value, otherwise what
+  // is wrong with it, and the load fails there; `check(value, ctx)` fails through ctx itself.
   template <class F, class C, class Check>
   TypeBuilder& Field(const char* name, F C::*member, Check check) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields[name] = [member, check](void* object, const Json& j, const FieldContext& ctx) {
       F& field = static_cast<T*>(object)->*member;
       FieldCodec<F>::Read(field, j, ctx);
-      if (const char* problem = check(field)) ctx.Fail(problem);
+      if constexpr (std::is_invocable_v<Check, const F&, const FieldContext&>) {
+        check(field, ctx);
+      } else if (const char* problem = check(field)) {
+        ctx.Fail(problem);
+      }
     };
     return *this;
   }
@@ -134,6 +139,9 @@ void TypeRegistry::RegisterComponent(const char* name) {
   byType_[std::type_index(typeid(T))] = info.get();
   byName_[info->name] = std::move(info);
 }
+
+// Fails unless low <= value <= high, naming the range.
+void RequireWithin(double value, double low, double high, const FieldContext& ctx);
 
 template <>
 struct FieldCodec<bool> {
@@ -225,6 +233,8 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(std::vector<T>& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected an array");
+    if (j.size() > load_limits::kMaxArrayItems)
+      ctx.Fail("more than " + std::to_string(load_limits::kMaxArrayItems) + " items");
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(out[i], j[i], ctx.Child(i));
@@ -248,6 +258,10 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
       return;
     }
     if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path");
+    // A reference holds names only: nothing nested is kept for the deferred look-up.
+    if (j.is_object())
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (!it.value().is_string()) ctx.Child(it.key()).Fail("expected a name");
     Ref<C>* target = &out;
     ctx.Defer([target, j, ctx] {
       Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });

@@ -8,6 +8,7 @@
 
 namespace sr {
 
+struct FieldContext;
 struct PrefabAsset;
 template <class T>
 class TypeBuilder;

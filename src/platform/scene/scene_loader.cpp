@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include "io/load_limits.h"
 #include "scene/engine.h"
 #include "scene/field_codecs.h"
 
@@ -7,7 +8,14 @@ namespace sr {
 
 namespace {
 
-constexpr int kMaxPrefabDepth = 16;
+using load_limits::kMaxPrefabDepth;
+
+// Levels above an entity made under `parent`: 0 at the top of a scene.
+int DepthBelow(const Entity* parent) {
+  int depth = 0;
+  for (const Entity* e = parent; e; e = e->Parent()) ++depth;
+  return depth;
+}
 
 // An override key is an entity path ("MainMenu/Subtitle"); in the JSON pointer of an error it is one token.
 std::string PointerToken(const std::string& key) {
@@ -45,6 +53,11 @@ class Builder {
       ApplyHeader(*entity, desc, ctx);
       if (desc.contains("overrides")) ApplyOverrides(*entity, desc["overrides"], ctx.Child("overrides"));
     } else {
+      // Checked before each entity is made; a failure undoes the whole load.
+      if (DepthBelow(parent) >= load_limits::kMaxEntityDepth)
+        ctx.Fail("entities nest deeper than " + std::to_string(load_limits::kMaxEntityDepth) + " levels");
+      if (created_.size() >= static_cast<size_t>(load_limits::kMaxEntitiesPerLoad))
+        ctx.Fail("more than " + std::to_string(load_limits::kMaxEntitiesPerLoad) + " entities in one load");
       entity = &engine_.CreateEntity("Entity", parent, &scene_);
       created_.push_back(entity);
       ApplyHeader(*entity, desc, ctx);

@@ -69,6 +69,15 @@ void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldCo
   }
 }
 
+void RequireWithin(double value, double low, double high, const FieldContext& ctx) {
+  if (value >= low && value <= high) return;
+  auto text = [](double v) {
+    Json number = v == std::floor(v) && std::abs(v) < 1e15 ? Json(static_cast<long long>(v)) : Json(v);
+    return number.dump();
+  };
+  ctx.Fail("expected a value from " + text(low) + " to " + text(high) + ", got " + text(value));
+}
+
 glm::quat ReadRotation(const Json& j, const FieldContext& ctx) {
   glm::vec3 euler;
   FieldCodec<glm::vec3>::Read(euler, j, ctx);

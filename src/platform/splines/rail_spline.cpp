@@ -1,12 +1,50 @@
 #include "splines/rail_spline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "log/log.h"
 #include "scene/engine.h"
 #include "scene/field_codecs.h"
 
 namespace sr {
+
+namespace {
+// The length of the polyline through the points: what the curve's table and the rail's meshes grow with.
+double PolylineLength(const std::vector<glm::vec3>& points) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i) length += glm::distance(glm::dvec3(points[i - 1]), glm::dvec3(points[i]));
+  return length;
+}
+
+// A degenerate rail at `at`, or at the origin where `at` is too far out to hold a millimetre step, so that
+// callers of a broken rail never crash.
+std::vector<glm::vec3> Stub(glm::vec3 at) {
+  for (int axis = 0; axis < 3; ++axis)
+    if (!(std::abs(at[axis]) <= load_limits::kMaxRailCoordinate)) at = glm::vec3(0.0f);
+  return {at, at + glm::vec3(0, 0, 0.001f)};
+}
+
+std::string TooLong(double length) {
+  char text[96];
+  std::snprintf(text, sizeof text, "the rail's points span %.0f units, more than the limit of %.0f", length,
+                load_limits::kMaxRailLength);
+  return text;
+}
+}  // namespace
+
+void RailSpline::CheckPoints(const std::vector<glm::vec3>& points, const FieldContext& ctx) {
+  if (points.size() < 2) ctx.Fail("a rail needs at least two control points");
+  if (points.size() > load_limits::kMaxRailPoints)
+    ctx.Fail("a rail has at most " + std::to_string(load_limits::kMaxRailPoints) + " control points");
+  for (size_t i = 0; i < points.size(); ++i)
+    for (int axis = 0; axis < 3; ++axis)
+      RequireWithin(points[i][axis], -load_limits::kMaxRailCoordinate, load_limits::kMaxRailCoordinate,
+                    ctx.Child(i).Child(static_cast<size_t>(axis)));
+  // The coordinates alone do not bound the length.
+  if (double length = PolylineLength(points); length > load_limits::kMaxRailLength) ctx.Fail(TooLong(length));
+}
 
 void RailSpline::Awake() { EnsureCurve(); }
 
@@ -18,16 +56,19 @@ void RailSpline::EnsureCurve() const {
   world.reserve(points.size());
   for (const auto& p : points) world.push_back(GetEntity().TransformPoint(p));
   if (world.size() < 2) {
-    // A rail needs two points; keep a degenerate stub so that callers never crash.
     Log::Error("Rail " + GetEntity().Name() + " has fewer than two control points");
-    glm::vec3 at = world.empty() ? GetEntity().Position() : world.front();
-    world = {at, at + glm::vec3(0, 0, 0.001f)};
+    world = Stub(world.empty() ? GetEntity().Position() : world.front());
+  }
+  // The points were checked in the rail's own units; a scaled parent can still stretch them without bound.
+  if (double length = PolylineLength(world); length > load_limits::kMaxRailLength) {
+    Log::Error("Rail " + GetEntity().Name() + ": in the world " + TooLong(length));
+    world = Stub(world.front());
   }
   try {
     curve_ = std::make_unique<RailCurve>(world);
   } catch (const std::exception& e) {
     Log::Error("Rail " + GetEntity().Name() + ": " + e.what());
-    curve_ = std::make_unique<RailCurve>(std::vector<glm::vec3>{world.front(), world.front() + glm::vec3(0, 0, 0.001f)});
+    curve_ = std::make_unique<RailCurve>(Stub(world.front()));
   }
 }
 
@@ -96,12 +137,7 @@ void SplineProjector::Project() {
 
 }  // namespace sr
 
-void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) {
-  b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
-    return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
-  });
-
-}
+void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) { b.Field("points", &RailSpline::points, &CheckPoints); }
 
 void sr::SplineFollower::Reflect(TypeBuilder<SplineFollower>& b) {
   b.Field("spline", &SplineFollower::spline)

@@ -25,6 +25,8 @@ class RailSpline : public Component {
   const RailCurve* Curve() const { return curve_.get(); }
 
   static void Reflect(TypeBuilder<RailSpline>& b);
+  // At least two points, within the rail limits of load_limits.h (coordinates, count, length).
+  static void CheckPoints(const std::vector<glm::vec3>& points, const FieldContext& ctx);
 
  private:
   void EnsureCurve() const;

@@ -86,18 +86,43 @@ TEST(AnimatorTest, ImmediateSwitchRestartsAStateAndExitTimeReturns) {
   EXPECT_EQ(a->CurrentStateName(), "Hidden");
 }
 
-TEST(AnimatorTest, UnknownStateOrControllerIsReportedAndHarmless) {
+TEST(AnimatorTest, UnknownStateIsReportedAndHarmless) {
   SceneHarness h(true);
   Animator* a = LoadAnimated(h, "nitro");
   a->Play("NoSuchState");
   EXPECT_TRUE(h.log().Contains("Animator on Actor: no state NoSuchState"));
   EXPECT_EQ(a->CurrentStateName(), "Spin");
+}
 
-  SceneHarness bare;
-  Animator* missing = LoadAnimated(bare, "absent");
-  EXPECT_TRUE(LogHas(bare, "Animator on Actor"));
-  bare.Step();
-  EXPECT_EQ(missing->CurrentStateName(), "");
+// A definition that is missing or names what it does not declare fails the scene that uses it, naming
+// the definition's file and place; nothing of the scene is left.
+TEST(AnimatorTest, BrokenDefinitionFailsTheSceneLoad) {
+  struct Case {
+    const char* definition;  // null: no file at all
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, "animators/broken.json"},
+      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "animators/broken.json: at /defaultState: no state \"B\""},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})",
+       "animators/broken.json: at /transitions/0/to: no state \"C\""},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": "go"}]}]})",
+       "at /transitions/0/conditions/0/parameter: no parameter \"go\""},
+      {R"({"states": [{"name": "A", "length": "long"}]})", "animators/broken.json: at /states/0/length"},
+  };
+  for (const Case& c : cases) {
+    SceneHarness h;
+    if (c.definition) h.WriteAsset("animators/broken.json", c.definition);
+    try {
+      LoadAnimated(h, "broken");
+      ADD_FAILURE() << "loaded: " << (c.definition ? c.definition : "(no file)");
+    } catch (const sr::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("test_scene.json: at /entities/0/components/0/controller"), std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(h.Find("Actor"), nullptr);
+  }
 }
 
 TEST(AnimatorTest, EveryProjectDefinitionLoadsWithItsStates) {

@@ -102,3 +102,24 @@ TEST(ParticleSystemTest, OneShotEffectStopsEmittingAfterItsDuration) {
   h.RunFor(1.2);
   EXPECT_FALSE(fx->IsAlive());
 }
+
+// Each effect is bounded on its own; many emitters together share one bound, and their pools are given
+// back when they go.
+TEST(ParticleSystemTest, EmittersBeyondTheSharedBoundStayEmpty) {
+  const int perEmitter = sr::load_limits::kMaxParticles;
+  const int fitting = static_cast<int>(sr::load_limits::kMaxPooledParticles) / perEmitter;
+  std::string entities;
+  for (int i = 0; i <= fitting; ++i)
+    entities += std::string(i ? "," : "") + R"({"name": "Fx)" + std::to_string(i) +
+                R"(", "components": [{"type": "ParticleSystem", "effect": "big", "playOnAwake": true}]})";
+  for (int round = 0; round < 2; ++round) {
+    SceneHarness h;
+    h.WriteAsset("particles/big.json", R"({"maxParticles": )" + std::to_string(perEmitter) + R"(, "burst": 1})");
+    h.LoadScene(R"({"entities": [)" + entities + "]}");
+    EXPECT_EQ(h.Find("Fx" + std::to_string(fitting - 1))->GetComponent<ParticleSystem>()->Particles().size(), 1u);
+    EXPECT_TRUE(h.Find("Fx" + std::to_string(fitting))->GetComponent<ParticleSystem>()->Particles().empty());
+    EXPECT_EQ(h.log().Count("ParticleSystem on Fx" + std::to_string(fitting) +
+                            ": the emitters' pools would pass 1000000 particles; this one stays empty"),
+              1);
+  }
+}

@@ -1,0 +1,392 @@
+// Hostile files through the real binary: nesting that would exhaust the stack, sizes that would exhaust
+// memory, and directories, FIFOs and devices where a file belongs. Every case must end within its
+// deadline and without a signal: exit 2 naming the file for a file the game loads, or, for the
+// preference file, the move-aside warning and a normal run. Never exit 0 with a false success line.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/text_file.h"
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Far beyond any case's run, also under the sanitizers (the 50,000 entities take ~50 s there), and far
+// below the test's own timeout, so a hang is reported as one.
+constexpr int kDeadlineSeconds = 180;
+
+struct Outcome {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  int signal = 0;
+  bool timedOut = false;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the game with a deadline: a hang is killed and reported, never waited for.
+Outcome RunGame(const std::vector<std::string>& args) {
+  Outcome outcome;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return outcome;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<std::string> all = {STICKRAIL_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return outcome;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    // Output beyond a megabyte is a fault of its own; keep the start, which says what went wrong.
+    if (outcome.output.size() < (1u << 20)) outcome.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
+}
+
+using sr::test::ReadText;
+using sr::test::WriteText;
+
+void EditJson(const fs::path& file, const std::function<void(Json&)>& edit) {
+  Json j = Json::parse(ReadText(file));
+  edit(j);
+  WriteText(file, j.dump(1));
+}
+
+// `depth` arrays one inside the other, written out without building them.
+std::string NestedArrays(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+// A copy of the project's assets and an empty data folder, removed afterwards.
+class Workspace {
+ public:
+  explicit Workspace(const std::string& name) {
+    root_ = fs::temp_directory_path() / ("stickrail-hostile-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data");
+    fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", Assets(), fs::copy_options::recursive);
+  }
+  ~Workspace() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path Root() const { return root_; }
+  fs::path Assets() const { return root_ / "assets"; }
+  fs::path Data() const { return root_ / "data"; }
+  std::vector<std::string> Args(std::vector<std::string> more = {"--headless", "--scene", "1", "--seconds", "1"}) const {
+    more.insert(more.end(), {"--assets", Assets().string(), "--data-dir", Data().string()});
+    return more;
+  }
+
+ private:
+  fs::path root_;
+};
+
+void ExpectCleanEnd(const Outcome& r) {
+  EXPECT_FALSE(r.timedOut) << "still running after " << kDeadlineSeconds << " s\n" << r.output.substr(0, 2000);
+  EXPECT_EQ(r.signal, 0) << r.output.substr(0, 2000);
+}
+
+void ExpectLoadError(const Outcome& r, const std::vector<std::string>& named) {
+  ExpectCleanEnd(r);
+  EXPECT_EQ(r.exitCode, 2) << r.output.substr(0, 2000);
+  for (const auto& text : named) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output.substr(0, 2000);
+  EXPECT_EQ(r.output.find(" won after "), std::string::npos) << r.output.substr(0, 2000);
+}
+
+struct FileCase {
+  const char* name;
+  std::function<void(const Workspace&)> prepare;
+  std::vector<std::string> named;  // what the message must mention: the file, then the place
+  std::vector<std::string> args = {};  // empty: a one-second headless run of level 1
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(HostileFileTest, ExitsTwoNamingTheFile) {
+  const FileCase& c = GetParam();
+  Workspace w(c.name);
+  c.prepare(w);
+  ExpectLoadError(RunGame(c.args.empty() ? w.Args() : w.Args(c.args)), c.named);
+}
+
+std::string NestedChildren(int depth) {
+  std::string text = R"({"entities": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "E", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nesting, HostileFileTest,
+    ::testing::Values(
+        FileCase{"scene_children", [](const Workspace& w) { WriteText(w.Assets() / "scenes/level1.json", NestedChildren(10000)); },
+                 {"scenes/level1.json", "/entities/0/children/0/children/0/", "nested deeper than 64 levels"}},
+        FileCase{"prefab_arrays", [](const Workspace& w) { WriteText(w.Assets() / "prefabs/player.json", NestedArrays(100000)); },
+                 {"prefabs/player.json", "nested deeper than 64 levels"}},
+        FileCase{"reference_value",
+                 [](const Workspace& w) {
+                   std::string text = ReadText(w.Assets() / "prefabs/player.json");
+                   const std::string from = R"("trolleyRigidbody": "Trolley")";
+                   text.replace(text.find(from), from.size(), R"("trolleyRigidbody": {"entity": )" + NestedArrays(100000) + "}");
+                   WriteText(w.Assets() / "prefabs/player.json", text);
+                 },
+                 {"prefabs/player.json", "/trolleyRigidbody/entity/0/0/", "nested deeper than 64 levels"}},
+        FileCase{"reference_shallow",
+                 [](const Workspace& w) {
+                   EditJson(w.Assets() / "prefabs/player.json",
+                            [](Json& j) { j["components"][3]["trolleyRigidbody"] = {{"entity", Json::array({"Trolley"})}}; });
+                 },
+                 {"prefabs/player.json", "/components/3/trolleyRigidbody/entity", "expected a name"}},
+        // Each file within the JSON limit, together deeper than the entity limit: a chain of 20 entities
+        // in the scene holding a prefab that holds another 20.
+        FileCase{"entities_through_prefab",
+                 [](const Workspace& w) {
+                   Json chain = {{"name", "Deep"}};
+                   for (int i = 0; i < 19; ++i) chain = {{"name", "Deep"}, {"children", Json::array({chain})}};
+                   WriteText(w.Assets() / "prefabs/deep.json", chain.dump());
+                   Json holder = {{"prefab", "deep"}};
+                   for (int i = 0; i < 20; ++i) holder = {{"name", "Holder"}, {"children", Json::array({holder})}};
+                   EditJson(w.Assets() / "scenes/level1.json", [&](Json& j) { j["entities"].push_back(holder); });
+                 },
+                 {"prefabs/deep.json", "entities nest deeper than 32 levels"}},
+        FileCase{"animator_arrays", [](const Workspace& w) { WriteText(w.Assets() / "animators/player_stickman.json", NestedArrays(100000)); },
+                 {"animators/player_stickman.json", "nested deeper than 64 levels"}}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// Sets a rail's points by the same walk the scene holds them in.
+void SetRailPoints(const Workspace& w, const Json& points) {
+  EditJson(w.Assets() / "scenes/level1.json", [&](Json& j) {
+    for (auto& railSet : j["entities"])
+      if (railSet.contains("children"))
+        for (auto& rail : railSet["children"])
+          if (rail.contains("components"))
+            for (auto& component : rail["components"])
+              if (component["type"] == "RailSpline") {
+                component["points"] = points;
+                return;
+              }
+  });
+}
+
+Json LineOfPoints(size_t count, float step) {
+  Json points = Json::array();
+  for (size_t i = 0; i < count; ++i) points.push_back({0, 0, step * static_cast<float>(i)});
+  return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HostileFileTest,
+    ::testing::Values(
+        FileCase{"max_particles",
+                 [](const Workspace& w) { EditJson(w.Assets() / "particles/confetti.json", [](Json& j) { j["maxParticles"] = 2000000000; }); },
+                 {"particles/confetti.json", "/maxParticles", "expected a value from 0 to 10000"}},
+        FileCase{"negative_burst",
+                 [](const Workspace& w) { EditJson(w.Assets() / "particles/warp.json", [](Json& j) { j["burst"] = -1; }); },
+                 {"particles/warp.json", "/burst"}},
+        FileCase{"rail_far_point", [](const Workspace& w) { SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e6}})); },
+                 {"scenes/level1.json", "/points/1/2", "expected a value from -10000 to 10000"}},
+        FileCase{"rail_huge_point", [](const Workspace& w) { SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e8}})); },
+                 {"scenes/level1.json", "/points/1/2"}},
+        FileCase{"rail_many_points", [](const Workspace& w) { SetRailPoints(w, LineOfPoints(5000, 1.0f)); },
+                 {"scenes/level1.json", "/points", "at most 4096 control points"}},
+        FileCase{"rail_too_long",
+                 [](const Workspace& w) {
+                   Json zigzag = Json::array();
+                   for (int i = 0; i < 10; ++i) zigzag.push_back({0, 0, i % 2 ? 9000 : -9000});
+                   SetRailPoints(w, zigzag);
+                 },
+                 {"scenes/level1.json", "/points", "more than the limit of 20000"}},
+        FileCase{"long_array",
+                 [](const Workspace& w) {
+                   EditJson(w.Assets() / "animators/player_stickman.json", [](Json& j) {
+                     for (int i = 0; i < 20000; ++i) j["bools"].push_back("b" + std::to_string(i));
+                   });
+                 },
+                 {"animators/player_stickman.json", "/bools", "more than 10000 items"}},
+        FileCase{"many_entities",
+                 [](const Workspace& w) {
+                   EditJson(w.Assets() / "scenes/level1.json", [](Json& j) {
+                     for (int i = 0; i < 60000; ++i) j["entities"].push_back(Json::object());
+                   });
+                 },
+                 {"scenes/level1.json", "more than 50000 entities in one load"}},
+        FileCase{"large_file",
+                 [](const Workspace& w) {
+                   const std::string text = ReadText(w.Assets() / "scenes/level1.json");
+                   WriteText(w.Assets() / "scenes/level1.json", text + std::string(5u << 20, ' '));
+                 },
+                 {"scenes/level1.json", "is larger than the limit of 4194304 bytes"}},
+        FileCase{"stage_count",
+                 [](const Workspace& w) {
+                   std::string text = ReadText(w.Assets() / "demos/stagebar.json");
+                   const std::string from = R"("stageToWin": 10)";
+                   text.replace(text.find(from), from.size(), R"("stageToWin": 2000000000)");
+                   WriteText(w.Assets() / "demos/stagebar.json", text);
+                 },
+                 {"demos/stagebar.json", "/stageToWin", "expected a value from 0 to 1000"},
+                 {"--headless", "--demo", "stagebar", "--seconds", "1"}}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// What can stand where a file belongs.
+enum class Special { Directory, Fifo, DevZero };
+
+void MakeSpecial(const fs::path& at, Special kind) {
+  fs::remove(at);
+  switch (kind) {
+    case Special::Directory:
+      fs::create_directories(at / "inside");
+      break;
+    case Special::Fifo:
+      ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+      break;
+    case Special::DevZero:
+      fs::create_symlink("/dev/zero", at);
+      break;
+  }
+}
+
+const char* SpecialName(Special kind) {
+  switch (kind) {
+    case Special::Directory: return "directory";
+    case Special::Fifo: return "fifo";
+    case Special::DevZero: return "dev_zero";
+  }
+  return "?";
+}
+
+struct SpecialCase {
+  const char* file;  // under the assets, or "script" for an input script
+  Special kind;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.file << " as a " << SpecialName(c.kind); }
+
+class SpecialFileTest : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialFileTest, IsRefusedWithoutReading) {
+  const SpecialCase& c = GetParam();
+  Workspace w(std::string(SpecialName(c.kind)) + "-" + std::to_string(std::hash<std::string>()(c.file)));
+  std::vector<std::string> args = w.Args();
+  fs::path target = w.Assets() / c.file;
+  if (std::string(c.file) == "script") {
+    target = w.Root() / "race.script";
+    args.insert(args.end(), {"--script", target.string()});
+  }
+  MakeSpecial(target, c.kind);
+  const std::string why = c.kind == Special::Directory ? "is a directory" : c.kind == Special::Fifo ? "is a FIFO" : "is a device";
+  ExpectLoadError(RunGame(args), {target.string(), why});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlaceOfFiles, SpecialFileTest,
+    ::testing::Values(SpecialCase{"scenes/level1.json", Special::Directory}, SpecialCase{"scenes/level1.json", Special::Fifo},
+                      SpecialCase{"scenes/level1.json", Special::DevZero}, SpecialCase{"prefabs/player.json", Special::Directory},
+                      SpecialCase{"prefabs/player.json", Special::Fifo}, SpecialCase{"prefabs/player.json", Special::DevZero},
+                      SpecialCase{"animators/player_stickman.json", Special::Directory},
+                      SpecialCase{"animators/player_stickman.json", Special::Fifo},
+                      SpecialCase{"animators/player_stickman.json", Special::DevZero},
+                      SpecialCase{"particles/confetti.json", Special::Directory}, SpecialCase{"particles/confetti.json", Special::Fifo},
+                      SpecialCase{"particles/confetti.json", Special::DevZero}, SpecialCase{"script", Special::Directory},
+                      SpecialCase{"script", Special::Fifo}, SpecialCase{"script", Special::DevZero}),
+    [](const ::testing::TestParamInfo<SpecialCase>& info) {
+      std::string name = std::string(info.param.file) + "_" + SpecialName(info.param.kind);
+      for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// The preference file is the player's, not the project's: whatever stands there goes aside and the game
+// plays on from level 1, both for a race and for the developer command that stores a level.
+TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
+  for (Special kind : {Special::Directory, Special::Fifo, Special::DevZero}) {
+    SCOPED_TRACE(SpecialName(kind));
+    Workspace w(std::string("prefs-") + SpecialName(kind));
+    const fs::path prefs = w.Data() / "prefs.json";
+    MakeSpecial(prefs, kind);
+    Outcome race = RunGame(w.Args());
+    ExpectCleanEnd(race);
+    EXPECT_EQ(race.exitCode, 0) << race.output.substr(0, 2000);
+    EXPECT_NE(race.output.find("prefs: " + prefs.string()), std::string::npos) << race.output.substr(0, 2000);
+    EXPECT_NE(race.output.find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos) << race.output.substr(0, 2000);
+    EXPECT_NE(race.output.find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos) << race.output.substr(0, 2000);
+
+    MakeSpecial(prefs, kind);
+    Outcome store = RunGame(w.Args({"--set-level", "3"}));
+    ExpectCleanEnd(store);
+    EXPECT_EQ(store.exitCode, 0) << store.output;
+    EXPECT_NE(store.output.find("moved to"), std::string::npos) << store.output;
+    EXPECT_EQ(Json::parse(ReadText(prefs)).value("currentLevel", 0), 3);
+  }
+}
+
+// A broken animator or particle definition fails every level that uses it in --validate, instead of
+// racing with an error line per instance.
+TEST(HostileDefinitionTest, ValidateFailsTheLevelsThatUseABrokenDefinition) {
+  for (const char* file : {"animators/player_stickman.json", "particles/firework.json"}) {
+    SCOPED_TRACE(file);
+    Workspace w(std::string("validate-") + std::to_string(std::hash<std::string>()(file)));
+    WriteText(w.Assets() / file, R"({"states": )");
+    Outcome r = RunGame(w.Args({"--validate"}));
+    ExpectCleanEnd(r);
+    EXPECT_EQ(r.exitCode, 1) << r.output.substr(0, 2000);
+    EXPECT_NE(r.output.find(std::string("level 1: ")), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_NE(r.output.find(file), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.output.find(": ok"), std::string::npos) << r.output.substr(0, 2000);
+  }
+}
+
+// A folder of the assets that cannot be searched (a link to itself: root may read anything, so a loop
+// is what refuses even root) stops the start with a message.
+TEST(HostileFolderTest, UnsearchableSceneFolderExitsTwo) {
+  Workspace w("scene-loop");
+  fs::remove_all(w.Assets() / "scenes");
+  fs::create_symlink("scenes", w.Assets() / "scenes");
+  ExpectLoadError(RunGame(w.Args()), {"build.json", "/scenes/0", "scenes/boot.json"});
+}
+
+}  // namespace
