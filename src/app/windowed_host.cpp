@@ -11,6 +11,8 @@
 #include <iostream>
 
 #include "app/game_session.h"
+#include "app/sdl_audio_device.h"
+#include "app/sdl_haptic_device.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
 #include "render/renderer_2d.h"
@@ -35,8 +37,10 @@ double MillisecondsSince(Clock::time_point start) {
 WindowedHost::WindowedHost(const CommandLine& options) : options_(options) {}
 
 WindowedHost::~WindowedHost() {
-  // The game goes first, then everything GL, then the context.
+  // The game goes first, then the sound and the motor it used, then everything GL, then the context.
   session_.reset();
+  audioDevice_.reset();
+  hapticDevice_.reset();
   imgui_.reset();
   drawer_.reset();
   font_.reset();
@@ -148,6 +152,10 @@ int WindowedHost::Run() {
     return 2;
   }
   Engine& engine = session_->GetEngine();
+  audioDevice_ = SdlAudioDevice::Open();
+  hapticDevice_ = SdlHapticDevice::Open();
+  session_->SetAudioOutput(audioDevice_.get());
+  engine.Vibration().SetDevice(hapticDevice_.get());
   int status = 0;
   bool screenshotTaken = false;
   Clock::time_point last = Clock::now();
@@ -159,6 +167,7 @@ int WindowedHost::Run() {
     last = frameStart;
 
     const bool paused = Paused();
+    if (audioDevice_ && paused != audioPaused_) audioDevice_->SetPaused(audioPaused_ = paused);
     engine.GetInput().SetScreenSize(window_->DrawableSize());
     if (!paused) {
       input_.Flush(engine.GetInput());

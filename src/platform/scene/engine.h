@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.h"
+#include "haptics/haptics.h"
 #include "input/input.h"
 #include "log/log.h"
 #include "random/random.h"
@@ -47,6 +49,8 @@ class Engine {
   Scheduler& Routines() { return scheduler_; }
   TweenSystem& Tweens() { return tweens_; }
   Random& Rng() { return random_; }
+  Mixer& Audio() { return mixer_; }
+  Haptics& Vibration() { return haptics_; }
   AssetDatabase& Assets() { return assets_; }
   UISystem& UI() { return *ui_; }
   PrefsStore* Prefs() const { return prefs_; }
@@ -120,6 +124,8 @@ class Engine {
   Scheduler scheduler_;
   TweenSystem tweens_;
   Random random_;
+  Mixer mixer_;
+  Haptics haptics_;
   AssetDatabase assets_;
   std::unique_ptr<UISystem> ui_;
   PrefsStore* prefs_ = nullptr;
