@@ -16,6 +16,16 @@ constexpr float kBusGlidePerFrame = 1.0f / (0.01f * Mixer::kSampleRate);
 // Headroom: a few loud effects on top of the music stay below full scale.
 constexpr float kMasterGain = 0.8f;
 
+// Above the knee the level bends smoothly toward full scale instead of being cut flat: several loud
+// effects at once come out a little compressed, never clipped.
+constexpr float kKnee = 0.75f;
+float SoftLimit(float s) {
+  const float x = std::abs(s);
+  if (x <= kKnee) return s;
+  const float bent = kKnee + (1.0f - kKnee) * std::tanh((x - kKnee) / (1.0f - kKnee));
+  return s < 0.0f ? -bent : bent;
+}
+
 float Approach(float value, float target, float step) {
   if (value < target) return std::min(target, value + step);
   return std::max(target, value - step);
@@ -188,7 +198,7 @@ void Mixer::Render(std::int16_t* out, std::size_t frames) {
       const float music = musicGain * (1.0f - kDuckDepth * duck_);
       for (int c = 0; c < 2; ++c) {
         const float s = (musicMix_[2 * i + c] * music + effectsMix_[2 * i + c] * effectsGain) * kMasterGain;
-        out[2 * i + c] = static_cast<std::int16_t>(std::lrint(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        out[2 * i + c] = static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(s), -1.0f, 1.0f) * 32767.0f));
       }
     }
     out += 2 * n;
