@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "audio/audio_output.h"
 
@@ -21,8 +22,9 @@ class SdlAudioDevice : public AudioOutput {
   void SetPaused(bool paused) override;
 
  private:
-  explicit SdlAudioDevice(SDL_AudioDeviceID device) : device_(device) {}
+  explicit SdlAudioDevice(SDL_AudioDeviceID device);
   SDL_AudioDeviceID device_;
+  std::vector<std::int16_t> cushion_;  // silence queued ahead when the card has run dry
 };
 
 }  // namespace sr
