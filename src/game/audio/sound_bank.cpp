@@ -17,15 +17,13 @@ sr::AudioClip ButtonTap() {
 }
 
 sr::AudioClip RaceStart() {
-  // A rising "go": three quick steps up and a held chord.
+  // "Go": an engine revving up into a bright open fifth (the fanfare of a win is a stepped major chord).
   SynthBuffer b(0.75, 1);
-  const int steps[] = {67, 71, 74};
-  for (int i = 0; i < 3; ++i)
-    b.Add({.start = 0.07 * i, .length = 0.05, .frequency = SynthBuffer::MidiFrequency(steps[i]), .wave = Waveform::Square,
-           .gain = 0.35f, .release = 0.03f, .lowpass = 4000});
-  for (int note : {79, 83, 86})
-    b.Add({.start = 0.21, .length = 0.3, .frequency = SynthBuffer::MidiFrequency(note), .wave = Waveform::Saw, .gain = 0.25f,
-           .release = 0.22f, .lowpass = 3500, .vibratoHz = 6, .vibratoDepth = 0.006f});
+  b.Add({.length = 0.15, .frequency = 110, .endFrequency = 440, .wave = Waveform::Saw, .gain = 0.4f, .attack = 0.005f,
+         .release = 0.05f, .lowpass = 2000});
+  for (int note : {74, 81, 86})
+    b.Add({.start = 0.15, .length = 0.25, .frequency = SynthBuffer::MidiFrequency(note), .wave = Waveform::Square, .gain = 0.2f,
+           .attack = 0.002f, .decay = 0.3f, .release = 0.3f, .lowpass = 5000});
   return b.Take(kEffectPeak);
 }
 
