@@ -1,5 +1,7 @@
 #include "game/audio/sound_bank.h"
 
+#include <memory>
+
 #include "audio/mixer.h"
 #include "game/audio/music_composer.h"
 #include "game/audio/synth_buffer.h"
@@ -157,22 +159,31 @@ sr::AudioClip Point() {
 }  // namespace
 
 void SoundBank::Build(sr::Mixer& mixer) {
-  auto put = [&](Sound sound, sr::AudioClip clip) { clips_[static_cast<size_t>(sound)] = mixer.AddClip(std::move(clip)); };
-  put(Sound::ButtonTap, ButtonTap());
-  put(Sound::RaceStart, RaceStart());
-  put(Sound::RailWhoosh, RailWhoosh());
-  put(Sound::RailClack, RailClack());
-  put(Sound::SwitchRefused, SwitchRefused());
-  put(Sound::Nitro, Nitro());
-  put(Sound::Booster, Booster());
-  put(Sound::WallBurst, WallBurst());
-  put(Sound::Ram, Ram());
-  put(Sound::RivalFall, Fall(900, 250, 0.45));
-  put(Sound::PlayerFall, Fall(700, 90, 0.9));
-  put(Sound::Finish, Finish());
-  put(Sound::Win, Win());
-  put(Sound::Lose, Lose());
-  put(Sound::Point, Point());
-  put(Sound::TitleMusic, MusicComposer::TitleLoop());
-  put(Sound::RaceMusic, MusicComposer::RaceLoop());
+  // Made once for the process: every engine after the first (a validation run, a test) shares them.
+  using Clips = std::array<std::shared_ptr<const sr::AudioClip>, static_cast<std::size_t>(Sound::Count)>;
+  static const Clips made = [] {
+    Clips clips;
+    auto put = [&](Sound sound, sr::AudioClip clip) {
+      clips[static_cast<std::size_t>(sound)] = std::make_shared<const sr::AudioClip>(std::move(clip));
+    };
+    put(Sound::ButtonTap, ButtonTap());
+    put(Sound::RaceStart, RaceStart());
+    put(Sound::RailWhoosh, RailWhoosh());
+    put(Sound::RailClack, RailClack());
+    put(Sound::SwitchRefused, SwitchRefused());
+    put(Sound::Nitro, Nitro());
+    put(Sound::Booster, Booster());
+    put(Sound::WallBurst, WallBurst());
+    put(Sound::Ram, Ram());
+    put(Sound::RivalFall, Fall(900, 250, 0.45));
+    put(Sound::PlayerFall, Fall(700, 90, 0.9));
+    put(Sound::Finish, Finish());
+    put(Sound::Win, Win());
+    put(Sound::Lose, Lose());
+    put(Sound::Point, Point());
+    put(Sound::TitleMusic, MusicComposer::TitleLoop());
+    put(Sound::RaceMusic, MusicComposer::RaceLoop());
+    return clips;
+  }();
+  for (std::size_t i = 0; i < made.size(); ++i) clips_[i] = mixer.AddClip(made[i]);
 }

@@ -27,8 +27,8 @@ enum class Sound {
   Count
 };
 
-// Every sound of the game, made at start-up into the mixer's clips: the effects here, the two music loops
-// by MusicComposer.
+// Every sound of the game: the effects here, the two music loops by MusicComposer. They are made once per
+// process, at the first Build, and shared with each mixer after that.
 class SoundBank {
  public:
   SoundBank() { clips_.fill(-1); }

@@ -35,8 +35,11 @@ float Approach(float value, float target, float step) {
 Mixer::Mixer() : musicMix_(kBlockFrames * 2), effectsMix_(kBlockFrames * 2), block_(kBlockFrames * 2) {}
 Mixer::~Mixer() = default;
 
-int Mixer::AddClip(AudioClip clip) {
-  clips_.push_back(std::make_unique<AudioClip>(std::move(clip)));
+int Mixer::AddClip(AudioClip clip) { return AddClip(std::make_shared<const AudioClip>(std::move(clip))); }
+
+int Mixer::AddClip(std::shared_ptr<const AudioClip> clip) {
+  if (!clip) return -1;
+  clips_.push_back(std::move(clip));
   return static_cast<int>(clips_.size()) - 1;
 }
 

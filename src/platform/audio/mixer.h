@@ -47,8 +47,10 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Takes a clip and returns its id; clips live as long as the mixer.
+  // Takes a clip and returns its id; clips live at least as long as the mixer. A shared clip is not copied:
+  // one set of sounds made for the process serves every engine.
   int AddClip(AudioClip clip);
+  int AddClip(std::shared_ptr<const AudioClip> clip);
   int ClipCount() const { return static_cast<int>(clips_.size()); }
   const AudioClip* Clip(int id) const;
 
@@ -95,7 +97,7 @@ class Mixer {
   static void Ramp(Voice& voice, float gain, float seconds);
   void MixVoice(Voice& voice, float* into, std::size_t frames);
 
-  std::vector<std::unique_ptr<AudioClip>> clips_;
+  std::vector<std::shared_ptr<const AudioClip>> clips_;
   std::array<Voice, kVoiceCount> voices_{};
   std::uint32_t nextGeneration_ = 1;
   std::uint64_t startCounter_ = 0;
