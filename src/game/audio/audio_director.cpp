@@ -12,7 +12,7 @@
 #include "prefs/prefs_store.h"
 #include "scene/engine.h"
 #include "scene/entity.h"
-#include "ui/button.h"
+#include "ui/ui_system.h"
 
 SR_REGISTER_COMPONENT(AudioDirector)
 
@@ -36,6 +36,8 @@ bool Setting(const sr::PrefsStore* prefs, const std::string& key) { return !pref
 void AudioDirector::Awake() {
   bank_.Build(GetEngine().Audio());
   GetEngine().AddSystem(this);
+  // Any button, of a level or made later, taps.
+  GetEngine().UI().OnButtonClicked.Subscribe([this] { Play(Sound::ButtonTap, 0.7f); }, nullptr, this);
   racers_.reserve(32);
   ApplySettings(true);
 }
@@ -108,11 +110,6 @@ void AudioDirector::AfterSceneLoad(sr::Engine& engine, sr::Scene&) {
     if (PlayerRailwaySwitcher* switcher = switcher_.Get()) lastRail_ = switcher->ActiveRailwayIndex();
     swipes->OnSwipe.Subscribe([this](SwipeData swipe) { OnSwipe(swipe); }, nullptr, this);
   }
-  sr::Ref<AudioDirector> self(this);
-  for (sr::Button* button : engine.FindAll<sr::Button>())
-    button->listeners.push_back([self] {
-      if (AudioDirector* director = self.Get()) director->Play(Sound::ButtonTap, 0.7f);
-    });
 }
 
 void AudioDirector::ListenToRacer(StickmanEvents& events, std::size_t i) {

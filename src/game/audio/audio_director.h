@@ -16,8 +16,9 @@ class Entity;
 
 // What the player hears and feels: the music of the title screen and of the race, a sound for each moment
 // of a level and a short pulse of the motor for the hard ones. It is made once by the session and kept
-// across scene loads; each time a level has been built it listens to that level's hub, racers, swipes and
-// buttons. The player's settings (sound, music, vibration) take effect in the frame they change.
+// across scene loads; each time a level has been built it listens to that level's hub, racers and swipes,
+// and it hears every button click. The player's settings (sound, music, vibration) take effect in the
+// frame they change.
 class AudioDirector : public sr::Component, public sr::EngineSystem {
  public:
   static constexpr const char* kPrefsSoundOn = "soundOn";

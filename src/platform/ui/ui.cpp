@@ -81,6 +81,7 @@ void Button::Click() {
       }
   }
   for (auto& listener : listeners) listener();
+  GetEngine().UI().OnButtonClicked.Raise();
 }
 
 Button* UISystem::ButtonAt(Engine& engine, glm::vec2 screenPoint) const {

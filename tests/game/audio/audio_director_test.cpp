@@ -11,6 +11,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "prefs/prefs_store.h"
 #include "support/scene_harness.h"
+#include "ui/button.h"
 
 // The director in the first level, as the session sets it up: kept across loads, listening to the level.
 namespace {
@@ -120,6 +121,13 @@ TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
   Racer(true)->OnFinish.Raise();
   EXPECT_EQ(h_.log().Count("Vibrate 60 ms"), 1) << "once, from the new level's player only";
   EXPECT_EQ(h_.engine().FindAll<AudioDirector>().size(), 1u);
+
+  // A button made after the load taps like the level's own.
+  sr::Mixer& mixer = h_.engine().Audio();
+  auto* button = h_.engine().CreateEntity("Later").AddComponent<sr::Button>();
+  const int voices = mixer.ActiveVoices();
+  button->Click();
+  EXPECT_EQ(mixer.ActiveVoices(), voices + 1);
 }
 
 }  // namespace
