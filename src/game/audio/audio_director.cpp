@@ -66,7 +66,10 @@ void AudioDirector::ApplySettings(bool immediately) {
   }
 }
 
-void AudioDirector::Update() { ApplySettings(false); }
+void AudioDirector::Update() {
+  ApplySettings(false);
+  bank_.BuildSomeMore();
+}
 
 void AudioDirector::LateUpdate() {
   // A multiplier with no nitro behind it in the same frame was a booster's.

@@ -36,7 +36,6 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   void LateUpdate() override;
   void AfterSceneLoad(sr::Engine& engine, sr::Scene& scene) override;
 
-  const SoundBank& Bank() const { return bank_; }
 
  private:
   struct Racer {

@@ -11,13 +11,14 @@ constexpr int kBars = 8;
 constexpr int kHold = -1;  // in a melody: the note before goes on
 constexpr int kRest = 0;
 
-struct Chord {
-  int root;  // MIDI note in the bass octave
-  bool minor;
-};
+}  // namespace
 
 // Everything that differs between the two loops; the drums are one bar of sixteenths, 'x' a hit.
 struct LoopScore {
+  struct Chord {
+    int root;  // MIDI note in the bass octave
+    bool minor;
+  };
   double beatsPerMinute;
   std::array<Chord, kBars> chords;
   int melodySlotsPerBar;  // 4: quarter notes, 8: eighth notes
@@ -28,6 +29,8 @@ struct LoopScore {
   bool bassBounces;  // eighth notes jumping the octave, or a calm note per half bar
   bool arpeggio;     // chord tones in eighths above the bass, or short stabs on the off-beats
 };
+
+namespace {
 
 void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteenth) {
   for (int i = 0; i < 16; ++i) {
@@ -47,7 +50,7 @@ void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteen
   }
 }
 
-void AddHarmony(SynthBuffer& b, const LoopScore& score, const Chord& chord, double bar, double beat) {
+void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& chord, double bar, double beat) {
   const int third = chord.minor ? 3 : 4;
   if (score.bassBounces) {
     for (int i = 0; i < 8; ++i)
@@ -73,10 +76,10 @@ void AddHarmony(SynthBuffer& b, const LoopScore& score, const Chord& chord, doub
   }
 }
 
-void AddMelody(SynthBuffer& b, const LoopScore& score, double barLength) {
+void AddMelody(SynthBuffer& b, const LoopScore& score, int bar, double barLength) {
   const double slot = barLength / score.melodySlotsPerBar;
   const int slots = kBars * score.melodySlotsPerBar;
-  for (int i = 0; i < slots; ++i) {
+  for (int i = bar * score.melodySlotsPerBar; i < (bar + 1) * score.melodySlotsPerBar; ++i) {
     const int note = score.melody[i];
     if (note == kRest || note == kHold) continue;
     int held = 1;
@@ -87,25 +90,12 @@ void AddMelody(SynthBuffer& b, const LoopScore& score, double barLength) {
   }
 }
 
-sr::AudioClip Compose(const LoopScore& score) {
-  const double beat = 60.0 / score.beatsPerMinute;
-  const double barLength = 4 * beat;
-  SynthBuffer b(barLength * kBars, 2, true);
-  for (int bar = 0; bar < kBars; ++bar) {
-    AddDrums(b, score, barLength * bar, beat / 4);
-    AddHarmony(b, score, score.chords[static_cast<size_t>(bar)], barLength * bar, beat);
-  }
-  AddMelody(b, score, barLength);
-  // Quieter than the effects, which play on top.
-  return b.Take(0.45f);
-}
-
-constexpr Chord C{48, false}, G{43, false}, Am{45, true}, F{41, false};
+constexpr LoopScore::Chord C{48, false}, G{43, false}, Am{45, true}, F{41, false};
 
 }  // namespace
 
-sr::AudioClip MusicComposer::TitleLoop() {
-  static const int melody[kBars * 4] = {
+MusicComposer MusicComposer::Title() {
+  static constexpr int melody[kBars * 4] = {
       72, 76, 79,    76,     //
       81, kHold, 79, 76,     //
       77, 81, 84,    81,     //
@@ -115,7 +105,7 @@ sr::AudioClip MusicComposer::TitleLoop() {
       77, kHold, 74, 77,     //
       79, kHold, kHold, kHold,
   };
-  LoopScore score{.beatsPerMinute = 112,
+  static const LoopScore score{.beatsPerMinute = 112,
                   .chords = {C, Am, F, G, C, Am, F, G},
                   .melodySlotsPerBar = 4,
                   .melody = melody,
@@ -126,11 +116,11 @@ sr::AudioClip MusicComposer::TitleLoop() {
                   .hat = "..x...x...x...x.",
                   .bassBounces = false,
                   .arpeggio = true};
-  return Compose(score);
+  return MusicComposer(score);
 }
 
-sr::AudioClip MusicComposer::RaceLoop() {
-  static const int melody[kBars * 8] = {
+MusicComposer MusicComposer::Race() {
+  static constexpr int melody[kBars * 8] = {
       76, 79, 84, 79, 76, kHold, 74, 76,           //
       79, kHold, 74, kHold, 71, 74, 79, kHold,     //
       81, kHold, 76, kHold, 72, 76, 81, 83,        //
@@ -140,7 +130,7 @@ sr::AudioClip MusicComposer::RaceLoop() {
       81, kHold, 77, 81, 84, kHold, 81, 77,        //
       79, kHold, kHold, kHold, 83, kHold, 86, kHold,
   };
-  LoopScore score{.beatsPerMinute = 148,
+  static const LoopScore score{.beatsPerMinute = 148,
                   .chords = {C, G, Am, F, C, G, F, G},
                   .melodySlotsPerBar = 8,
                   .melody = melody,
@@ -151,5 +141,29 @@ sr::AudioClip MusicComposer::RaceLoop() {
                   .hat = "x.x.x.x.x.x.x.x.",
                   .bassBounces = true,
                   .arpeggio = false};
-  return Compose(score);
+  return MusicComposer(score);
+}
+
+MusicComposer::MusicComposer(const LoopScore& score)
+    : score_(&score), buffer_(4 * 60.0 / score.beatsPerMinute * kBars, 2, true) {}
+
+bool MusicComposer::ComposeBar() {
+  if (Done()) return false;
+  const LoopScore& score = *score_;
+  const double beat = 60.0 / score.beatsPerMinute;
+  const double barLength = 4 * beat;
+  AddDrums(buffer_, score, barLength * nextBar_, beat / 4);
+  AddHarmony(buffer_, score, score.chords[static_cast<size_t>(nextBar_)], barLength * nextBar_, beat);
+  AddMelody(buffer_, score, nextBar_, barLength);
+  ++nextBar_;
+  return !Done();
+}
+
+bool MusicComposer::Done() const { return nextBar_ >= kBars; }
+
+sr::AudioClip MusicComposer::TakeLoop() {
+  while (ComposeBar()) {
+  }
+  // Quieter than the effects, which play on top.
+  return buffer_.Take(0.45f);
 }

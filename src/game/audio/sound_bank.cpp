@@ -1,6 +1,7 @@
 #include "game/audio/sound_bank.h"
 
 #include <memory>
+#include <optional>
 
 #include "audio/mixer.h"
 #include "game/audio/music_composer.h"
@@ -158,13 +159,21 @@ sr::AudioClip Point() {
 
 }  // namespace
 
-void SoundBank::Build(sr::Mixer& mixer) {
-  // Made once for the process: every engine after the first (a validation run, a test) shares them.
-  using Clips = std::array<std::shared_ptr<const sr::AudioClip>, static_cast<std::size_t>(Sound::Count)>;
-  static const Clips made = [] {
-    Clips clips;
+namespace {
+
+using Clips = std::array<std::shared_ptr<const sr::AudioClip>, static_cast<std::size_t>(Sound::Count)>;
+
+// The process's sounds: made once, for every engine after the first (a validation run, a test) too.
+struct MadeSounds {
+  Clips clips;
+  std::optional<MusicComposer> raceLoop;  // still being written
+};
+
+MadeSounds& Made() {
+  static MadeSounds made = [] {
+    MadeSounds m;
     auto put = [&](Sound sound, sr::AudioClip clip) {
-      clips[static_cast<std::size_t>(sound)] = std::make_shared<const sr::AudioClip>(std::move(clip));
+      m.clips[static_cast<std::size_t>(sound)] = std::make_shared<const sr::AudioClip>(std::move(clip));
     };
     put(Sound::ButtonTap, ButtonTap());
     put(Sound::RaceStart, RaceStart());
@@ -181,9 +190,37 @@ void SoundBank::Build(sr::Mixer& mixer) {
     put(Sound::Win, Win());
     put(Sound::Lose, Lose());
     put(Sound::Point, Point());
-    put(Sound::TitleMusic, MusicComposer::TitleLoop());
-    put(Sound::RaceMusic, MusicComposer::RaceLoop());
-    return clips;
+    put(Sound::TitleMusic, MusicComposer::Title().TakeLoop());
+    m.raceLoop = MusicComposer::Race();
+    return m;
   }();
-  for (std::size_t i = 0; i < made.size(); ++i) clips_[i] = mixer.AddClip(made[i]);
+  return made;
+}
+
+}  // namespace
+
+void SoundBank::Build(sr::Mixer& mixer) {
+  mixer_ = &mixer;
+  const Clips& made = Made().clips;
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (made[i]) clips_[i] = mixer.AddClip(made[i]);
+}
+
+bool SoundBank::BuildSomeMore() {
+  if (!mixer_) return false;
+  MadeSounds& made = Made();
+  if (made.raceLoop && !made.raceLoop->ComposeBar()) {
+    made.clips[static_cast<std::size_t>(Sound::RaceMusic)] = std::make_shared<const sr::AudioClip>(made.raceLoop->TakeLoop());
+    made.raceLoop.reset();
+  }
+  int& race = clips_[static_cast<std::size_t>(Sound::RaceMusic)];
+  if (race < 0 && !made.raceLoop) race = mixer_->AddClip(made.clips[static_cast<std::size_t>(Sound::RaceMusic)]);
+  return race < 0;
+}
+
+int SoundBank::Clip(Sound sound) {
+  if (sound == Sound::RaceMusic)
+    while (BuildSomeMore()) {
+    }
+  return clips_[static_cast<std::size_t>(sound)];
 }

@@ -28,14 +28,18 @@ enum class Sound {
 };
 
 // Every sound of the game: the effects here, the two music loops by MusicComposer. They are made once per
-// process, at the first Build, and shared with each mixer after that.
+// process and shared with each mixer. Build makes what the title screen needs; the race loop follows a bar
+// at a time through BuildSomeMore, so that starting the game waits for as little as possible.
 class SoundBank {
  public:
   SoundBank() { clips_.fill(-1); }
   void Build(sr::Mixer& mixer);
-  // The mixer's clip id of a sound; -1 before Build.
-  int Clip(Sound sound) const { return clips_[static_cast<std::size_t>(sound)]; }
+  // Writes one more bar of the race loop; true while there is more to write.
+  bool BuildSomeMore();
+  // The mixer's clip id of a sound (a loop still being written is finished first); -1 before Build.
+  int Clip(Sound sound);
 
  private:
+  sr::Mixer* mixer_ = nullptr;
   std::array<int, static_cast<std::size_t>(Sound::Count)> clips_{};
 };

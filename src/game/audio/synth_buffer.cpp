@@ -26,7 +26,7 @@ float Sine(double cycle) {
   const double at = cycle * kSineSize;
   const size_t i = static_cast<size_t>(at);
   const float frac = static_cast<float>(at - static_cast<double>(i));
-  const std::vector<float>& table = SineTable();
+  static const float* const table = SineTable().data();
   return table[i] + (table[i + 1] - table[i]) * frac;
 }
 
@@ -61,6 +61,9 @@ void SynthBuffer::Add(const SynthNote& note) {
   double frequency = note.frequency, decayed = 1.0;
   double phase = 0.0;
   float low = 0.0f, highState = 0.0f;
+  // Plain pointers: the sanitizer build does not optimise, and checked indexing would triple the cost.
+  float* const out = samples_.data();
+  const bool stereo = channels_ == 2;
   for (size_t i = 0; i < count; ++i) {
     size_t at = first + i;
     if (at >= frames) {
@@ -97,20 +100,25 @@ void SynthBuffer::Add(const SynthNote& note) {
     }
     if (t > note.length) level *= static_cast<float>(1.0 - (t - note.length) / note.release);
     const float s = x * level * note.gain;
-    if (channels_ == 2) {
-      samples_[2 * at] += s * left;
-      samples_[2 * at + 1] += s * right;
+    if (stereo) {
+      out[2 * at] += s * left;
+      out[2 * at + 1] += s * right;
     } else {
-      samples_[at] += s;
+      out[at] += s;
     }
   }
 }
 
 sr::AudioClip SynthBuffer::Take(float peak) {
+  float* const data = samples_.data();
+  const size_t size = samples_.size();
   float loudest = 0.0f;
-  for (float s : samples_) loudest = std::max(loudest, std::abs(s));
-  if (loudest > 0.0f)
-    for (float& s : samples_) s *= peak / loudest;
+  for (size_t i = 0; i < size; ++i)
+    if (std::abs(data[i]) > loudest) loudest = std::abs(data[i]);
+  if (loudest > 0.0f) {
+    const float scale = peak / loudest;
+    for (size_t i = 0; i < size; ++i) data[i] *= scale;
+  }
   sr::AudioClip clip;
   clip.channels = channels_;
   clip.samples = std::move(samples_);
