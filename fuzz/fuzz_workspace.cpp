@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "game/game_components.h"
+#include "scene/type_registry.h"
+
 namespace fuzz {
 
 namespace fs = std::filesystem;
@@ -14,6 +17,7 @@ FuzzWorkspace& FuzzWorkspace::Get() {
 }
 
 FuzzWorkspace::FuzzWorkspace() {
+  RegisterGameComponents(sr::TypeRegistry::Instance());
   root_ = fs::temp_directory_path() / ("stickrail-fuzz-" + std::to_string(getpid()));
   fs::remove_all(root_);
   assetDir_ = root_ / "assets";

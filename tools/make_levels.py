@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the level scenes (assets/scenes/levelN.json) from the compact layouts below.
+"""Writes the level scenes (assets/scenes/levelN.json) from the compact layouts below, and the prefabs every level
+instances: the screens and HUD (prefabs/level_ui.json) and the follow camera with its effects (prefabs/camera_rig.json).
 
 Each level: three rails along +z at x = -4, 0, 4 sharing one height profile (hills and dips), rails that end
 before the finish where the player must change rail, walls, nitro pickups, boosters, teeter switches, rivals
 with their start rules, a finish line across the rails and a rail-end trigger at the end of every rail.
-Run it after changing a layout; the scenes are committed.
+Run it after changing a layout; the scenes and those prefabs are committed, and a test checks that they are what
+this tool writes. `--out DIR` writes them under DIR instead of the project's assets folder.
 """
+import argparse
 import json
 import math
 import os
@@ -19,6 +22,9 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 # before the wall until well after it, or it lands on a rail that ends under it.
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
+
+# The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
+RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
 
 # Layout of a level:
 #   hills     (amplitude, wavelength, phase) sine waves, faded in over the first 60 units
@@ -237,9 +243,11 @@ def image(color, sprite="", **extra):
     return c
 
 
-def button(name, rect, label, color, method, label_size=84):
+def button(name, rect, label, color, method, label_size=84, pulse=False):
+    # "." is the prefab's root, the canvas with the UIManager.
     return {"name": name, "components": [rect, image(color, "rounded"),
-                                         {"type": "Button", "onClick": [{"target": "Canvas", "component": "UIManager", "method": method}]}],
+                                         {"type": "Button", "onClick": [{"target": ".", "component": "UIManager", "method": method}],
+                                          **({"pulse": True} if pulse else {})}],
             "children": [{"name": "Label", "components": [ui_rect((0, 0), (1, 1)), text(label, label_size)]}]}
 
 
@@ -248,14 +256,16 @@ def card(name, y, size, color=(0.09, 0.14, 0.3, 0.97)):
     return {"name": name, "components": [ui_rect((0.5, y), (0.5, y), (0, 0), size), image(color, "rounded")]}
 
 
-def canvas(level):
+def level_ui():
+    """The canvas with the four screens, the HUD and the encouragement text: prefabs/level_ui.json. References are
+    paths from the canvas; the level fills in its caption and the effects holder on the camera rig."""
     full = ui_rect((0, 0), (1, 1))
     gold = (1, 0.82, 0.18, 1)
     main_menu = {"name": "MainMenu", "components": [ui_rect((0, 0), (1, 1), (0, 0))], "children": [
         card("TitleCard", 0.7, (940, 420)),
         {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
-        {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL %d" % level["number"], 72)]},
-        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96),
+        {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL", 72)]},
+        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
         {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
         {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
     ]}
@@ -285,14 +295,36 @@ def canvas(level):
                                                    {"type": "StimulationText", "animations": {"GoodAnimStateClip": "GoodAnim", "PerfectAnimStateClip": "PerfectAnim", "InsaneAnimStateClip": "InsaneAnim"}}]}
     return {"name": "Canvas", "components": [
         {"type": "Canvas"},
-        {"type": "UIManager", "mainMenuPanel": "Canvas/MainMenu", "gamePlayPanel": "Canvas/GamePlay", "losePanel": "Canvas/LosePanel", "winPanel": "Canvas/WinPanel"},
-        {"type": "UIAnimationManager", "uiManager": "Canvas", "effectsHolder": "Camera/Effects"},
-        {"type": "PlayerUI", "playerPositionNumberText": "Canvas/GamePlay/PlaceNumber", "playerPositionNumberLetter": "Canvas/GamePlay/PlaceSuffix"},
-        {"type": "ProgressBarManager", "bar": "Canvas/GamePlay/ProgressFill"},
-        {"type": "ScoreManager", "scoreText": "Canvas/GamePlay/Score"},
+        {"type": "UIManager", "mainMenuPanel": "MainMenu", "gamePlayPanel": "GamePlay", "losePanel": "LosePanel", "winPanel": "WinPanel"},
+        {"type": "UIAnimationManager", "uiManager": "."},
+        {"type": "PlayerUI", "playerPositionNumberText": "GamePlay/PlaceNumber", "playerPositionNumberLetter": "GamePlay/PlaceSuffix"},
+        {"type": "ProgressBarManager", "bar": "GamePlay/ProgressFill"},
+        {"type": "ScoreManager", "scoreText": "GamePlay/Score"},
         # On the always-active canvas: a caption component on the hidden win panel would miss the level-loaded signal.
-        {"type": "EndPanelLevelText", "levelText": "Canvas/WinPanel/LevelText"},
-    ], "children": [main_menu, game_play, win, lose, stimul]}
+        {"type": "EndPanelLevelText", "levelText": "WinPanel/LevelText"},
+    ], "children": [main_menu, game_play, win, lose, stimul,
+                    # Last, so that it draws over the panels above and its buttons take the touches first.
+                    {"prefab": "pause_menu", "name": "PauseMenu"}]}
+
+
+def camera_rig():
+    """The follow camera and the effects that ride with it: prefabs/camera_rig.json. The level tells it whom to
+    follow and where the encouragement text is."""
+    # The effects ride with the camera so that they show wherever the race is: the warp lines and the
+    # confetti just ahead of it, the firework further up.
+    effects = {"name": "Effects", "components": [
+        {"type": "EffectsHolder", "confettiVFX": "Effects/Confetti", "fireworkVFX": "Effects/Firework", "warpVFX": "Effects/Warp"}],
+        "children": [
+            {"name": "Confetti", "active": False, "position": [0, 1.5, 9], "components": [{"type": "ParticleSystem", "effect": "confetti", "playOnAwake": True}]},
+            {"name": "Firework", "active": False, "position": [0, 5, 18], "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": True}]},
+            {"name": "Warp", "position": [0, 0, 7], "components": [{"type": "ParticleSystem", "effect": "warp", "playOnAwake": False}]},
+        ]}
+    return {"name": "Camera", "position": [0, 6, -10], "components": [
+        {"type": "VirtualCamera", "offset": [0, 4.2, -8.0], "damping": 0.15, "fieldOfView": 40},
+        {"type": "CameraController"}], "children": [effects]}
+
+
+PREFABS = {"level_ui": level_ui, "camera_rig": camera_rig}
 
 
 def racer_overrides(rail, percent, racer):
@@ -323,6 +355,7 @@ def level_scene(level):
         percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
         over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
+        over["."]["Appearance"] = {"paint": RIVAL_PAINTS[(i - 1) % len(RIVAL_PAINTS)]}
         entities.append({"prefab": "rival", "name": "Rival%d" % i, "position": place(level, r["rail"], r["z"]), "overrides": over})
         if r["delay"] == "DelayByTrigger":
             # The zone spans all three rails, so the player starts the rival whichever rail it rides.
@@ -350,33 +383,72 @@ def level_scene(level):
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
     entities.append(track)
 
-    # The effects ride with the camera so that they show wherever the race is: the warp lines and the
-    # confetti just ahead of it, the firework further up.
-    effects = {"name": "Effects", "components": [
-        {"type": "EffectsHolder", "confettiVFX": "Camera/Effects/Confetti", "fireworkVFX": "Camera/Effects/Firework",
-         "stimulText": "Canvas/StimulText", "warpVFX": "Camera/Effects/Warp"}],
-        "children": [
-            {"name": "Confetti", "active": False, "position": [0, 1.5, 9], "components": [{"type": "ParticleSystem", "effect": "confetti", "playOnAwake": True}]},
-            {"name": "Firework", "active": False, "position": [0, 5, 18], "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": True}]},
-            {"name": "Warp", "position": [0, 0, 7], "components": [{"type": "ParticleSystem", "effect": "warp", "playOnAwake": False}]},
-        ]}
-    entities.append({"name": "Camera", "position": [0, 6, -10], "components": [
-        {"type": "VirtualCamera", "follow": "Player", "lookAt": "Player/CameraTarget", "offset": [0, 4.2, -8.0], "damping": 0.15, "fieldOfView": 40},
-        {"type": "CameraController"}], "children": [effects]})
-    entities.append(canvas(level))
+    # The shared rigs: a level sets only what differs (its caption) and their links to the racers and each other.
+    entities.append({"prefab": "camera_rig", "name": "Camera", "overrides": {
+        ".": {"VirtualCamera": {"follow": "Player", "lookAt": "Player/CameraTarget"}},
+        "Effects": {"EffectsHolder": {"stimulText": "Canvas/StimulText"}}}})
+    entities.append({"prefab": "level_ui", "name": "Canvas", "overrides": {
+        ".": {"UIAnimationManager": {"effectsHolder": "Camera/Effects"}},
+        "MainMenu/Subtitle": {"Text": {"text": "LEVEL %d" % level["number"]}}}})
     return {"entities": entities}
 
 
+# The files are for designers to read and diff: two-space indents, a list of plain values (a vector, a colour, a
+# list of paths) always on one line, and an object or list of such values on one line when it stays within
+# LINE_WIDTH.
+LINE_WIDTH = 120
+
+
+def is_scalar(value):
+    return not isinstance(value, (dict, list, tuple))
+
+
+def is_flat(value):
+    """Scalars and lists of scalars: what a one-line object may hold."""
+    return is_scalar(value) or (isinstance(value, (list, tuple)) and all(is_scalar(v) for v in value))
+
+
+def to_json(value, indent="", prefix_width=0):
+    """`value` as JSON text starting after `prefix_width` characters of a line indented by `indent`."""
+    one_line = json.dumps(value)
+    if is_flat(value):
+        return one_line
+    members = value.values() if isinstance(value, dict) else value
+    if all(is_flat(m) for m in members) and len(indent) + prefix_width + len(one_line) + 1 <= LINE_WIDTH:
+        return one_line
+    inner = indent + "  "
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        lines = []
+        for key, member in value.items():
+            head = json.dumps(key) + ": "
+            lines.append(inner + head + to_json(member, inner, len(head)))
+        return "{\n" + ",\n".join(lines) + "\n" + indent + "}"
+    if not value:
+        return "[]"
+    return "[\n" + ",\n".join(inner + to_json(member, inner) for member in value) + "\n" + indent + "]"
+
+
+def write_json(root, relative, doc):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(to_json(doc) + "\n")
+    print("wrote", relative)
+
+
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    default_root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    parser = argparse.ArgumentParser(description="Writes the level scenes and the prefabs they share.")
+    parser.add_argument("--out", default=default_root, help="asset folder to write into (default: the project's)")
+    args = parser.parse_args()
     if not all([check_layout(level) for level in LEVELS]):
         return 1
+    for name, build in PREFABS.items():
+        write_json(args.out, os.path.join("prefabs", name + ".json"), build())
     for level in LEVELS:
-        path = os.path.join(root, "scenes", "level%d.json" % level["number"])
-        with open(path, "w") as f:
-            json.dump(level_scene(level), f, indent=1)
-            f.write("\n")
-        print("wrote", os.path.relpath(path, root))
+        write_json(args.out, os.path.join("scenes", "level%d.json" % level["number"]), level_scene(level))
     return 0
 
 

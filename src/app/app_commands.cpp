@@ -49,6 +49,11 @@ int RunValidate(const CommandLine& options) {
     return 2;
   }
   int failures = 0;
+  AssetDatabase assets(options.AssetDirOrDefault());
+  for (const std::string& problem : LevelValidator::CheckPrefabs(assets)) {
+    std::cout << problem << std::endl;
+    ++failures;
+  }
   for (const auto& report : reports) {
     std::cout << report.Line() << std::endl;
     if (!report.problems.empty()) ++failures;

@@ -122,7 +122,6 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   pendingRelease_ = true;
   releaseAt_ = centre + glm::vec2(step * 200.0f, 0.0f);
   nextActionTime_ = frameTime + kSwipeInterval;
-  ++swipes_;
 }
 
 void AutoplayPilot::RefreshWalls(Scene& scene, Entity& railsRoot) {

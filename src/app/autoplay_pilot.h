@@ -19,7 +19,6 @@ class AutoplayPilot {
  public:
   // Before a frame that runs at game time `frameTime`.
   void BeforeFrame(Engine& engine, double frameTime);
-  int SwipesSent() const { return swipes_; }
 
  private:
   // The buttons the pilot presses, found once per level (shown or not) and then only checked for being shown.
@@ -43,7 +42,6 @@ class AutoplayPilot {
 
   double nextActionTime_ = 0;
   double buttonSeenSince_ = -1;
-  int swipes_ = 0;
   bool pendingRelease_ = false;
   glm::vec2 releaseAt_{0.0f};
   std::vector<KnownWall> walls_;

@@ -27,7 +27,7 @@ const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
-         "                 [--screenshot T FILE] [--stats] [--audio-out FILE] [--help]\n"
+         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--audio-out FILE] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene\n"
@@ -50,7 +50,9 @@ const char* UsageText() {
          "  --autoplay         let the autoplay pilot play\n"
          "  --record FILE      write the run's input as a script that replays it\n"
          "  --screenshot T F   write the frame at game time T as a PNG (windowed)\n"
-         "  --stats            print frame-time statistics at exit (windowed)\n";
+         "  --stats            print frame-time statistics at exit (windowed)\n"
+         "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's assets)\n"
+         "  --help             print this help and exit (also -h)\n";
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/frame_stats.h"
+#include "game/core/debug_tools.h"
+#include "game/core/level_manager.h"
 #include "prefs/prefs_store.h"
 #include "scene/engine.h"
 
@@ -13,20 +15,33 @@ namespace sr {
 namespace {
 
 constexpr const char* kCurrentLevel = "currentLevel";
+constexpr const char* kNoTools = "no developer tools in this scene";
 
-std::string ForgetLevel(Engine& engine, const char* what) {
-  PrefsStore* prefs = engine.Prefs();
-  if (!prefs) return "no preference store";
-  prefs->DeleteKey(kCurrentLevel);
-  return std::string(what) + ": stored level cleared";
+template <class Command>
+std::string RunDebugTool(Engine& engine, const char* label, Command command) {
+  DebugTools* tools = engine.FindFirst<DebugTools>();
+  if (!tools) return kNoTools;
+  (tools->*command)();
+  return std::string(label) + ": " + tools->LastMessage();
 }
 
 }  // namespace
 
-// None of these touches "Finished": that the game was played through once stays true.
-std::string DevMenu::ResetAll(Engine& engine) { return ForgetLevel(engine, "Reset ALL!"); }
-std::string DevMenu::ResetLevelData(Engine& engine) { return ForgetLevel(engine, "Reset level data"); }
-std::string DevMenu::CleanPrefs(Engine& engine) { return ForgetLevel(engine, "Clean prefs"); }
+std::string DevMenu::ResetAll(Engine& engine) { return RunDebugTool(engine, "Reset ALL!", &DebugTools::ResetAll); }
+std::string DevMenu::ResetLevelData(Engine& engine) {
+  return RunDebugTool(engine, "Reset level data", &DebugTools::ResetLevelData);
+}
+std::string DevMenu::SetLevelData(Engine& engine) {
+  return RunDebugTool(engine, "Set level data", &DebugTools::SetLevelData);
+}
+
+std::string DevMenu::CleanPrefs(Engine& engine) {
+  LevelManager* levels = engine.FindFirst<LevelManager>();
+  if (!levels) return "no level manager in this scene";
+  if (!engine.Prefs()) return "Clean prefs: no preference store";
+  levels->CleanPrefs();
+  return "Clean prefs: stored level cleared";
+}
 
 int DevMenu::LevelCount(Engine& engine) {
   try {
@@ -34,18 +49,6 @@ int DevMenu::LevelCount(Engine& engine) {
   } catch (const std::exception&) {
     return 0;  // no build list: nothing to choose from
   }
-}
-
-std::string DevMenu::SetLevelData(Engine& engine, int level, bool& stored) {
-  stored = false;
-  PrefsStore* prefs = engine.Prefs();
-  if (!prefs) return "no preference store";
-  // A level the build does not have would send the next start to a scene that does not exist.
-  const int count = LevelCount(engine);
-  if (level < 1 || level > count) return "level " + std::to_string(level) + " is not 1 to " + std::to_string(count);
-  prefs->SetInt(kCurrentLevel, level);
-  stored = true;
-  return "stored level " + std::to_string(level);
 }
 
 void DevMenu::Build(Engine& engine, const FrameStats& stats) {
@@ -56,16 +59,18 @@ void DevMenu::Build(Engine& engine, const FrameStats& stats) {
     ImGui::End();
     return;
   }
-  if (ImGui::Button("Reset ALL!")) message_ = ResetAll(engine);
-  if (ImGui::Button("Reset level data")) message_ = ResetLevelData(engine);
   const int count = LevelCount(engine);
-  ImGui::SetNextItemWidth(120.0f);
-  ImGui::InputInt("level", &levelToSet_);
-  levelToSet_ = std::clamp(levelToSet_, 1, std::max(count, 1));
-  ImGui::SameLine();
-  if (ImGui::Button("Set level data")) {
-    bool stored = false;
-    message_ = SetLevelData(engine, levelToSet_, stored);
+  if (DebugTools* tools = engine.FindFirst<DebugTools>()) {
+    if (ImGui::Button("Reset ALL!")) message_ = ResetAll(engine);
+    if (ImGui::Button("Reset level data")) message_ = ResetLevelData(engine);
+    // The scene's own level to set, as the level designer left it until edited here.
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::InputInt("level", &tools->levelNumberToSet);
+    tools->levelNumberToSet = std::clamp(tools->levelNumberToSet, 1, std::max(count, 1));
+    ImGui::SameLine();
+    if (ImGui::Button("Set level data")) message_ = SetLevelData(engine);
+  } else {
+    ImGui::TextUnformatted(kNoTools);
   }
   if (ImGui::Button("Clean prefs")) message_ = CleanPrefs(engine);
   if (!message_.empty()) ImGui::TextWrapped("%s", message_.c_str());

@@ -8,7 +8,7 @@ class Engine;
 class FrameStats;
 
 // The developer menu (F1 with --dev): the level-data commands and the frame statistics, drawn with ImGui.
-// The commands are plain functions too, so tests and other tools can run them.
+// The commands are the running level's own: its DebugTools and its LevelManager carry them out.
 class DevMenu {
  public:
   bool Visible() const { return visible_; }
@@ -17,17 +17,16 @@ class DevMenu {
   void Build(Engine& engine, const FrameStats& stats);
   const std::string& LastMessage() const { return message_; }
 
-  // Each returns what it did, for the menu's status line.
+  // Each runs the command of its label in the loaded scene and returns what it did, for the status line.
   static std::string ResetAll(Engine& engine);
   static std::string ResetLevelData(Engine& engine);
-  // Stores `level` as the level to play, if it is one of the build's levels (1 to scene count - 1).
-  static std::string SetLevelData(Engine& engine, int level, bool& stored);
+  // Stores the level that the scene's DebugTools has in levelNumberToSet (the menu's level field edits it).
+  static std::string SetLevelData(Engine& engine);
   static std::string CleanPrefs(Engine& engine);
   static int LevelCount(Engine& engine);
 
  private:
   bool visible_ = false;
-  int levelToSet_ = 1;
   std::string message_;
 };
 

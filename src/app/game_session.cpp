@@ -14,7 +14,9 @@
 #include "game/core/observer.h"
 #include "os/url_opener.h"
 #include "prefs/prefs_store.h"
+#include "scene/asset_database.h"
 #include "scene/engine.h"
+#include "scene/load_error.h"
 
 namespace sr {
 
@@ -107,13 +109,16 @@ bool GameSession::Start(std::string& error) {
 }
 
 bool GameSession::Frame(float dt, std::string& error) {
-  if (script_) script_->BeforeFrame(*engine_, engine_->Time().time + dt);
-  if (pilot_) pilot_->BeforeFrame(*engine_, engine_->Time().time + dt);
-  if (recorder_) recorder_->BeforeFrame(*engine_, engine_->Time().time + dt, dt, !options_.headless);
+  // Input keeps the run's clock, which goes on through a pause: a script can pause, wait and resume.
+  const double frameTime = engine_->Time().unscaledTime + dt;
+  if (script_) script_->BeforeFrame(*engine_, frameTime);
+  if (pilot_) pilot_->BeforeFrame(*engine_, frameTime);
+  if (recorder_) recorder_->BeforeFrame(*engine_, frameTime, dt, !options_.headless);
   try {
     // The mix is brought up to this frame's time before the frame runs, so what the frame starts is heard
-    // from the frame's own time on.
-    engine_->Audio().AdvanceTo(engine_->Time().time + dt, audioOutput_);
+    // from the frame's own time on. It follows the unscaled clock: on the pause panel the music and the
+    // taps go on while the race stands still.
+    engine_->Audio().AdvanceTo(engine_->Time().unscaledTime + dt, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
     error = e.what();
@@ -124,13 +129,13 @@ bool GameSession::Frame(float dt, std::string& error) {
 
 float GameSession::NextFrameTime(float fallback) const {
   float dt = fallback;
-  if (script_ && script_->RecordedFrameTime(engine_->Time().time, dt)) return dt;
+  if (script_ && script_->RecordedFrameTime(engine_->Time().unscaledTime, dt)) return dt;
   return fallback;
 }
 
 bool GameSession::Done() const {
   if (script_ && script_->QuitRequested()) return true;
-  if (options_.seconds && engine_->Time().time + 1e-9 >= *options_.seconds) return true;
+  if (options_.seconds && engine_->Time().unscaledTime + 1e-9 >= *options_.seconds) return true;
   return false;
 }
 
@@ -168,7 +173,7 @@ int RunHeadless(const CommandLine& options) {
   const float dt = 1.0f / static_cast<float>(o.fps);
   // A script without --seconds runs until it quits, or 10 minutes of game time at most.
   const double limit = o.seconds.value_or(600.0);
-  while (!session.Done() && session.GetEngine().Time().time + 1e-9 < limit) {
+  while (!session.Done() && session.GetEngine().Time().unscaledTime + 1e-9 < limit) {
     if (!session.Frame(session.NextFrameTime(dt), error)) {
       std::cerr << "stickrail: " << error << "\n";
       std::cout << session.EndLine() << std::endl;

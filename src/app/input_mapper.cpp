@@ -28,6 +28,9 @@ bool KeyFromSdl(SDL_Keycode code, Key& out) {
     case SDLK_RETURN: out = Key::Return; return true;
     case SDLK_TAB: out = Key::Tab; return true;
     case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    // A phone's Back button is the game's Escape: both open and close the pause and the settings.
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = Key::Escape; return true;
     default: return false;
   }
 }
@@ -97,7 +100,6 @@ HostAction InputMapper::Handle(const SDL_Event& event, glm::ivec2 windowSize, gl
     case SDL_KEYDOWN: {
       if (event.key.repeat) break;
       const SDL_Keycode code = event.key.keysym.sym;
-      if (code == SDLK_ESCAPE) return HostAction::Pause;
       if (code == SDLK_F1) return HostAction::ToggleDevMenu;
       if (code == SDLK_F11) return HostAction::ToggleFullscreen;
       if (code == SDLK_F12) return HostAction::Screenshot;

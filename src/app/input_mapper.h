@@ -13,7 +13,7 @@ union SDL_Event;
 namespace sr {
 
 // What a window event asks of the host rather than of the game.
-enum class HostAction { None, Pause, ToggleFullscreen, Screenshot, ToggleDevMenu };
+enum class HostAction { None, ToggleFullscreen, Screenshot, ToggleDevMenu };
 
 // Turns SDL's events into the game's input: fingers, the left mouse button as touch 0 and the left and
 // right arrows as swipes all become touches, in drawable pixels with y up; other keys become key presses.

@@ -1,5 +1,6 @@
 #include "app/level_validator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -14,9 +15,12 @@
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/obstacle_checker.h"
+#include "appearance/appearance.h"
 #include "physics/box_collider.h"
 #include "physics/collider.h"
+#include "scene/asset_database.h"
 #include "scene/engine.h"
+#include "scene/load_error.h"
 #include "splines/rail_spline.h"
 
 namespace sr {
@@ -49,6 +53,53 @@ bool Covers(const Collider& c, const glm::vec3& point) {
   glm::vec3 half(1.0f);
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) half = box->size * 0.5f;
   return std::abs(local.x) <= half.x + 1.0f && std::abs(local.y) <= half.y + 1.0f && std::abs(local.z) <= half.z + 1.5f;
+}
+
+// Anything with a body or a rail to ride can be seen, so the renderer needs its Appearance; a volume that is
+// not seen says so with the mesh "None".
+constexpr const char* kNoAppearance = "a collider or a rail follower but no Appearance (mesh \"None\" if it is not seen)";
+
+// Switched-off entities count too: they may show up later. One problem names a few of them, since a prefab
+// without its Appearance is usually placed many times.
+void CheckAppearances(Engine& engine, std::vector<std::string>& problems) {
+  std::vector<std::string> missing;
+  for (const auto& scene : engine.Scenes())
+    scene->ForEachEntity([&](Entity* e) {
+      if ((e->GetComponent<Collider>() || e->GetComponent<SplineFollower>()) && !e->GetComponent<Appearance>())
+        missing.push_back("\"" + e->Path() + "\"");
+    });
+  if (missing.empty()) return;
+  constexpr std::size_t kNamed = 3;
+  std::string names;
+  for (std::size_t i = 0; i < std::min(missing.size(), kNamed); ++i) names += (i ? ", " : "") + missing[i];
+  if (missing.size() > kNamed) names += " and " + std::to_string(missing.size() - kNamed) + " more";
+  problems.push_back(names + (missing.size() == 1 ? " has " : " have ") + kNoAppearance);
+}
+
+std::string NameIn(const Json& entity, const std::string& fallback) {
+  const auto name = entity.is_object() ? entity.find("name") : entity.end();
+  return entity.is_object() && name != entity.end() && name->is_string() ? name->get<std::string>() : fallback;
+}
+
+// The same check on a prefab file's entity tree, from the registered types of its components; a prefab placed
+// inside it is checked in its own file.
+void CheckPrefabEntity(const Json& entity, const std::string& path, std::vector<std::string>& missing) {
+  if (!entity.is_object() || entity.contains("prefab")) return;
+  bool drawable = false, looks = false;
+  if (const auto components = entity.find("components"); components != entity.end() && components->is_array())
+    for (const Json& c : *components) {
+      const TypeInfo* info = c.is_object() && c.contains("type") && c["type"].is_string()
+                                 ? TypeRegistry::Instance().Find(c["type"].get<std::string>())
+                                 : nullptr;
+      if (!info || !info->create) continue;
+      const std::unique_ptr<Component> probe = info->create();
+      drawable = drawable || dynamic_cast<Collider*>(probe.get()) || dynamic_cast<SplineFollower*>(probe.get());
+      looks = looks || dynamic_cast<Appearance*>(probe.get());
+    }
+  if (drawable && !looks) missing.push_back("\"" + path + "\"");
+  if (const auto children = entity.find("children"); children != entity.end() && children->is_array())
+    for (const Json& child : *children)
+      CheckPrefabEntity(child, path + "/" + NameIn(child, "?"), missing);
 }
 
 }  // namespace
@@ -104,6 +155,7 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
     if (!identifiedByComponent && !IsGameTag(e.Tag()))
       problems.push_back("trigger \"" + e.Path() + "\" has no game tag (\"" + e.Tag() + "\")");
   }
+  CheckAppearances(engine, problems);
   return problems;
 }
 
@@ -177,6 +229,26 @@ LevelReport LevelValidator::Validate(int level) {
   if (report.problems.empty()) RaceWithPilot(level, report);
   GameStarter::ResetForNewRun();
   return report;
+}
+
+std::vector<std::string> LevelValidator::CheckPrefabs(AssetDatabase& assets) {
+  std::vector<std::string> problems;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(assets.Root()) / "prefabs", ec))
+    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    try {
+      const PrefabAsset& prefab = assets.Prefab(name);
+      std::vector<std::string> missing;
+      CheckPrefabEntity(prefab.root, NameIn(prefab.root, name), missing);
+      for (const std::string& entity : missing) problems.push_back("prefab " + name + ": " + entity + " has " + kNoAppearance);
+    } catch (const LoadError& e) {
+      problems.push_back("prefab " + name + ": " + e.what());
+    }
+  }
+  return problems;
 }
 
 std::vector<LevelReport> LevelValidator::ValidateAll(std::string& error) {

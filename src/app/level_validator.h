@@ -6,6 +6,7 @@
 
 namespace sr {
 
+class AssetDatabase;
 class Engine;
 
 // What --validate reports for one level.
@@ -27,6 +28,8 @@ class LevelValidator {
   LevelReport Validate(int level);
   // The structural checks on a loaded level scene.
   static std::vector<std::string> CheckStructure(Engine& engine);
+  // The checks on every prefab file of the asset folder, placed in a level or not: "prefab NAME: ...".
+  static std::vector<std::string> CheckPrefabs(AssetDatabase& assets);
 
   static constexpr double kWinWithin = 120.0;
 

@@ -13,6 +13,7 @@
 #include "app/game_session.h"
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
+#include "game/ui/pause_menu.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
 #include "render/renderer_2d.h"
@@ -74,13 +75,15 @@ void WindowedHost::HandleEvents() {
   const glm::ivec2 windowSize = window_->WindowSize(), drawableSize = window_->DrawableSize();
   for (const SDL_Event& event : window_->PollEvents()) {
     if (event.type == SDL_WINDOWEVENT) {
-      // Time stops while the player is elsewhere.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pausedByFocus_ = pauseOnFocusLoss_;
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pausedByFocus_ = false;
+      // A race stops while the player is elsewhere, and waits on its pause panel for them to come back.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseOnFocusLoss_)
+        if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+      // Nothing plays while the player is elsewhere; on the pause panel the music goes on.
+      if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audioDevice_->SetPaused(true);
+      if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audioDevice_->SetPaused(false);
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;
     switch (input_.Handle(event, windowSize, drawableSize)) {
-      case HostAction::Pause: pausedByKey_ = !pausedByKey_; break;
       case HostAction::ToggleFullscreen: window_->ToggleFullscreen(); break;
       case HostAction::Screenshot: screenshotRequested_ = true; break;
       case HostAction::ToggleDevMenu:
@@ -91,30 +94,12 @@ void WindowedHost::HandleEvents() {
   }
 }
 
-void WindowedHost::DrawPausedOverlay() {
-  const glm::ivec2 size = window_->DrawableSize();
-  const glm::vec2 s(size);
-  ui_->Begin(size);
-  ui_->DrawRect({{0.0f, 0.0f}, s}, {0.02f, 0.03f, 0.08f, 0.55f});
-  TextStyle style;
-  style.size = s.x * 0.14f;
-  style.face = FontFace::Bold;
-  style.align = TextAlign::Centre;
-  style.baseline = TextBaseline::Middle;
-  style.outlineWidth = style.size * 0.05f;
-  style.outlineColour = {0.05f, 0.06f, 0.15f, 1.0f};
-  ui_->DrawText(*font_, "PAUSED", s * 0.5f, style);
-  ui_->End();
-}
+bool WindowedHost::Paused() const { return session_ && session_->GetEngine().IsPaused(); }
 
-void WindowedHost::DrawFrame(bool paused) {
+void WindowedHost::DrawFrame() {
   const glm::ivec2 size = window_->DrawableSize();
   drawer_->Draw(session_->GetEngine(), *world_, *ui_, *font_, size);
   int drawCalls = world_->DrawCalls() + ui_->DrawCalls();
-  if (paused) {
-    DrawPausedOverlay();
-    drawCalls += ui_->DrawCalls();
-  }
   if (imgui_ && devMenu_.Visible()) {
     imgui_->BeginFrame();
     devMenu_.Build(session_->GetEngine(), stats_);
@@ -166,21 +151,19 @@ int WindowedHost::Run() {
     const float realDt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
 
-    const bool paused = Paused();
-    if (audioDevice_ && paused != audioPaused_) audioDevice_->SetPaused(audioPaused_ = paused);
+    // Paused, the game still runs its frames: its pause panel takes the input, and nothing is kept for later.
     engine.GetInput().SetScreenSize(window_->DrawableSize());
-    if (!paused) {
-      input_.Flush(engine.GetInput());
-      if (!session_->Frame(std::clamp(realDt, 0.0f, kMaxFrameSeconds), error)) {
-        std::cerr << "stickrail: " << error << "\n";
-        status = 2;
-        break;
-      }
+    input_.Flush(engine.GetInput());
+    if (!session_->Frame(std::clamp(realDt, 0.0f, kMaxFrameSeconds), error)) {
+      std::cerr << "stickrail: " << error << "\n";
+      status = 2;
+      break;
     }
-    DrawFrame(paused);
+    const bool paused = Paused();
+    DrawFrame();
     if (!paused) stats_.Add(MillisecondsSince(frameStart), lastDrawCalls_);
 
-    if (options_.screenshotTime && !screenshotTaken && engine.Time().time + 1e-9 >= *options_.screenshotTime) {
+    if (options_.screenshotTime && !screenshotTaken && engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime) {
       screenshotTaken = true;
       if (!SaveScreenshot(options_.screenshotFile)) status = 2;
     }

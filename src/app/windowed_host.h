@@ -20,7 +20,7 @@ class SdlHapticDevice;
 class SceneDrawer;
 class Window;
 
-// The game in a window: real frame times, SDL input, pausing on Escape and when the window loses focus,
+// The game in a window: real frame times, SDL input, the race's pause when the window loses focus,
 // fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
 // developer menu on F1.
 class WindowedHost {
@@ -40,13 +40,13 @@ class WindowedHost {
 
   // On by default; tests that share a display with other windows turn it off.
   void SetPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
-  bool Paused() const { return pausedByKey_ || pausedByFocus_; }
+  // The game's own pause (its pause panel or the count before the race goes on).
+  bool Paused() const;
   const FrameStats& Stats() const { return stats_; }
 
  private:
   void HandleEvents();
-  void DrawFrame(bool paused);
-  void DrawPausedOverlay();
+  void DrawFrame();
   bool SaveScreenshot(const std::string& path);
   std::string NextScreenshotPath() const;
 
@@ -60,12 +60,9 @@ class WindowedHost {
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHapticDevice> hapticDevice_;
-  bool audioPaused_ = false;
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;
-  bool pausedByKey_ = false;
-  bool pausedByFocus_ = false;
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;

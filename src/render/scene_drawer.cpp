@@ -1,7 +1,5 @@
 #include "render/scene_drawer.h"
 
-#include "physics/box_collider.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "appearance/appearance.h"
 #include "render/font.h"
 #include "render/rail_mesh.h"
 #include "render/renderer_2d.h"
@@ -23,12 +22,6 @@ namespace {
 
 constexpr float kGroundBelowRails = 1.2f;
 const glm::vec4 kGrass(0.30f, 0.60f, 0.24f, 1.0f);
-const glm::vec4 kPlayerPaint(1.0f, 0.32f, 0.22f, 1.0f);
-const std::array<glm::vec4, 5> kRivalPaints = {{{0.25f, 0.55f, 1.0f, 1.0f},
-                                                {0.62f, 0.36f, 0.95f, 1.0f},
-                                                {0.25f, 0.78f, 0.40f, 1.0f},
-                                                {0.98f, 0.80f, 0.18f, 1.0f},
-                                                {0.20f, 0.85f, 0.85f, 1.0f}}};
 
 glm::mat4 PoseOf(const Entity& e) { return glm::translate(glm::mat4(1.0f), e.Position()) * glm::mat4_cast(e.Rotation()); }
 
@@ -40,12 +33,26 @@ glm::mat4 UprightPoseOf(const Entity& e) {
   return glm::rotate(glm::translate(glm::mat4(1.0f), e.Position()), yaw, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+MeshKind KindOf(const Entity& e) {
+  const Appearance* look = e.GetComponent<Appearance>();
+  return look ? look->mesh : MeshKind::None;
+}
 
-Entity* ChildNamed(const Entity& parent, std::string_view name) {
-  for (Entity* child : parent.Children())
-    if (child->Name() == name) return child;
+// A racer's part of the given kind: a child entity of the racer, or null.
+Entity* PartOf(const Entity& racer, MeshKind kind) {
+  for (Entity* child : racer.Children())
+    if (KindOf(*child) == kind) return child;
   return nullptr;
+}
+
+// A part without a look of its own draws plain: white paint, its mesh's own size.
+glm::vec4 PaintOf(const Entity* part) {
+  const Appearance* look = part ? part->GetComponent<Appearance>() : nullptr;
+  return look ? look->paint : glm::vec4(1.0f);
+}
+glm::vec3 SizeOf(const Entity* part) {
+  const Appearance* look = part ? part->GetComponent<Appearance>() : nullptr;
+  return look ? look->DrawnSize() : glm::vec3(1.0f);
 }
 
 // The rider's body sits this high above the racer's origin; the rider mesh is built about the origin.
@@ -165,38 +172,29 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
   world.DrawGround(groundY_, kGrass);
   DrawRails(world);
 
-  // Racers: the player's root, and every other root entity that rides a rail.
-  std::vector<Entity*> rivals;
-  Entity* player = nullptr;
+  // Racers before the props, each in its own paint.
   ForEachActiveEntity(engine, [&](Entity& e) {
-    if (e.Parent()) return;
-    if (e.Name() == "Player" || e.CompareTag("Player")) {
-      if (!player) player = &e;
-    } else if (e.GetComponent<SplineFollower>()) {
-      rivals.push_back(&e);
-    }
+    if (const Appearance* look = e.GetComponent<Appearance>(); look && look->mesh == MeshKind::Racer)
+      DrawRacer(world, e, look->paint, time);
   });
-  if (player) DrawRacer(world, *player, kPlayerPaint, time);
-  for (std::size_t i = 0; i < rivals.size(); ++i)
-    DrawRacer(world, *rivals[i], kRivalPaints[i % kRivalPaints.size()], time);
-
-  DrawTagged(engine, world, time);
+  DrawProps(engine, world, time);
   scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { DrawParticle(world, p); });
   world.EndFrame();
 }
 
 void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time) {
   // After a fall the trolley and the rider fly apart under physics, so each is drawn where its own body is.
-  const Entity* trolley = ChildNamed(root, "Trolley");
-  const Entity* rider = ChildNamed(root, "Stickman");
+  // A racer without a trolley or a rider part of its own has them drawn at its origin.
+  const Entity* trolley = PartOf(root, MeshKind::Trolley);
+  const Entity* rider = PartOf(root, MeshKind::Rider);
   const Entity& trolleyBody = trolley ? *trolley : root;
-  const glm::mat4 trolleyPose = PoseOf(trolleyBody);
-  world.Draw(meshes_->Trolley(), trolleyPose, paint);
+  world.Draw(meshes_->Trolley(), glm::scale(PoseOf(trolleyBody), SizeOf(trolley)), paint * PaintOf(trolley));
   const std::string& animation = scene_probe::PoseOf(root);
   if (animation != "Vanish") {
-    const glm::mat4 riderPose = rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root);
-    world.Draw(meshes_->Rider(animation), riderPose);
-    world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, paint);
+    const glm::mat4 riderPose =
+        glm::scale(rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root), SizeOf(rider));
+    world.Draw(meshes_->Rider(animation), riderPose, PaintOf(rider));
+    world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, paint * PaintOf(rider));
   }
 
   // The shadow stays on the rail while the trolley rides it and drops to the ground once it is thrown.
@@ -207,9 +205,9 @@ void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& pa
   const float lift = std::max(at.y - shadowY, 0.0f);
   world.DrawShadow({at.x, shadowY, at.z}, 1.3f + 0.1f * lift, 0.5f / (1.0f + 0.4f * lift));
 
-  const Entity* nitro = ChildNamed(root, "Nitro");
-  if (nitro && nitro->ActiveInHierarchy()) DrawNitroJet(world, *nitro, trolleyBody.Forward(), time);
-
+  // The flame burns while its part is switched on.
+  const Entity* jet = PartOf(root, MeshKind::NitroJet);
+  if (jet && jet->ActiveInHierarchy()) DrawNitroJet(world, *jet, trolleyBody.Forward(), time);
 }
 
 void SceneDrawer::DrawParticle(Renderer3D& world, const ParticleSample& p) {
@@ -248,52 +246,66 @@ void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const gl
   world.DrawStreak(from, from + back * 1.5f, 0.25f, {1.0f, 0.95f, 0.7f, 0.8f});
 }
 
-void SceneDrawer::DrawTagged(Engine& engine, Renderer3D& world, float time) {
+void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
   std::erase_if(brickedWalls_, [](const Ref<Entity>& wall) { return !wall.Get(); });
   int brickIndex = 0;
   ForEachActiveEntity(engine, [&](Entity& e) {
-    // Bricks fly free once a wall bursts, so they are drawn wherever they are.
-    if (StartsWith(e.Name(), "Brick")) {
-      const float shade = 0.88f + 0.12f * std::sin(static_cast<float>(brickIndex++) * 2.7f);
-      // The brick mesh is a unit box, sized like the brick's collider so that a wall stands closed.
-      glm::vec3 size(0.98f, 0.48f, 0.48f);
-      if (auto* box = e.GetComponent<BoxCollider>()) size = box->size * e.LossyScale();
-      world.Draw(meshes_->Brick(), glm::scale(PoseOf(e), size), {0.86f * shade, 0.36f * shade, 0.24f * shade, 1.0f});
-      return;
-    }
-    const std::string& tag = e.Tag();
-    // A tagged prop's tagged parts belong to it.
-    if (tag == "Untagged" || (e.Parent() && e.Parent()->CompareTag(tag))) return;
-    if (tag == "Obstacle") {
-      // A wall without bricks of its own (not laid out in the level yet) still shows where it stands.
-      // One whose bricks have all flown off stays empty.
-      bool hasBricks = false;
-      for (Entity* child : e.Children()) hasBricks = hasBricks || StartsWith(child->Name(), "Brick");
-      const Ref<Entity> wall(&e);
-      const bool hadBricks = std::find(brickedWalls_.begin(), brickedWalls_.end(), wall) != brickedWalls_.end();
-      if (hasBricks && !hadBricks) brickedWalls_.push_back(wall);
-      if (!hasBricks && !hadBricks) world.Draw(meshes_->Wall(), UprightPoseOf(e));
-    } else if (tag == "Modificator") {
-      // A pickup that was taken shrinks away in a flash over its vanish state.
-      const scene_probe::PoseSample pose = scene_probe::PoseAndTimeOf(e);
-      const float gone = *pose.state == "Vanish" ? std::clamp(pose.normalized, 0.0f, 1.0f) : 0.0f;
-      if (gone >= 1.0f) return;
-      const float scale = 1.0f - gone * gone;
-      const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f) + 0.8f * gone, 0.0f);
-      const glm::mat4 spin = glm::rotate(PlaceAt(at, glm::vec3(scale)), time * (2.5f + 20.0f * gone), kUp);
-      world.Draw(meshes_->NitroCan(), spin);
-      world.DrawParticle(at, 2.0f + 3.0f * gone, {0.3f, 0.85f, 1.0f, 0.5f * (1.0f - gone) + 0.4f * gone * (1.0f - gone)},
-                         ParticleBlend::Additive);
-      world.DrawShadow(e.Position(), 0.5f * scale, 0.3f);
-    } else if (tag == "RailModificator") {
-      const float pulse = 0.75f + 0.25f * std::sin(time * 6.0f);
-      world.Draw(meshes_->Chevrons(), PoseOf(e), {pulse, pulse, pulse, 1.0f});
-      world.DrawParticle(e.Position() + glm::vec3(0.0f, 0.2f, 0.0f), 2.4f, {1.0f, 0.8f, 0.2f, 0.35f * pulse},
-                         ParticleBlend::Additive);
-    } else if (tag == "Finish") {
-      world.Draw(meshes_->FinishArch(), UprightPoseOf(e));
-    } else if (tag == "Edge") {
-      world.Draw(meshes_->BufferStop(), UprightPoseOf(e));
+    const Appearance* look = e.GetComponent<Appearance>();
+    if (!look) return;
+    switch (look->mesh) {
+      case MeshKind::Brick: {
+        // Bricks fly free once a wall bursts, so they are drawn wherever they are, each a shade apart.
+        const float shade = 0.88f + 0.12f * std::sin(static_cast<float>(brickIndex++) * 2.7f);
+        world.Draw(meshes_->Brick(), glm::scale(PoseOf(e), look->DrawnSize()),
+                   look->paint * glm::vec4(shade, shade, shade, 1.0f));
+        break;
+      }
+      case MeshKind::Wall: {
+        // A wall without bricks of its own (not laid out in the level yet) still shows where it stands.
+        // One whose bricks have all flown off stays empty.
+        bool hasBricks = false;
+        for (Entity* child : e.Children()) hasBricks = hasBricks || KindOf(*child) == MeshKind::Brick;
+        const Ref<Entity> wall(&e);
+        const bool hadBricks = std::find(brickedWalls_.begin(), brickedWalls_.end(), wall) != brickedWalls_.end();
+        if (hasBricks && !hadBricks) brickedWalls_.push_back(wall);
+        if (!hasBricks && !hadBricks)
+          world.Draw(meshes_->Wall(), glm::scale(UprightPoseOf(e), look->DrawnSize()), look->paint);
+        break;
+      }
+      case MeshKind::NitroCan: {
+        // A pickup that was taken shrinks away in a flash over its vanish state.
+        const scene_probe::PoseSample pose = scene_probe::PoseAndTimeOf(e);
+        const float gone = *pose.state == "Vanish" ? std::clamp(pose.normalized, 0.0f, 1.0f) : 0.0f;
+        if (gone >= 1.0f) break;
+        const float scale = 1.0f - gone * gone;
+        const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f) + 0.8f * gone, 0.0f);
+        const glm::mat4 spin = glm::rotate(PlaceAt(at, look->DrawnSize() * scale), time * (2.5f + 20.0f * gone), kUp);
+        world.Draw(meshes_->NitroCan(), spin, look->paint);
+        world.DrawParticle(at, 2.0f + 3.0f * gone, {0.3f, 0.85f, 1.0f, 0.5f * (1.0f - gone) + 0.4f * gone * (1.0f - gone)},
+                           ParticleBlend::Additive);
+        world.DrawShadow(e.Position(), 0.5f * scale, 0.3f);
+        break;
+      }
+      case MeshKind::Chevrons: {
+        const float pulse = 0.75f + 0.25f * std::sin(time * 6.0f);
+        world.Draw(meshes_->Chevrons(), glm::scale(PoseOf(e), look->DrawnSize()),
+                   look->paint * glm::vec4(pulse, pulse, pulse, 1.0f));
+        world.DrawParticle(e.Position() + glm::vec3(0.0f, 0.2f, 0.0f), 2.4f, {1.0f, 0.8f, 0.2f, 0.35f * pulse},
+                           ParticleBlend::Additive);
+        break;
+      }
+      case MeshKind::FinishArch:
+        world.Draw(meshes_->FinishArch(), glm::scale(UprightPoseOf(e), look->DrawnSize()), look->paint);
+        break;
+      case MeshKind::BufferStop:
+        world.Draw(meshes_->BufferStop(), glm::scale(UprightPoseOf(e), look->DrawnSize()), look->paint);
+        break;
+      // Racers and their parts are drawn with their racer; None is not seen.
+      case MeshKind::Racer:
+      case MeshKind::Trolley:
+      case MeshKind::Rider:
+      case MeshKind::NitroJet:
+      case MeshKind::None: break;
     }
   });
 }

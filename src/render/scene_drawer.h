@@ -23,8 +23,8 @@ class Renderer2D;
 class Renderer3D;
 
 // Draws what the engine's loaded scenes hold: the world seen from the game's camera (rails, racers,
-// walls, pickups, boosters, the finish) and then the UI. Knows the game only by tags, names and engine
-// components, and draws whatever part of a level is there.
+// walls, pickups, boosters, the finish) and then the UI. Knows the game only by engine components (an
+// entity is drawn as its Appearance says), and draws whatever part of a level is there.
 class SceneDrawer {
  public:
   SceneDrawer();  // needs a current GL context
@@ -58,10 +58,6 @@ class SceneDrawer {
     Ref<RailSpline> rail;
     std::vector<RailPiece> pieces;
   };
-  struct Racer {
-    Entity* root;
-    bool player;
-  };
 
   void UpdateRailCache(const std::vector<RailSpline*>& rails);
   void DrawRails(Renderer3D& world);
@@ -69,7 +65,7 @@ class SceneDrawer {
   void DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time);
   void DrawParticle(Renderer3D& world, const ParticleSample& particle);
   void DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time);
-  void DrawTagged(Engine& engine, Renderer3D& world, float time);
+  void DrawProps(Engine& engine, Renderer3D& world, float time);
 
   std::unique_ptr<SceneMeshes> meshes_;
   std::vector<CachedRail> rails_;

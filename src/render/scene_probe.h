@@ -24,7 +24,7 @@ struct ParticleSample {
 };
 
 // What the drawer asks of the animation, particle and camera systems, kept in one place so the drawer
-// itself only knows entities, tags and rails.
+// itself only knows entities, their looks and rails.
 namespace scene_probe {
 
 // The pose of the camera the game shows; false when there is nothing to look at.

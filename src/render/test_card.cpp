@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "render/font.h"
 #include "render/mesh_builder.h"
@@ -23,17 +22,6 @@ constexpr float kTrackLength = 160.0f;
 
 // Gentle hills so slopes show; the three rails share the profile.
 float TrackHeight(float z) { return 0.6f + 1.4f * std::sin(z * 0.035f) * std::min(std::max(z - 10.0f, 0.0f) / 30.0f, 1.0f); }
-
-glm::mat4 Place(glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f)) {
-  return glm::scale(glm::translate(glm::mat4(1.0f), at), scale);
-}
-
-// A limb from `a` to `b`: a capsule is built along y, so turn y onto the limb.
-glm::mat4 Limb(glm::vec3 a, glm::vec3 b) {
-  const glm::vec3 axis = b - a;
-  const glm::quat turn(glm::vec3(0.0f, 1.0f, 0.0f), glm::normalize(axis));
-  return glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(turn);
-}
 
 Mesh BuildTrack() {
   MeshBuilder builder;
@@ -52,47 +40,9 @@ Mesh BuildTrack() {
       const float y = TrackHeight(z + 2.0f);
       const float slope = std::atan2(TrackHeight(z + 4.0f) - TrackHeight(z), 4.0f);
       builder.AddBox({1.9f, 0.3f, 4.05f}, bed,
-                     glm::rotate(Place({x, y - 0.12f, z + 2.0f}), -slope, glm::vec3(1.0f, 0.0f, 0.0f)));
+                     glm::rotate(PlaceAt({x, y - 0.12f, z + 2.0f}), -slope, glm::vec3(1.0f, 0.0f, 0.0f)));
     }
   }
-  return Mesh(builder.Data());
-}
-
-Mesh BuildTrolley() {
-  MeshBuilder builder;
-  const glm::vec4 paint(1.0f, 1.0f, 1.0f, 1.0f), dark(0.16f, 0.17f, 0.22f, 1.0f), trim(0.95f, 0.82f, 0.25f, 1.0f);
-  builder.AddBox({1.3f, 0.22f, 1.9f}, paint, Place({0.0f, 0.42f, 0.0f}));
-  builder.AddBox({1.36f, 0.08f, 1.96f}, trim, Place({0.0f, 0.56f, 0.0f}));
-  // Lever post and handle the rider pumps.
-  builder.AddCylinder(0.05f, 0.7f, 10, dark, Place({0.0f, 0.9f, 0.35f}));
-  builder.AddCylinder(0.04f, 0.9f, 10, dark,
-                      glm::rotate(Place({0.0f, 1.25f, 0.35f}), glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
-  for (const float x : {-kGauge, kGauge})
-    for (const float z : {-0.6f, 0.6f})
-      builder.AddCylinder(0.2f, 0.1f, 16, dark,
-                          glm::rotate(Place({x, 0.28f, z}), glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
-  return Mesh(builder.Data());
-}
-
-Mesh BuildRider() {
-  MeshBuilder builder;
-  const glm::vec4 ink(0.10f, 0.11f, 0.15f, 1.0f);
-  const float r = 0.07f;
-  const glm::vec3 hip(0.0f, 1.15f, -0.1f), neck(0.0f, 1.85f, 0.05f), head(0.0f, 2.1f, 0.1f);
-  const glm::vec3 hand(0.0f, 1.25f, 0.35f);
-  const auto limb = [&](glm::vec3 a, glm::vec3 b) {
-    builder.AddCapsule(r, glm::length(b - a) + 2.0f * r, 10, ink, Limb(a, b));
-  };
-  limb(hip, neck);
-  for (const float side : {-1.0f, 1.0f}) {
-    const glm::vec3 knee(side * 0.22f, 0.95f, 0.12f), foot(side * 0.3f, 0.62f, -0.05f);
-    limb(hip, knee);
-    limb(knee, foot);
-    const glm::vec3 elbow(side * 0.3f, 1.5f, 0.25f);
-    limb(neck + glm::vec3(0.0f, -0.08f, 0.0f), elbow);
-    limb(elbow, hand + glm::vec3(side * 0.3f, 0.0f, 0.0f));
-  }
-  builder.AddSphere(0.22f, 12, 18, ink, Place(head));
   return Mesh(builder.Data());
 }
 
@@ -100,14 +50,7 @@ Mesh BuildRider() {
 
 TestCard::TestCard()
     : track_(BuildTrack()),
-      sleeper_(MeshBuilder().AddBox({1.8f, 0.12f, 0.32f}, glm::vec4(0.55f, 0.36f, 0.22f, 1.0f)).Data()),
-      trolley_(BuildTrolley()),
-      rider_(BuildRider()),
-      brick_(MeshBuilder().AddBox({0.62f, 0.3f, 0.32f}, glm::vec4(1.0f)).Data()),
-      pickup_(MeshBuilder()
-                  .AddCylinder(0.32f, 0.7f, 20, glm::vec4(0.2f, 0.9f, 1.0f, 1.0f))
-                  .AddCone(0.32f, 0.35f, 20, glm::vec4(1.0f), Place({0.0f, 0.52f, 0.0f}))
-                  .Data()) {}
+      sleeper_(MeshBuilder().AddBox({1.8f, 0.12f, 0.32f}, glm::vec4(0.55f, 0.36f, 0.22f, 1.0f)).Data()) {}
 
 void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport, float time) const {
   Camera camera;
@@ -121,7 +64,7 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   world.Draw(track_, glm::mat4(1.0f));
   for (const float x : kRailX)
     for (float z = -10.0f; z < kTrackLength; z += 1.1f)
-      world.Draw(sleeper_, Place({x, TrackHeight(z) + 0.05f, z}));
+      world.Draw(sleeper_, PlaceAt({x, TrackHeight(z) + 0.05f, z}));
 
   // The player on the middle rail, two rivals ahead on the sides.
   struct Racer {
@@ -133,24 +76,19 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
                                         {4.0f, 15.0f, {0.62f, 0.36f, 0.95f, 1.0f}}}};
   for (const Racer& racer : racers) {
     const glm::vec3 at(racer.x, TrackHeight(racer.z) + 0.12f, racer.z);
-    world.Draw(trolley_, Place(at), racer.paint);
-    world.Draw(rider_, Place(at));
+    world.Draw(meshes_.Trolley(), PlaceAt(at), racer.paint);
+    world.Draw(meshes_.Rider("Ride"), PlaceAt(at));
+    world.Draw(meshes_.Rider("Ride", SceneMeshes::RiderPart::Cap), PlaceAt(at), racer.paint);
     world.DrawShadow(at + glm::vec3(0.0f, 0.12f, 0.0f), 1.3f, 0.5f);
   }
 
-  // A brick wall across the middle rail, each brick a shade off so it reads as bricks.
+  // A brick wall across the middle rail.
   const float wallZ = 24.0f;
-  for (int row = 0; row < 6; ++row)
-    for (int column = 0; column < 4; ++column) {
-      const float x = -0.96f + 0.64f * static_cast<float>(column) + (row % 2 ? 0.32f : 0.0f);
-      const float shade = 0.9f + 0.1f * std::sin(static_cast<float>(row * 7 + column * 3));
-      world.Draw(brick_, Place({x, TrackHeight(wallZ) + 0.35f + 0.31f * static_cast<float>(row), wallZ}),
-                 glm::vec4(0.86f * shade, 0.36f * shade, 0.24f * shade, 1.0f));
-    }
+  world.Draw(meshes_.Wall(), PlaceAt({0.0f, TrackHeight(wallZ) + 0.2f, wallZ}));
 
   // A nitro pickup on the left rail with a glow.
   const glm::vec3 pickup(-4.0f, TrackHeight(30.0f) + 1.0f, 30.0f);
-  world.Draw(pickup_, Place(pickup));
+  world.Draw(meshes_.NitroCan(), PlaceAt(pickup));
   world.DrawShadow({pickup.x, TrackHeight(30.0f) + 0.25f, pickup.z}, 0.6f, 0.35f);
   world.DrawParticle(pickup, 2.2f, {0.3f, 0.9f, 1.0f, 0.55f}, ParticleBlend::Additive);
 

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "render/mesh.h"
+#include "render/scene_meshes.h"
 
 namespace sr {
 
@@ -11,7 +12,8 @@ class Renderer2D;
 class Renderer3D;
 
 // A fixed little race scene with a HUD, for eyeballing the renderer on a new device or driver and for the
-// renderer's own screenshot test. Builds its meshes at construction (needs a GL context).
+// renderer's own screenshot test. Racers, the wall and the pickup are the game's own meshes, so the card shows
+// what a level shows. Builds its meshes at construction (needs a GL context).
 class TestCard {
  public:
   TestCard();
@@ -19,12 +21,9 @@ class TestCard {
   void Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport, float time) const;
 
  private:
+  SceneMeshes meshes_;
   Mesh track_;
   Mesh sleeper_;
-  Mesh trolley_;
-  Mesh rider_;
-  Mesh brick_;
-  Mesh pickup_;
 };
 
 }  // namespace sr

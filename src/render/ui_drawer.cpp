@@ -76,7 +76,7 @@ void UiDrawer::Collect(Engine& engine, UiDrawList& out) const {
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  const double now = engine.Time().time;
+  const double now = engine.Time().unscaledTime;  // presses and pulses go on while the game is paused
   for (Canvas* canvas : canvases) CollectEntity(canvas->GetEntity(), canvas->ScaleFactor(), now, {}, out);
 }
 
@@ -88,8 +88,8 @@ void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Sque
     const bool live = button && button->IsActiveAndEnabled();
     const bool pressed = live && button->lastClickTime >= 0 && now - button->lastClickTime < kPressSeconds;
     if (pressed) ScaleAbout(screen.Center(), kPressScale, squeeze.offset, squeeze.scale);
-    // The start button breathes gently, inviting the first tap.
-    if (live && !pressed && entity.Name() == kPulsingButton)
+    // A button that asks for attention (the start button) breathes gently, inviting the first tap.
+    if (live && !pressed && button->pulse)
       ScaleAbout(screen.Center(), 1.0f + kPulseAmount * static_cast<float>(std::sin(now * 2.0 * 3.14159265 / kPulseSeconds)),
                  squeeze.offset, squeeze.scale);
 

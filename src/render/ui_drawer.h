@@ -16,8 +16,7 @@ class UiDrawer {
   // Pressed buttons shrink for this long, then spring back.
   static constexpr double kPressSeconds = 0.15;
   static constexpr float kPressScale = 0.92f;
-  // The button that pulses while it waits for the first tap.
-  static constexpr const char* kPulsingButton = "StartButton";
+  // How a button that asks for attention (Button::pulse) breathes.
   static constexpr double kPulseSeconds = 1.3;
   static constexpr float kPulseAmount = 0.045f;
   // Texts at least this many pixels high get a drop shadow.

@@ -64,6 +64,24 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   EXPECT_EQ(RunGame("--frobnicate").status, 2);
 }
 
+TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
+  const std::filesystem::path source(STICKRAIL_SOURCE_DIR);
+  const std::string parser = Slurp(source / "src/app/command_line.cpp");
+  const std::string readme = Slurp(source / "README.md");
+  const std::string help = RunGame("--help").out;
+  int options = 0;
+  const std::string marker = "a == \"--";
+  for (size_t at = parser.find(marker); at != std::string::npos; at = parser.find(marker, at + 1)) {
+    const size_t start = at + marker.size() - 2;
+    const std::string option = parser.substr(start, parser.find('"', start) - start);
+    ++options;
+    EXPECT_NE(help.find("[" + option), std::string::npos) << option << " is not in the usage line of --help";
+    EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option << " is not explained in --help";
+    EXPECT_NE(readme.find("[" + option), std::string::npos) << option << " is not in the README";
+  }
+  EXPECT_GT(options, 20);
+}
+
 TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.0 tap 10\n", "s.txt:1:"},
@@ -108,6 +126,22 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
                      true);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("bad.txt:1:"), std::string::npos) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
+  struct Case { const char* keys; const char* result; };
+  // The keys skip the once-per-level guard, so a later key overrides an earlier one.
+  const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
+                        {"0.5 key S\n0.7 key A\n", "won"}};
+  auto dir = TempDir();
+  for (const Case& c : cases) {
+    std::ofstream(dir / "keys.txt") << c.keys << "1.0 quit\n";
+    auto run = RunGame("--headless --dev --scene 1 --script " + (dir / "keys.txt").string() + " --data-dir " +
+                       (dir / "d").string());
+    EXPECT_EQ(run.status, 0) << c.keys;
+    EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos) << c.keys << run.out;
+  }
   std::filesystem::remove_all(dir);
 }
 

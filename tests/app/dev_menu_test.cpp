@@ -5,6 +5,7 @@
 
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
+#include "game/core/debug_tools.h"
 #include "render/imgui_layer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
@@ -17,13 +18,18 @@ namespace {
 class DevMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A boot scene and three levels.
+    // A boot scene and three levels; the levels carry the developer tools as the shipped ones do.
     h_.WriteAsset("build.json", R"({"scenes": ["boot.json", "a.json", "b.json", "c.json"]})");
-    for (const char* scene : {"boot.json", "a.json", "b.json", "c.json"}) h_.WriteAsset(scene, R"({"entities": []})");
+    h_.WriteAsset("boot.json", R"({"entities": []})");
+    for (const char* scene : {"a.json", "b.json", "c.json"})
+      h_.WriteAsset(scene, R"({"entities": [{"name": "Game", "components": [{"type": "Observer"},
+        {"type": "LevelManager"}, {"type": "DebugTools", "levelNumberToSet": 3}]}]})");
     h_.engine().SetPrefs(&prefs_);
     prefs_.SetInt("currentLevel", 2);
     prefs_.SetInt("Finished", 1);
+    h_.engine().LoadSceneNow(1);
   }
+  DebugTools& Tools() { return *h_.engine().FindFirst<DebugTools>(); }
   test::SceneHarness h_;
   PrefsStore prefs_{h_.dataDir() / "prefs.json", nullptr};
 };
@@ -31,29 +37,40 @@ class DevMenuTest : public ::testing::Test {
 TEST_F(DevMenuTest, ResetCommandsForgetTheLevelButNotThatTheGameWasFinished) {
   for (auto command : {&DevMenu::ResetAll, &DevMenu::ResetLevelData, &DevMenu::CleanPrefs}) {
     prefs_.SetInt("currentLevel", 2);
-    command(h_.engine());
+    EXPECT_NE(command(h_.engine()).find("stored level cleared"), std::string::npos);
     EXPECT_FALSE(prefs_.HasKey("currentLevel"));
     EXPECT_EQ(prefs_.GetInt("Finished"), 1);
   }
 }
 
-TEST_F(DevMenuTest, SetLevelDataStoresOnlyLevelsOfTheBuild) {
+TEST_F(DevMenuTest, SetLevelDataStoresTheScenesLevelNumberToSetIfTheBuildHasIt) {
   EXPECT_EQ(DevMenu::LevelCount(h_.engine()), 3);
+  // As the scene sets it, before anyone edits the menu's level field.
+  EXPECT_EQ(DevMenu::SetLevelData(h_.engine()), "Set level data: Stored level 3");
+  EXPECT_EQ(prefs_.GetInt("currentLevel"), 3);
   for (const auto& [level, ok] : {std::pair{1, true}, {3, true}, {0, false}, {4, false}, {-2, false}}) {
     prefs_.SetInt("currentLevel", 2);
-    bool stored = true;
-    DevMenu::SetLevelData(h_.engine(), level, stored);
-    EXPECT_EQ(stored, ok) << level;
-    EXPECT_EQ(prefs_.GetInt("currentLevel"), ok ? level : 2) << level;
+    Tools().levelNumberToSet = level;
+    const std::string message = DevMenu::SetLevelData(h_.engine());
+    EXPECT_EQ(prefs_.GetInt("currentLevel"), ok ? level : 2) << level << ": " << message;
+    EXPECT_EQ(message, "Set level data: " + Tools().LastMessage());
   }
 }
 
-TEST(DevMenuWithoutPrefs, CommandsDoNothing) {
-  test::SceneHarness h;
-  bool stored = true;
-  EXPECT_EQ(DevMenu::SetLevelData(h.engine(), 1, stored), "no preference store");
-  EXPECT_FALSE(stored);
-  EXPECT_EQ(DevMenu::ResetAll(h.engine()), "no preference store");
+TEST_F(DevMenuTest, WithoutTheToolsOrAStoreTheCommandsSaySoAndDoNothing) {
+  h_.engine().LoadSceneNow(0);  // the boot scene has no developer tools
+  for (auto command : {&DevMenu::ResetAll, &DevMenu::ResetLevelData, &DevMenu::SetLevelData})
+    EXPECT_EQ(command(h_.engine()), "no developer tools in this scene");
+  EXPECT_EQ(DevMenu::CleanPrefs(h_.engine()), "no level manager in this scene");
+  EXPECT_EQ(prefs_.GetInt("currentLevel"), 2);
+
+  test::SceneHarness bare;
+  bare.WriteAsset("build.json", R"({"scenes": ["boot.json", "a.json"]})");
+  bare.WriteAsset("boot.json", R"({"entities": []})");
+  bare.WriteAsset("a.json", R"({"entities": [{"name": "Game", "components": [{"type": "DebugTools"}]}]})");
+  bare.engine().LoadSceneNow(1);
+  EXPECT_EQ(DevMenu::SetLevelData(bare.engine()), "Set level data: no preference store");
+  EXPECT_EQ(DevMenu::ResetAll(bare.engine()), "Reset ALL!: no preference store");
 }
 
 }  // namespace

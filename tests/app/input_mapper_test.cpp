@@ -113,11 +113,10 @@ TEST_F(InputMapperTest, ArrowKeysSwipeFromTheCentreOverTwoFrames) {
 }
 
 TEST_F(InputMapperTest, HostKeysGoToTheHostAndOtherKeysToTheGame) {
-  EXPECT_EQ(Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE)), HostAction::Pause);
   EXPECT_EQ(Handle(KeyEvent(SDL_KEYDOWN, SDLK_F1)), HostAction::ToggleDevMenu);
   EXPECT_EQ(Handle(KeyEvent(SDL_KEYDOWN, SDLK_F11)), HostAction::ToggleFullscreen);
   EXPECT_EQ(Handle(KeyEvent(SDL_KEYDOWN, SDLK_F12)), HostAction::Screenshot);
-  SDL_Event repeat = KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+  SDL_Event repeat = KeyEvent(SDL_KEYDOWN, SDLK_F11);
   repeat.key.repeat = 1;
   EXPECT_EQ(Handle(repeat), HostAction::None);
 
@@ -126,8 +125,14 @@ TEST_F(InputMapperTest, HostKeysGoToTheHostAndOtherKeysToTheGame) {
   NextFrame();
   EXPECT_TRUE(input_.GetKeyDown(Key::R));
   EXPECT_TRUE(input_.GetKeyDown(Key::Space));
-  EXPECT_FALSE(input_.GetKeyDown(Key::Escape));
   EXPECT_FALSE(input_.GetKeyDown(Key::F1));
+
+  // Escape and a phone's Back button are the game's: they pause and close its menus.
+  for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    EXPECT_EQ(Handle(KeyEvent(SDL_KEYDOWN, back)), HostAction::None);
+    NextFrame();
+    EXPECT_TRUE(input_.GetKeyDown(Key::Escape));
+  }
 
   Handle(KeyEvent(SDL_KEYUP, SDLK_r));
   NextFrame();

@@ -51,6 +51,8 @@ struct BadInput {
   const char* place;  // a JSON path or a line, named in the message
   bool asScript = false;
 };
+// ctest shows a case by this instead of a dump of its bytes.
+void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
 
 struct RunResult {
   int status = -1;

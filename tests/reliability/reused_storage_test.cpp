@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_component.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
@@ -52,8 +53,8 @@ class Counter : public sr::Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(Switcher)
-SR_REGISTER_COMPONENT(Counter)
+SR_TEST_COMPONENT(Switcher)
+SR_TEST_COMPONENT(Counter)
 
 TEST(ReusedStorage, WalksNestedInHooksEachFinishTheirOwnEntities) {
   std::vector<std::string> walk;

@@ -46,6 +46,8 @@ struct SolidCase {
   float volume;
   float tolerance;  // relative; faceted round shapes come out a little small
 };
+// ctest shows a case by this instead of a dump of its bytes.
+void PrintTo(const SolidCase& c, std::ostream* out) { *out << c.name; }
 
 class RenderMeshSolids : public ::testing::TestWithParam<SolidCase> {};
 

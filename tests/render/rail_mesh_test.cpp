@@ -24,8 +24,8 @@ Extent ExtentOf(const MeshData& mesh) {
 TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
   test::SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "High", "position": [4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0, 3, 0], [0, 3, 20], [0, 3, 40]]}]},
-    {"name": "Low", "components": [{"type": "sr::RailSpline", "points": [[0, 0.5, 0], [0, 0.5, 40]]}]}]})");
+    {"name": "High", "position": [4, 0, 0], "components": [{"type": "RailSpline", "points": [[0, 3, 0], [0, 3, 20], [0, 3, 40]]}]},
+    {"name": "Low", "components": [{"type": "RailSpline", "points": [[0, 0.5, 0], [0, 0.5, 40]]}]}]})");
   const RailSpline& high = *h.Find("High")->GetComponent<RailSpline>();
   const RailSpline& low = *h.Find("Low")->GetComponent<RailSpline>();
   EXPECT_NEAR(LowestRailHeight(high), 3.0f, 1e-3f);
@@ -45,7 +45,7 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
 TEST(RailMesh, StretchesJoinIntoTheWholeRailAndFarOnesArePlainer) {
   test::SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Rail", "components": [{"type": "sr::RailSpline", "points": [[0, 3, 0], [2, 3, 50], [0, 3, 100]]}]}]})");
+    {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 3, 0], [2, 3, 50], [0, 3, 100]]}]}]})");
   const RailSpline& rail = *h.Find("Rail")->GetComponent<RailSpline>();
   const double length = rail.Length();
   RailMeshSettings settings;

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
+#include "render/screenshot.h"
 #include "render/window.h"
 #include "support/scene_harness.h"
 
@@ -12,12 +15,26 @@ namespace sr {
 namespace {
 
 constexpr const char* kTrack = R"({"entities": [
-  {"name": "Left", "components": [{"type": "sr::RailSpline", "points": [[-4, 1, 0], [-4, 1, 60]]}]},
-  {"name": "Right", "components": [{"type": "sr::RailSpline", "points": [[4, 2, 0], [4, 2, 60]]}]},
-  {"name": "Player", "tag": "Player", "position": [0, 1, 0]},
-  {"name": "Wall", "tag": "Obstacle", "position": [0, 1, 20], "children": [
-    {"name": "Brick1", "position": [0, 1.2, 20]}, {"name": "Brick2", "position": [0.6, 1.2, 20]}]}
+  {"name": "Left", "components": [{"type": "RailSpline", "points": [[-4, 1, 0], [-4, 1, 60]]}]},
+  {"name": "Right", "components": [{"type": "RailSpline", "points": [[4, 2, 0], [4, 2, 60]]}]},
+  {"name": "Player", "position": [0, 1, 0], "components": [{"type": "Appearance", "mesh": "Racer"}]},
+  {"name": "Wall", "position": [0, 1, 20], "components": [{"type": "Appearance", "mesh": "Wall"}], "children": [
+    {"name": "Brick1", "position": [0, 1.2, 20], "components": [{"type": "Appearance", "mesh": "Brick"}]},
+    {"name": "Brick2", "position": [0.6, 1.2, 20], "components": [{"type": "Appearance", "mesh": "Brick"}]}]}
 ]})";
+
+// Pixels of a bright paint in a band of the picture, whatever light and shade do to it.
+enum class Paint { Magenta, Yellow };
+int PaintedPixels(const PixelImage& shot, Paint paint, float fromX = 0.0f, float toX = 1.0f) {
+  int count = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = static_cast<int>(fromX * shot.width); x < static_cast<int>(toX * shot.width); ++x) {
+      const glm::ivec4 c(shot.At(x, y));
+      const int a = c.r, b = paint == Paint::Magenta ? c.b : c.g, other = paint == Paint::Magenta ? c.g : c.b;
+      if (a > 90 && b > 90 && std::abs(a - b) < std::max(a, b) / 4 && other < std::min(a, b) / 2) ++count;
+    }
+  return count;
+}
 
 // Needs a GL context: run under xvfb-run.
 class SceneDrawerTest : public ::testing::Test {
@@ -41,6 +58,13 @@ class SceneDrawerTest : public ::testing::Test {
   int Draw() {
     drawer_->DrawWorld(h_.engine(), *world_, window_->DrawableSize());
     return world_->DrawCalls();
+  }
+  PixelImage Shot() {
+    window_->PollEvents();
+    Draw();
+    PixelImage shot = Screenshot::Capture(window_->DrawableSize());
+    window_->Swap();
+    return shot;
   }
 
   test::SceneHarness h_;
@@ -73,7 +97,7 @@ TEST_F(SceneDrawerTest, DrawsOnlyTheStretchesOfTrackInView) {
   // A long straight rail seen from its start: the far end is lost in the fog and a stretch behind the
   // camera is out of view, so neither is drawn.
   h_.LoadScene(R"({"entities": [
-    {"name": "Long", "components": [{"type": "sr::RailSpline", "points": [[0, 1, -100], [0, 1, 900]]}]}]})");
+    {"name": "Long", "components": [{"type": "RailSpline", "points": [[0, 1, -100], [0, 1, 900]]}]}]})");
   h_.Step();
   Draw();
   const int pieces = static_cast<int>(std::ceil(1000.0 / SceneDrawer::kRailPieceLength));
@@ -93,6 +117,56 @@ TEST_F(SceneDrawerTest, AWallWhoseBricksFlewOffStaysEmpty) {
   h_.Find("Brick2")->SetActive(false);
   // Two bricks were one instanced draw; the wall stand-in would be another mesh and another draw.
   EXPECT_EQ(Draw(), withBricks - 1);
+}
+
+TEST_F(SceneDrawerTest, DrawsWhatTheAppearanceSaysWhateverTheNameOrTag) {
+  h_.LoadScene(R"({"entities": []})");
+  h_.Step();
+  const int nothing = Draw();
+  // Names and tags the game uses draw nothing by themselves...
+  h_.LoadScene(R"({"entities": [{"name": "Finish", "tag": "Finish"}, {"name": "Edge", "tag": "Edge"},
+    {"name": "Nitro", "tag": "Modificator"}, {"name": "Brick_0_0"}, {"name": "Player", "tag": "Player"}]})");
+  h_.Step();
+  EXPECT_EQ(Draw(), nothing);
+  // ...and an entity of any name draws the mesh its Appearance names; None stays unseen.
+  for (const char* mesh : {"FinishArch", "BufferStop", "NitroCan", "Chevrons", "Brick", "Wall", "Racer"}) {
+    h_.LoadScene(std::string(R"({"entities": [{"name": "Thing", "position": [0, 1, 10],
+      "components": [{"type": "Appearance", "mesh": ")") + mesh + R"("}]}]})");
+    h_.Step();
+    EXPECT_GT(Draw(), nothing) << mesh;
+  }
+  h_.LoadScene(R"({"entities": [{"name": "Zone", "components": [{"type": "Appearance", "mesh": "None"}]}]})");
+  h_.Step();
+  EXPECT_EQ(Draw(), nothing);
+}
+
+TEST_F(SceneDrawerTest, ARacerIsDrawnFromItsPartsWhereverTheyAre) {
+  // The trolley part sits to the right of the racer and the rider part to its left: the painted trolley shows
+  // on the right of the picture and the painted cap on the left, nothing painted between them.
+  h_.LoadScene(R"({"entities": [{"name": "Anyone", "position": [0, 1, 6],
+    "components": [{"type": "Appearance", "mesh": "Racer", "paint": [1, 0, 1, 1]}],
+    "children": [{"name": "Cart", "position": [3, 0, 0], "components": [{"type": "Appearance", "mesh": "Trolley"}]},
+                 {"name": "Body", "position": [-3, 0.85, 0], "components": [{"type": "Appearance", "mesh": "Rider"}]}]}]})");
+  h_.Step();
+  const PixelImage shot = Shot();
+  EXPECT_GT(PaintedPixels(shot, Paint::Magenta, 0.6f, 1.0f), 100) << "the trolley";
+  EXPECT_GT(PaintedPixels(shot, Paint::Magenta, 0.0f, 0.4f), 20) << "the rider's cap";
+  EXPECT_EQ(PaintedPixels(shot, Paint::Magenta, 0.45f, 0.55f), 0);
+}
+
+TEST_F(SceneDrawerTest, EachRacerKeepsItsPaintWhenAnotherLeavesTheRace) {
+  h_.LoadScene(R"({"entities": [
+    {"name": "First", "position": [-1.5, 1, 6], "components": [{"type": "Appearance", "mesh": "Racer", "paint": [1, 0, 1, 1]}]},
+    {"name": "Second", "position": [1.5, 1, 6], "components": [{"type": "Appearance", "mesh": "Racer", "paint": [1, 1, 0, 1]}]}]})");
+  h_.Step();
+  const PixelImage both = Shot();
+  const int yellow = PaintedPixels(both, Paint::Yellow);
+  EXPECT_GT(PaintedPixels(both, Paint::Magenta), 100);
+  EXPECT_GT(yellow, 100);
+  h_.Find("First")->SetActive(false);  // knocked over and gone
+  const PixelImage one = Shot();
+  EXPECT_EQ(PaintedPixels(one, Paint::Magenta), 0);
+  EXPECT_EQ(PaintedPixels(one, Paint::Yellow), yellow);
 }
 
 }  // namespace

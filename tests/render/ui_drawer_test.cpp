@@ -15,25 +15,25 @@ using Kind = UiShape::Kind;
 
 // Two canvases; the one listed first sorts above the other. A 540 x 960 screen halves every canvas unit.
 constexpr const char* kScene = R"({"entities": [
-  {"name": "Hud", "components": [{"type": "sr::Canvas", "sortingOrder": 1},
-      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+  {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 1},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
    "children": [
     {"name": "Play", "components": [
-        {"type": "sr::RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 100]},
-        {"type": "sr::Image", "color": [1, 0.5, 0, 1], "sprite": "rounded"},
-        {"type": "sr::Button"}],
+        {"type": "RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 100]},
+        {"type": "Image", "color": [1, 0.5, 0, 1], "sprite": "rounded"},
+        {"type": "Button"}],
      "children": [
       {"name": "Label", "components": [
-          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "sr::Text", "text": "GO", "fontSize": 80, "bold": true, "alignment": "Left"}]}]},
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Text", "text": "GO", "fontSize": 80, "bold": true, "alignment": "Left"}]}]},
     {"name": "Progress", "components": [
-        {"type": "sr::RectTransform", "anchoredPosition": [0, 800], "sizeDelta": [800, 40]},
-        {"type": "sr::Image", "color": [1, 1, 0, 1]}]},
-    {"name": "Invisible", "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image", "color": [0, 0, 0, 0]}]},
-    {"name": "Hidden", "active": false, "components": [{"type": "sr::RectTransform"}, {"type": "sr::Image"}]}]},
-  {"name": "Backdrop", "components": [{"type": "sr::Canvas", "sortingOrder": 0},
-      {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      {"type": "sr::Image", "color": [0, 0, 0, 0.5]}]}
+        {"type": "RectTransform", "anchoredPosition": [0, 800], "sizeDelta": [800, 40]},
+        {"type": "Image", "color": [1, 1, 0, 1]}]},
+    {"name": "Invisible", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [0, 0, 0, 0]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
+  {"name": "Backdrop", "components": [{"type": "Canvas", "sortingOrder": 0},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 0.5]}]}
 ]})";
 
 class UiDrawerTest : public ::testing::Test {
@@ -123,13 +123,15 @@ class UiMotionTest : public ::testing::Test {
       {"name": "PerfectAnim", "clip": "pop", "length": 1.0, "loop": false}]})");
     h_.engine().GetInput().SetScreenSize({540.0f, 960.0f});
     h_.LoadScene(R"({"entities": [
-      {"name": "Hud", "components": [{"type": "sr::Canvas"},
-          {"type": "sr::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      {"name": "Hud", "components": [{"type": "Canvas"},
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
        "children": [
-        {"name": "StartButton", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Image", "sprite": "rounded"}, {"type": "sr::Button"}]},
-        {"name": "Word", "components": [{"type": "sr::RectTransform", "sizeDelta": [400, 100]},
-            {"type": "sr::Text", "text": "Perfect", "fontSize": 100}, {"type": "sr::Animator", "controller": "pop"}]}]}]})");
+        {"name": "Go", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+            {"type": "Image", "sprite": "rounded"}, {"type": "Button", "pulse": true}]},
+        {"name": "Word", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+            {"type": "Text", "text": "Perfect", "fontSize": 100}, {"type": "Animator", "controller": "pop"}]},
+        {"name": "StartButton", "components": [{"type": "RectTransform", "sizeDelta": [300, 100]},
+            {"type": "Image", "sprite": "rounded"}, {"type": "Button"}]}]}]})");
     h_.Step();
   }
   std::vector<UiShape> Collect() {
@@ -140,13 +142,15 @@ class UiMotionTest : public ::testing::Test {
   test::SceneHarness h_;
 };
 
-TEST_F(UiMotionTest, TheStartButtonPulsesAboutItsCentre) {
+TEST_F(UiMotionTest, APulsingButtonBreathesAboutItsCentreAPlainOneStandsStill) {
   float smallest = 1e9f, largest = 0.0f;
   for (int i = 0; i < 40; ++i) {
-    const UiShape button = Collect()[0];
+    const std::vector<UiShape> shapes = Collect();
+    const UiShape& button = shapes[0];
     EXPECT_NEAR(button.min.y + button.size.y * 0.5f, 480.0f, 1e-2f);
     smallest = std::min(smallest, button.size.x);
     largest = std::max(largest, button.size.x);
+    EXPECT_FLOAT_EQ(shapes.back().size.x, 150.0f);  // the plain one, whatever its name
     h_.RunFor(UiDrawer::kPulseSeconds / 40.0);
   }
   EXPECT_GT(largest - smallest, 200.0f * UiDrawer::kPulseAmount);  // it really breathes...
@@ -154,7 +158,7 @@ TEST_F(UiMotionTest, TheStartButtonPulsesAboutItsCentre) {
 }
 
 TEST_F(UiMotionTest, APoppingWordSwellsSettlesAndFadesHiddenOtherwise) {
-  ASSERT_EQ(Collect().size(), 1u);  // hidden: only the button
+  ASSERT_EQ(Collect().size(), 2u);  // hidden: only the buttons
   Animator* animator = h_.Find("Hud/Word")->GetComponent<Animator>();
   animator->Play("PerfectAnim");
   h_.RunFor(0.25);

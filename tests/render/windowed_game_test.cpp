@@ -123,5 +123,22 @@ TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.25f, NearWhite), 0.0005) << "HUD text at the top";
 }
 
+TEST_F(WindowedGame, ThePauseButtonOpensThePanelOverTheStoppedRace) {
+  const fs::path assets = STICKRAIL_SOURCE_DIR "/assets";
+  if (!fs::exists(assets / "build.json")) GTEST_SKIP() << "the project has no levels yet";
+  std::ofstream(dir_ / "script.txt") << "1.0 press StartButton\n2.0 press PauseButton\n";
+  options_.script = (dir_ / "script.txt").string();
+  options_.seconds = 3.5;
+  options_.screenshotTime = 3.0;
+  ASSERT_EQ(Play(), 0);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
+  ASSERT_EQ(shot.width, 540);
+  const auto green = [](glm::ivec3 c) { return c.g > 170 && c.r < 120 && c.b < 150; };
+  const auto orange = [](glm::ivec3 c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b < 90; };
+  EXPECT_GT(Share(shot, 0.25f, 0.22f, 0.75f, 0.32f, Gold), 0.05) << "PAUSED";
+  EXPECT_GT(Share(shot, 0.2f, 0.4f, 0.8f, 0.48f, green), 0.5) << "the resume button";
+  EXPECT_GT(Share(shot, 0.2f, 0.52f, 0.8f, 0.6f, orange), 0.5) << "the restart button";
+}
+
 }  // namespace
 }  // namespace sr

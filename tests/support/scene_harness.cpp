@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "scene/asset_database.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
 
@@ -64,8 +65,9 @@ void SceneHarness::Step(int frames, float dt) {
 }
 
 void SceneHarness::RunFor(double seconds, float dt) {
-  double end = engine_->Time().time + seconds - 1e-9;
-  while (engine_->Time().time < end) engine_->Step(dt);
+  // The unscaled clock, which also runs through a pause.
+  double end = engine_->Time().unscaledTime + seconds - 1e-9;
+  while (engine_->Time().unscaledTime < end) engine_->Step(dt);
 }
 
 void SceneHarness::Touch(int finger, TouchPhase phase, glm::vec2 position) {

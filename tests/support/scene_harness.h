@@ -29,7 +29,7 @@ class SceneHarness {
 
   // Steps `frames` frames of dt.
   void Step(int frames = 1, float dt = 1.0f / 60.0f);
-  // Steps until game time has advanced by at least `seconds`.
+  // Steps for at least `seconds` (of the unscaled clock: game time stands still while paused).
   void RunFor(double seconds, float dt = 1.0f / 60.0f);
 
   // Input for the next frame.

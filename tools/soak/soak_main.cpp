@@ -15,6 +15,8 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "game/game_components.h"
+#include "scene/type_registry.h"
 #include "log/log.h"
 #include "scene/engine.h"
 
@@ -55,6 +57,7 @@ class SoakLog : public sr::LogSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterGameComponents(sr::TypeRegistry::Instance());
   const int races = argc > 1 ? std::atoi(argv[1]) : 100;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
   if (races <= kBaselineRace) {

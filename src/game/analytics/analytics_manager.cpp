@@ -8,8 +8,6 @@
 #include "prefs/prefs_store.h"
 #include "scene/entity.h"
 
-SR_REGISTER_COMPONENT(AnalyticsManager)
-
 namespace {
 // The score sent with every level report.
 constexpr int kReportedScore = 99;

@@ -4,23 +4,21 @@
 #include <cmath>
 #include <string>
 
+#include "game/core/game_constants.h"
+#include "game/core/game_settings.h"
 #include "game/core/observer.h"
 #include "game/input/swipe_detector.h"
 #include "game/racer/stickman_events.h"
 #include "game/rails/player_railway_switcher.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "prefs/prefs_store.h"
 #include "scene/engine.h"
 #include "scene/entity.h"
 #include "ui/ui_system.h"
 
-SR_REGISTER_COMPONENT(AudioDirector)
 
 namespace {
 constexpr float kMusicLevel = 0.8f;
 constexpr float kMusicCrossfadeSeconds = 0.5f;
-// The clack comes when the sideways slide lands, one switch time after the whoosh.
-constexpr double kSlideSeconds = 0.15;
 // Beyond this distance along the track a rival fades, down to the floor at the far end of hearing.
 constexpr float kNearDistance = 6.0f;
 constexpr float kFadeDistance = 50.0f;
@@ -28,9 +26,6 @@ constexpr float kFarthestGain = 0.15f;
 // A rival one rail over is heard well to that side, never entirely in one ear.
 constexpr float kPanPerUnit = 0.1f;
 constexpr float kWidestPan = 0.8f;
-
-// Missing means on: a preference file from before the settings existed plays as it always did.
-bool Setting(const sr::PrefsStore* prefs, const std::string& key) { return !prefs || prefs->GetInt(key, 1) != 0; }
 }  // namespace
 
 void AudioDirector::Awake() {
@@ -53,10 +48,11 @@ void AudioDirector::ApplySettings(bool immediately) {
   sr::Mixer& mixer = GetEngine().Audio();
   const sr::PrefsStore* prefs = GetEngine().Prefs();
   // Made once: the keys are read every frame.
-  static const std::string soundKey = kPrefsSoundOn, musicKey = kPrefsMusicOn, vibrationKey = kPrefsVibrationOn;
-  const float effects = Setting(prefs, soundKey) ? 1.0f : 0.0f;
-  const float music = Setting(prefs, musicKey) ? 1.0f : 0.0f;
-  vibrationOn_ = Setting(prefs, vibrationKey);
+  static const std::string soundKey = GameSettings::SoundOn, musicKey = GameSettings::MusicOn,
+                           vibrationKey = GameSettings::VibrationOn;
+  const float effects = GameSettings::IsOn(prefs, soundKey) ? 1.0f : 0.0f;
+  const float music = GameSettings::IsOn(prefs, musicKey) ? 1.0f : 0.0f;
+  vibrationOn_ = GameSettings::IsOn(prefs, vibrationKey);
   if (immediately) {
     mixer.SetBusGainNow(sr::AudioBus::Effects, effects);
     mixer.SetBusGainNow(sr::AudioBus::Music, music);
@@ -70,6 +66,9 @@ void AudioDirector::Update() {
   ApplySettings(false);
   bank_.BuildSomeMore();
 }
+
+// The settings panel is open on a paused race: a switch there is heard at once too.
+void AudioDirector::UpdateWhilePaused() { ApplySettings(false); }
 
 void AudioDirector::LateUpdate() {
   // A multiplier with no nitro behind it in the same frame was a booster's.
@@ -181,7 +180,8 @@ void AudioDirector::OnSwipe(SwipeData swipe) {
   if (rail != lastRail_) {
     lastRail_ = rail;
     Play(Sound::RailWhoosh, 0.8f, rail == 0 ? -0.3f : rail == 2 ? 0.3f : 0.0f);
-    Play(Sound::RailClack, 0.7f, 0.0f, kSlideSeconds);
+    // The clack comes when the sideways slide lands.
+    Play(Sound::RailClack, 0.7f, 0.0f, GameConstants::SwitchRailwayTime);
   } else if (swipe.Direction == SwipeDirection::Left || swipe.Direction == SwipeDirection::Right) {
     // Against the outer edge, or onto a rail that has ended or not yet begun here.
     Play(Sound::SwitchRefused, 0.6f);

@@ -21,9 +21,6 @@ class Entity;
 // frame they change.
 class AudioDirector : public sr::Component, public sr::EngineSystem {
  public:
-  static constexpr const char* kPrefsSoundOn = "soundOn";
-  static constexpr const char* kPrefsMusicOn = "musicOn";
-  static constexpr const char* kPrefsVibrationOn = "vibrationOn";
   // Lengths of the motor's pulses, in milliseconds.
   static constexpr int kWallPulse = 40;
   static constexpr int kRamPulse = 30;
@@ -33,6 +30,7 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+  void UpdateWhilePaused() override;
   void LateUpdate() override;
   void AfterSceneLoad(sr::Engine& engine, sr::Scene& scene) override;
 

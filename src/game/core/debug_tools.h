@@ -1,6 +1,8 @@
 #pragma once
+#include <string>
+
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Developer menu commands on the stored level.
 class DebugTools : public sr::Component {
@@ -11,11 +13,11 @@ class DebugTools : public sr::Component {
   void ResetAll();
   void ResetLevelData();
   void SetLevelData();
+  // What the latest command did, for the developer menu's status line.
+  const std::string& LastMessage() const { return lastMessage; }
 
-  static void Reflect(sr::TypeBuilder<DebugTools>& b) {
-    b.Field("levelNumberToSet", &DebugTools::levelNumberToSet)
-        .Method("ResetAll", &DebugTools::ResetAll)
-        .Method("ResetLevelData", &DebugTools::ResetLevelData)
-        .Method("SetLevelData", &DebugTools::SetLevelData);
-  }
+  static void Reflect(sr::TypeBuilder<DebugTools>& b);
+
+ private:
+  std::string lastMessage;
 };

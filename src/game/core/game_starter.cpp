@@ -2,8 +2,6 @@
 
 #include "game/core/observer.h"
 
-SR_REGISTER_COMPONENT(GameStarter)
-
 void GameStarter::OnEnable() {
   Observer* hub = Observer::Instance();
   if (!hub) return;

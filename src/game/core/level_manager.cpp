@@ -7,8 +7,7 @@
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
 #include "prefs/prefs_store.h"
-
-SR_REGISTER_COMPONENT(LevelManager)
+#include "scene/field_codecs.h"
 
 void LevelManager::OnEnable() {
   maxLevelCount = GetEngine().SceneCountInBuild() - 1;
@@ -62,4 +61,9 @@ void LevelManager::RestartLevel() {
 
 void LevelManager::CleanPrefs() {
   if (sr::PrefsStore* prefs = GetEngine().Prefs()) ::CleanPrefs(*prefs);
+}
+
+void LevelManager::Reflect(sr::TypeBuilder<LevelManager>& b) {
+  b.Field("currentLevel", &LevelManager::currentLevel).Method("CleanPrefs", &LevelManager::CleanPrefs);
+
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/core/singleton.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class Observer;
 
@@ -19,9 +19,7 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   // Developer command: forget the stored level.
   void CleanPrefs();
 
-  static void Reflect(sr::TypeBuilder<LevelManager>& b) {
-    b.Field("currentLevel", &LevelManager::currentLevel).Method("CleanPrefs", &LevelManager::CleanPrefs);
-  }
+  static void Reflect(sr::TypeBuilder<LevelManager>& b);
 
  private:
   void SubscribeToNecessaryEvets();

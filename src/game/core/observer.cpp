@@ -2,8 +2,6 @@
 
 #include "game/analytics/analytics_manager.h"
 
-SR_REGISTER_COMPONENT(Observer)
-
 namespace {
 // The default subscribers are shared by every hub: one free handler per signal, made once.
 template <class... A>
@@ -23,6 +21,12 @@ Observer::Observer()
       OnAddingScore(LogLine<int>("OnAddingScore trigerred")),
       OnGetStimulationText(LogLine<StimulType>("OnGetStimulationText triggered")) {}
 
+void Observer::Awake() {
+  // Subscribed here rather than set by the guarded calls: the developer keys raise the signals directly.
+  OnWinLevel.Subscribe([this] { result_ = 1; }, this, this);
+  OnLoseLevel.Subscribe([this] { result_ = -1; }, this, this);
+}
+
 void Observer::Start() {
   // Hand the hub to the analytics bridge of the boot scene, if there is one.
   if (GetEngine().FindFirst<AnalyticsManager>()) {
@@ -33,13 +37,11 @@ void Observer::Start() {
 void Observer::CallOnWinLevel() {
   if (isLevelCompleted) return;
   isLevelCompleted = true;
-  result_ = 1;
   OnWinLevel.Raise();
 }
 
 void Observer::CallOnLoseLevel() {
   if (isLevelCompleted) return;
   isLevelCompleted = true;
-  result_ = -1;
   OnLoseLevel.Raise();
 }

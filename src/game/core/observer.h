@@ -20,12 +20,14 @@ class Observer : public Singleton::Singleton<Observer> {
   sr::Signal<StimulType> OnGetStimulationText;
   sr::Signal<> OnLeftMouseButtonDown;
 
+  void Awake() override;
   void Start() override;
   void CallOnWinLevel();
   void CallOnLoseLevel();
   // Whether this level has been won or lost.
   bool IsLevelCompleted() const { return isLevelCompleted; }
-  // What the hub's result was: 1 won, -1 lost, 0 none yet (for the run's end line).
+  // How the level ended, 1 won, -1 lost, 0 not yet (for the run's end line): the latest win or loss raised,
+  // guarded or not, so the developer keys count too.
   int Result() const { return result_; }
 
  private:

@@ -4,8 +4,6 @@
 #include "game/racer/stickman_events.h"
 #include "scene/entity.h"
 
-SR_REGISTER_COMPONENT(PlayerManager)
-
 void PlayerManager::Awake() { stickmanEvents = GetEntity().GetComponent<StickmanEvents>(); }
 
 void PlayerManager::OnEnable() {

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "game/core/observer.h"
-
-SR_REGISTER_COMPONENT(EndPanelLevelText)
+#include "scene/field_codecs.h"
 
 void EndPanelLevelText::SubscribeToNecessaryEvents() {
   if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Subscribe(this, &EndPanelLevelText::SetLevelText);
@@ -13,3 +12,5 @@ void EndPanelLevelText::SubscribeToNecessaryEvents() {
 void EndPanelLevelText::SetLevelText(int currentLevel) {
   if (sr::Text* text = levelText.Get()) text->text = "level " + std::to_string(currentLevel);
 }
+
+void EndPanelLevelText::Reflect(sr::TypeBuilder<EndPanelLevelText>& b) { b.Field("levelText", &EndPanelLevelText::levelText); }

@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/text.h"
 
 // Writes "level N" into an end panel's caption when the level is loaded.
@@ -8,7 +8,7 @@ class EndPanelLevelText : public sr::Component {
  public:
   void OnEnable() override { SubscribeToNecessaryEvents(); }
 
-  static void Reflect(sr::TypeBuilder<EndPanelLevelText>& b) { b.Field("levelText", &EndPanelLevelText::levelText); }
+  static void Reflect(sr::TypeBuilder<EndPanelLevelText>& b);
 
  private:
   void SubscribeToNecessaryEvents();

@@ -4,8 +4,7 @@
 
 #include "game/core/game_starter.h"
 #include "game/hud/position_system.h"
-
-SR_REGISTER_COMPONENT(PlayerUI)
+#include "scene/field_codecs.h"
 
 void PlayerUI::Update() {
   if (GameStarter::IsGameStarted()) SetPositionText();
@@ -18,4 +17,10 @@ void PlayerUI::SetPositionText() {
   int place = positions->GetPlayerPositionNumber();
   if (sr::Text* number = playerPositionNumberText.Get()) number->text = std::to_string(place);
   if (sr::Text* letter = playerPositionNumberLetter.Get()) letter->text = positions->GetPositionLetter();
+}
+
+void PlayerUI::Reflect(sr::TypeBuilder<PlayerUI>& b) {
+  b.Field("playerPositionNumberText", &PlayerUI::playerPositionNumberText)
+      .Field("playerPositionNumberLetter", &PlayerUI::playerPositionNumberLetter);
+
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/text.h"
 
 // Shows the player's place (number and suffix) while the race runs.
@@ -8,10 +8,7 @@ class PlayerUI : public sr::Component {
  public:
   void Update() override;
 
-  static void Reflect(sr::TypeBuilder<PlayerUI>& b) {
-    b.Field("playerPositionNumberText", &PlayerUI::playerPositionNumberText)
-        .Field("playerPositionNumberLetter", &PlayerUI::playerPositionNumberLetter);
-  }
+  static void Reflect(sr::TypeBuilder<PlayerUI>& b);
 
  private:
   void SetPositionText();

@@ -5,8 +5,6 @@
 #include "game/rails/railways_manager.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(PositionSystem)
-
 PositionSystem::PositionSystem() : allPositionLetters{"st", "nd", "rd", "th", "th", "th", "th", "th", "th", "th"} {}
 
 void PositionSystem::Start() {

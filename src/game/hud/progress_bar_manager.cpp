@@ -3,8 +3,7 @@
 #include "game/core/player_manager.h"
 #include "game/rails/railways_manager.h"
 #include "scene/entity.h"
-
-SR_REGISTER_COMPONENT(ProgressBarManager)
+#include "scene/field_codecs.h"
 
 void ProgressBarManager::Start() {
   if (PlayerManager* player = PlayerManager::Instance()) projector = player->GetEntity().GetComponent<sr::SplineProjector>();
@@ -18,3 +17,5 @@ void ProgressBarManager::Update() {
   p->SetSpline(railways->MainRailway());
   image->SetFillAmount(static_cast<float>(p->GetPercent()));
 }
+
+void ProgressBarManager::Reflect(sr::TypeBuilder<ProgressBarManager>& b) { b.Field("bar", &ProgressBarManager::bar); }

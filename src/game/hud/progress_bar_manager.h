@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "splines/rail_spline.h"
 #include "ui/image.h"
 
@@ -10,7 +10,7 @@ class ProgressBarManager : public sr::Component {
   void Start() override;
   void Update() override;
 
-  static void Reflect(sr::TypeBuilder<ProgressBarManager>& b) { b.Field("bar", &ProgressBarManager::bar); }
+  static void Reflect(sr::TypeBuilder<ProgressBarManager>& b);
 
  private:
   sr::Ref<sr::Image> bar;

@@ -1,8 +1,7 @@
 #include "game/hud/score_manager.h"
 
 #include <string>
-
-SR_REGISTER_COMPONENT(ScoreManager)
+#include "scene/field_codecs.h"
 
 void ScoreManager::SubscribeToNecessaryEvets() {
   Observer* observer = Observer::Instance();
@@ -23,3 +22,5 @@ void ScoreManager::AddScore(int value) {
 void ScoreManager::UpdateScore() {
   if (sr::Text* text = scoreText.Get()) text->text = std::to_string(score);
 }
+
+void ScoreManager::Reflect(sr::TypeBuilder<ScoreManager>& b) { b.Field("scoreText", &ScoreManager::scoreText); }

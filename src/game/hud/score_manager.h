@@ -1,7 +1,7 @@
 #pragma once
 #include "game/core/observer.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/text.h"
 
 // Adds up the points of the hub's score signal and shows the total.
@@ -12,7 +12,7 @@ class ScoreManager : public sr::Component {
   void SubscribeToNecessaryEvets();
   int Score() const { return score; }
 
-  static void Reflect(sr::TypeBuilder<ScoreManager>& b) { b.Field("scoreText", &ScoreManager::scoreText); }
+  static void Reflect(sr::TypeBuilder<ScoreManager>& b);
 
  private:
   void AddScore(int value);

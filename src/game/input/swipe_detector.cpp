@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(SwipeDetector)
+#include "scene/field_codecs.h"
 
 SwipeDetector::SwipeDetector() : OnSwipe([](SwipeData) {}) {}
 
 void SwipeDetector::MobileInput() {
   for (const sr::Touch& touch : GetEngine().GetInput().Touches()) {
+    if (touch.claimedByUI) continue;
     if (touch.phase == sr::TouchPhase::Began) {
       fingerUpPosition = touch.position;
-    } else if (touch.phase == sr::TouchPhase::Ended) {
+      hasGestureStart_ = true;
+    } else if (touch.phase == sr::TouchPhase::Ended && hasGestureStart_) {
       fingerDownPosition = touch.position;
       DetectSwipe();
     }
@@ -48,4 +49,9 @@ void SwipeDetector::SendSwipe(SwipeDirection direction) {
   data.EndPosition = fingerDownPosition;
   data.Direction = direction;
   OnSwipe.Raise(data);
+}
+
+void SwipeDetector::Reflect(sr::TypeBuilder<SwipeDetector>& b) {
+  b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
+
 }

@@ -4,10 +4,11 @@
 #include "core/signal.h"
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Turns touches into swipes: when a finger lifts far enough from where a gesture began, one of four
-// directions is sent once through OnSwipe. Runs at all times, in the menus too.
+// directions is sent once through OnSwipe. Runs at all times, in the menus too, but never sees the touches
+// that a menu button claims.
 class SwipeDetector : public Singleton::Singleton<SwipeDetector> {
  public:
   static constexpr const char* kClassName = "SwipeDetector";
@@ -17,10 +18,10 @@ class SwipeDetector : public Singleton::Singleton<SwipeDetector> {
   sr::Signal<SwipeData> OnSwipe;
 
   void Update() override { MobileInput(); }
+  // After a pause: a finger that lifts before a new one goes down is no gesture at all.
+  void ForgetGesture() { hasGestureStart_ = false; }
 
-  static void Reflect(sr::TypeBuilder<SwipeDetector>& b) {
-    b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
-  }
+  static void Reflect(sr::TypeBuilder<SwipeDetector>& b);
 
  private:
   void MobileInput();
@@ -37,4 +38,5 @@ class SwipeDetector : public Singleton::Singleton<SwipeDetector> {
   glm::vec2 fingerUpPosition{0.0f};
   // Pixels along at least one axis that a gesture must exceed to count.
   float minDistanceForSwipe = 20.0f;
+  bool hasGestureStart_ = true;
 };

@@ -6,8 +6,6 @@
 #include "log/log.h"
 #include "scene/entity.h"
 
-SR_REGISTER_COMPONENT(SwipeLogger)
-
 void SwipeLogger::Awake() {
   swipeDetector = GetEntity().GetComponent<SwipeDetector>();
   line_.reserve(64);

@@ -5,8 +5,7 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(ObjectPooler)
+#include "scene/field_codecs.h"
 
 namespace {
 std::pair<uint32_t, uint32_t> KeyOf(const sr::Entity* e) { return {e->SlotIndex(), e->Generation()}; }
@@ -191,4 +190,9 @@ void ObjectPooler::TryResolveUnassignedPools() {
       pools.push_back(member.pool);
     }
   }
+}
+
+void ObjectPooler::Reflect(sr::TypeBuilder<ObjectPooler>& b) {
+  b.Field("pools", &ObjectPooler::pools).Field("poolGroups", &ObjectPooler::poolGroups);
+
 }

@@ -43,9 +43,7 @@ class ObjectPooler : public Singleton::Singleton<ObjectPooler> {
     return groupTagToHisPoolTagsDictionary;
   }
 
-  static void Reflect(sr::TypeBuilder<ObjectPooler>& b) {
-    b.Field("pools", &ObjectPooler::pools).Field("poolGroups", &ObjectPooler::poolGroups);
-  }
+  static void Reflect(sr::TypeBuilder<ObjectPooler>& b);
 
  private:
   void InitializeSingleObjectPools();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // A configuration asset (assets/pools/NAME.json): the template a pool instantiates and the tag it is
 // reached by. Its run-time state lives on the loaded asset and so outlives scenes; the pooler gives it a
@@ -25,12 +25,6 @@ class Pool {
   // The name the template's instances get: the prefab root's own name, else the prefab's.
   std::string TemplateName() const;
 
-  static void Reflect(sr::TypeBuilder<Pool>& b) {
-    b.Field("template", &Pool::templatePrefab)
-        .Field("nameAsTag", &Pool::nameAsTag)
-        .Field("poolTag", &Pool::poolTag)
-        .Field("autoReturn", &Pool::autoReturn)
-        .Field("autoReturnDelay", &Pool::autoReturnDelay);
-  }
+  static void Reflect(sr::TypeBuilder<Pool>& b);
 };
 

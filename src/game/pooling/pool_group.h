@@ -17,8 +17,6 @@ class PoolGroup {
 
   void CalculateTotalWeight();
 
-  static void Reflect(sr::TypeBuilder<PoolGroup>& b) {
-    b.Field("groupTag", &PoolGroup::groupTag).Field("poolsInGroup", &PoolGroup::poolsInGroup);
-  }
+  static void Reflect(sr::TypeBuilder<PoolGroup>& b);
 };
 

@@ -4,8 +4,6 @@
 #include "log/log.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(Spawner)
-
 void Spawner::Start() { StartCoroutine(SpawnLoop()); }
 
 void Spawner::Place(sr::Entity* entity) {

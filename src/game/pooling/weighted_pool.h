@@ -8,7 +8,5 @@ struct WeightedPool {
   int32_t weight = 0;
   sr::AssetRef<Pool> pool;
 
-  static void Reflect(sr::TypeBuilder<WeightedPool>& b) {
-    b.Field("weight", &WeightedPool::weight).Field("pool", &WeightedPool::pool);
-  }
+  static void Reflect(sr::TypeBuilder<WeightedPool>& b);
 };

@@ -1,5 +1,6 @@
 #include "game/progressbars/go_line_progress_bar.h"
 
 #include "scene/entity.h"
+#include "scene/field_codecs.h"
 
-SR_REGISTER_COMPONENT(GOLineProgressBar)
+void GOLineProgressBar::Reflect(sr::TypeBuilder<GOLineProgressBar>& b) { ReflectLine(b); }

@@ -10,7 +10,7 @@ class GOLineProgressBar : public LineProgressBar, public EntityProgressBar {
   void Initialize(float minValue, float maxValue, float currentValue) final { Begin(minValue, maxValue, currentValue); }
   void UpdateCurrentProgress(float currentValue) final { Deliver(currentValue); }
 
-  static void Reflect(sr::TypeBuilder<GOLineProgressBar>& b) { ReflectLine(b); }
+  static void Reflect(sr::TypeBuilder<GOLineProgressBar>& b);
 
  protected:
   std::string BarName() const final { return GetEntity().Name(); }

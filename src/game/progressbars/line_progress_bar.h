@@ -5,7 +5,7 @@
 #include "game/progressbars/progress_state.h"
 #include "routines/routine.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/image.h"
 
 // What the entity and scene line bars share: one image filled horizontally, optionally eased.

@@ -9,7 +9,7 @@
 #include "animation/animator.h"
 #include "scene/component.h"
 #include "scene/engine.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/image.h"
 
 // A scene bar that shows its progress as a row of stage points, one image per stage, made from a

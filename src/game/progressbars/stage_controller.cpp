@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(StageController)
+#include "scene/field_codecs.h"
 
 void StageController::OnEnable() { ExampleStageBar::OnProgressFinished().Subscribe(this, &StageController::OnFinish); }
 
@@ -39,4 +38,9 @@ sr::Routine StageController::Win() {
   currentStage = 0;
   stageToWin = GetEngine().Rng().Range(2, 10);
   ExampleStageBar::InitializeProgress().Raise({0.0f, static_cast<float>(stageToWin), static_cast<float>(currentStage)});
+}
+
+void StageController::Reflect(sr::TypeBuilder<StageController>& b) {
+  b.Field("currentStage", &StageController::currentStage).Field("stageToWin", &StageController::stageToWin);
+
 }

@@ -16,9 +16,7 @@ class StageController : public sr::Component {
   int32_t CurrentStage() const { return currentStage; }
   int32_t StageToWin() const { return stageToWin; }
 
-  static void Reflect(sr::TypeBuilder<StageController>& b) {
-    b.Field("currentStage", &StageController::currentStage).Field("stageToWin", &StageController::stageToWin);
-  }
+  static void Reflect(sr::TypeBuilder<StageController>& b);
 
  private:
   void OnFinish(OnFinishProgress<ExampleStageBar> finish);

@@ -3,9 +3,7 @@
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(BrickExplosion)
+#include "scene/field_codecs.h"
 
 void BrickExplosion::Awake() { rigidbody = GetEntity().GetComponent<sr::Rigidbody>(); }
 

@@ -3,8 +3,6 @@
 #include "camera/virtual_camera.h"
 #include "game/core/observer.h"
 
-SR_REGISTER_COMPONENT(CameraController)
-
 void CameraController::Awake() { camera = GetEntity().GetComponent<sr::VirtualCamera>(); }
 
 void CameraController::OnEnable() {

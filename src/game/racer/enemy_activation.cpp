@@ -1,3 +1,7 @@
 #include "game/racer/enemy_activation.h"
+#include "scene/field_codecs.h"
 
-SR_REGISTER_COMPONENT(EnemyActivation)
+void EnemyActivation::Reflect(sr::TypeBuilder<EnemyActivation>& b) {
+  b.Field("delayType", &EnemyActivation::delayType).Field("delayTime", &EnemyActivation::delayTime);
+
+}

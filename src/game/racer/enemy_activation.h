@@ -1,7 +1,7 @@
 #pragma once
 #include "game/racer/delay_activation_type.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // A rival's start rule: at once, after a delay, or when the player reaches its activation trigger.
 class EnemyActivation : public sr::Component {
@@ -9,7 +9,5 @@ class EnemyActivation : public sr::Component {
   DelayActivationType delayType = DelayActivationType::NoDelay;
   float delayTime = 0.0f;
 
-  static void Reflect(sr::TypeBuilder<EnemyActivation>& b) {
-    b.Field("delayType", &EnemyActivation::delayType).Field("delayTime", &EnemyActivation::delayTime);
-  }
+  static void Reflect(sr::TypeBuilder<EnemyActivation>& b);
 };

@@ -4,9 +4,7 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(Nitro)
+#include "scene/field_codecs.h"
 
 void Nitro::Awake() { animator = GetEntity().GetComponent<sr::Animator>(); }
 

@@ -6,8 +6,7 @@
 #include "game/ui/effects_holder.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
-
-SR_REGISTER_COMPONENT(PlayerAnimation)
+#include "scene/field_codecs.h"
 
 PlayerAnimation::PlayerAnimation()
     : teeterHash(sr::Animator::StringToHash("isTeeter")),
@@ -87,4 +86,10 @@ void PlayerAnimation::AnimateStickman() {
   if (!body) return;
   body->ReleaseToPhysics();
   body->AddRelativeForce(stickmanPushDirection * stickmanPushForce, sr::ForceMode::Impulse);
+}
+
+void PlayerAnimation::Reflect(sr::TypeBuilder<PlayerAnimation>& b) {
+  b.Field("trolleyRigidbody", &PlayerAnimation::trolleyRigidbody)
+      .Field("stickmanRigidbody", &PlayerAnimation::stickmanRigidbody);
+
 }

@@ -3,7 +3,7 @@
 
 #include "routines/routine.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class StickmanEvents;
 namespace sr {
@@ -20,10 +20,7 @@ class PlayerAnimation : public sr::Component {
   void OnEnable() override;
   void Update() override { CheckWarpEffect(); }
 
-  static void Reflect(sr::TypeBuilder<PlayerAnimation>& b) {
-    b.Field("trolleyRigidbody", &PlayerAnimation::trolleyRigidbody)
-        .Field("stickmanRigidbody", &PlayerAnimation::stickmanRigidbody);
-  }
+  static void Reflect(sr::TypeBuilder<PlayerAnimation>& b);
 
  private:
   void CacheComponents();

@@ -1,9 +1,10 @@
 #include "game/racer/speed_booster.h"
 
 #include "game/racer/stickman_events.h"
-
-SR_REGISTER_COMPONENT(SpeedBooster)
+#include "scene/field_codecs.h"
 
 void SpeedBooster::Play(StickmanEvents& stickmanEvents) { stickmanEvents.OnMultiplySpeed.Raise(speedBoost); }
 
 void SpeedBooster::Stop(StickmanEvents& stickmanEvents) { stickmanEvents.OnMultiplySpeed.Raise(1.0f); }
+
+void SpeedBooster::Reflect(sr::TypeBuilder<SpeedBooster>& b) { b.Field("speedBoost", &SpeedBooster::speedBoost); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/racer/i_rail_modificator.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // A rail booster: the racer's multiplier is the boost while it is inside.
 class SpeedBooster : public sr::Component, public IRailModificator {
@@ -11,5 +11,5 @@ class SpeedBooster : public sr::Component, public IRailModificator {
   void Play(StickmanEvents& stickmanEvents) override;
   void Stop(StickmanEvents& stickmanEvents) override;
 
-  static void Reflect(sr::TypeBuilder<SpeedBooster>& b) { b.Field("speedBoost", &SpeedBooster::speedBoost); }
+  static void Reflect(sr::TypeBuilder<SpeedBooster>& b);
 };

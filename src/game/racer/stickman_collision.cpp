@@ -12,14 +12,18 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "physics/collider.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(StickmanCollision)
+#include "scene/field_codecs.h"
 
 namespace {
+// Anything that rounds to zero prints as 0.0: a contact normal's -0.0 parts read as noise in the log.
+float WithoutNegativeZero(float value) { return std::fabs(value) < 0.05f ? 0.0f : value; }
+
 // On the stack: a hit mid-race must not allocate.
 struct VectorText {
-  explicit VectorText(const glm::vec3& v) { std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z); }
+  explicit VectorText(const glm::vec3& v) {
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", WithoutNegativeZero(v.x), WithoutNegativeZero(v.y),
+                  WithoutNegativeZero(v.z));
+  }
   char text[96];
 };
 }  // namespace

@@ -6,8 +6,6 @@
 #include "game/core/player_manager.h"
 #include "scene/entity.h"
 
-SR_REGISTER_COMPONENT(StickmanEvents)
-
 namespace {
 template <class... A>
 const std::function<void(A...)>& Line(const char* text) {

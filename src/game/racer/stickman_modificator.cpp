@@ -4,8 +4,7 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(StickmanModificator)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr float kWideningRate = 24.0f;  // degrees per second
@@ -17,7 +16,13 @@ void StickmanModificator::Awake() {
 }
 
 void StickmanModificator::OnEnable() {
-  if (stickmanEvents) stickmanEvents->OnNitroAnimation.Subscribe([this] { StartCoroutine(NitroAnimation()); }, this, this);
+  if (stickmanEvents) stickmanEvents->OnNitroAnimation.Subscribe([this] { RestartNitroAnimation(); }, this, this);
+}
+
+void StickmanModificator::RestartNitroAnimation() {
+  // The later nitro takes over: two runs on the one camera would widen and narrow it against each other for ever.
+  StopCoroutine(nitroRun);
+  nitroRun = StartCoroutine(NitroAnimation());
 }
 
 void StickmanModificator::SetNitroVisible(bool visible) {
@@ -46,3 +51,5 @@ sr::Routine StickmanModificator::NitroAnimation() {
   }
   SetNitroVisible(false);
 }
+
+void StickmanModificator::Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }

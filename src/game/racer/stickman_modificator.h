@@ -2,7 +2,7 @@
 #include "routines/routine.h"
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class StickmanEvents;
 namespace sr {
@@ -17,9 +17,10 @@ class StickmanModificator : public sr::Component {
   void Awake() override;
   void OnEnable() override;
 
-  static void Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }
+  static void Reflect(sr::TypeBuilder<StickmanModificator>& b);
 
  private:
+  void RestartNitroAnimation();
   sr::Routine NitroAnimation();
   void SetNitroVisible(bool visible);
 
@@ -28,4 +29,5 @@ class StickmanModificator : public sr::Component {
   int originCameraFOV = 40;
   int destCameraFOV = 60;
   float pastTime = 0.0f;
+  sr::RoutineHandle nitroRun;
 };

@@ -7,8 +7,7 @@
 #include "game/racer/enemy_activation.h"
 #include "game/racer/stickman_events.h"
 #include "scene/entity.h"
-
-SR_REGISTER_COMPONENT(StickmanMovement)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr double kSpeedUpdateInterval = 0.1;
@@ -73,6 +72,7 @@ sr::Routine StickmanMovement::ActivateMovement() {
 }
 
 void StickmanMovement::StartMove() {
+  if (knockedDown) return;
   if (follower) follower->follow = true;
   increaseSpeedCoroutine = StartCoroutine(IncreaseSpeed());
   speedRoutines.push_back(increaseSpeedCoroutine);
@@ -129,4 +129,15 @@ void StickmanMovement::StopMove() {
   }
   for (sr::RoutineHandle& routine : speedRoutines) StopCoroutine(routine);
   speedRoutines.clear();
+}
+
+void StickmanMovement::KnockDown() {
+  knockedDown = true;
+  if (follower) follower->follow = false;
+}
+
+void StickmanMovement::Reflect(sr::TypeBuilder<StickmanMovement>& b) {
+  b.Field("startMovementSpeed", &StickmanMovement::startMovementSpeed)
+      .Field("limitMovementSpeed", &StickmanMovement::limitMovementSpeed)
+      .Field("forwardSpeedStep", &StickmanMovement::forwardSpeedStep);
 }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "splines/rail_spline.h"
 
 class StickmanEvents;
@@ -26,15 +26,14 @@ class StickmanMovement : public sr::Component {
   void UpdateSpeed();
   void CheckSpeed();
   void StopMove();
+  // Out of the race for good (a rival knocked over): following stops, and a start that comes due later, a
+  // delayed one or an activation zone, no longer puts the racer back on its rail.
+  void KnockDown();
 
   float CurrentMovementSpeed() const { return currentMovementSpeed; }
   float SpeedMultiplier() const { return speedMultiplier; }
 
-  static void Reflect(sr::TypeBuilder<StickmanMovement>& b) {
-    b.Field("startMovementSpeed", &StickmanMovement::startMovementSpeed)
-        .Field("limitMovementSpeed", &StickmanMovement::limitMovementSpeed)
-        .Field("forwardSpeedStep", &StickmanMovement::forwardSpeedStep);
-  }
+  static void Reflect(sr::TypeBuilder<StickmanMovement>& b);
 
  private:
   sr::Routine ActivateMovement();
@@ -52,6 +51,7 @@ class StickmanMovement : public sr::Component {
   const float speedIncrease = 1.5f;
   const float speedDecrease = -2.2f;
   const float threshold = 0.1f;
+  bool knockedDown = false;
   sr::RoutineHandle increaseSpeedCoroutine;
   // Every build-up started, so that a rail end stops them all (a rival activated twice runs two).
   std::vector<sr::RoutineHandle> speedRoutines;

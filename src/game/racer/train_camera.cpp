@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(TrainCamera)
+#include "scene/field_codecs.h"
 
 void TrainCamera::LateUpdate() {
   sr::Entity* aimAt = target.Get();
@@ -16,4 +15,9 @@ void TrainCamera::LateUpdate() {
   const glm::quat desired = sr::LookRotation(glm::normalize(towards), glm::vec3(0.0f, 1.0f, 0.0f));
   const float factor = std::clamp(GetEngine().Time().deltaTime * speed, 0.0f, 1.0f);
   trs->SetRotation(glm::slerp(trs->Rotation(), desired, factor));
+}
+
+void TrainCamera::Reflect(sr::TypeBuilder<TrainCamera>& b) {
+  b.Field("target", &TrainCamera::target).Field("offset", &TrainCamera::offset).Field("speed", &TrainCamera::speed);
+
 }

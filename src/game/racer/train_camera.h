@@ -3,7 +3,7 @@
 
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Turns its camera on the spot, smoothly, toward a point fixed in the target's frame.
 class TrainCamera : public sr::Component {
@@ -15,9 +15,7 @@ class TrainCamera : public sr::Component {
   void Awake() override { trs = EntityPtr(); }
   void LateUpdate() override;
 
-  static void Reflect(sr::TypeBuilder<TrainCamera>& b) {
-    b.Field("target", &TrainCamera::target).Field("offset", &TrainCamera::offset).Field("speed", &TrainCamera::speed);
-  }
+  static void Reflect(sr::TypeBuilder<TrainCamera>& b);
 
  private:
   sr::Entity* trs = nullptr;

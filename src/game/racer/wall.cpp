@@ -5,9 +5,7 @@
 #include "game/racer/brick_explosion.h"
 #include "game/racer/stickman_events.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(Wall)
+#include "scene/field_codecs.h"
 
 void Wall::Awake() {
   for (BrickExplosion* brick : GetEntity().GetComponentsInChildren<BrickExplosion>()) allBricks.emplace_back(brick);

@@ -4,8 +4,6 @@
 #include "log/log.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(MainProjector)
-
 void MainProjector::Awake() {
   sr::Log::Info("<color=red>MainProjector started on " + GetEntity().Name() + "</color>");
   if (RailwaysManager* railways = RailwaysManager::Instance()) railways->CalculateMainRailway();

@@ -6,8 +6,6 @@
 
 #include "game/input/swipe_detector.h"
 
-SR_REGISTER_COMPONENT(PlayerRailwaySwitcher)
-
 void PlayerRailwaySwitcher::Awake() {
   splineProjector = GetEntity().GetComponent<sr::SplineProjector>();
   splineFollower = GetEntity().GetComponent<sr::SplineFollower>();

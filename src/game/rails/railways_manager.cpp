@@ -1,8 +1,7 @@
 #include "game/rails/railways_manager.h"
 
 #include "log/log.h"
-
-SR_REGISTER_COMPONENT(RailwaysManager)
+#include "scene/field_codecs.h"
 
 sr::RailSpline* RailwaysManager::GetNewRailway(const SwipeData& swipeData, int& activeIndex) const {
   if (swipeData.Direction == SwipeDirection::Left) {
@@ -29,3 +28,5 @@ sr::RailSpline* RailwaysManager::CalculateMainRailway() {
   }
   return mainRailway.Get();
 }
+
+void RailwaysManager::Reflect(sr::TypeBuilder<RailwaysManager>& b) { b.Field("allRailways", &RailwaysManager::allRailways); }

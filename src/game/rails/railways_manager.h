@@ -3,7 +3,7 @@
 
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "splines/rail_spline.h"
 
 // The level's three rails, left to right: which rail a sideways swipe leads to, whether a racer may
@@ -22,7 +22,7 @@ class RailwaysManager : public Singleton::Singleton<RailwaysManager> {
   // A switch lands strictly inside the target rail.
   static bool IsSwitchValid(double newPercent) { return newPercent > 0.0 && newPercent < 1.0; }
 
-  static void Reflect(sr::TypeBuilder<RailwaysManager>& b) { b.Field("allRailways", &RailwaysManager::allRailways); }
+  static void Reflect(sr::TypeBuilder<RailwaysManager>& b);
 
  private:
   std::vector<sr::Ref<sr::RailSpline>> allRailways;

@@ -4,8 +4,7 @@
 #include "game/racer/stickman_events.h"
 #include "physics/collider.h"
 #include "scene/entity.h"
-
-SR_REGISTER_COMPONENT(EnemyActivationTrigger)
+#include "scene/field_codecs.h"
 
 void EnemyActivationTrigger::OnEnable() {
   if (StickmanEvents* events = stickmanEvents.Get())
@@ -15,4 +14,9 @@ void EnemyActivationTrigger::OnEnable() {
 void EnemyActivationTrigger::OnTriggerEnter(sr::Collider& other) {
   if (!other.GetEntity().CompareTag(GameConstants::TagPlayer) || !isActive) return;
   if (StickmanEvents* events = stickmanEvents.Get()) events->OnActivate.Raise();
+}
+
+void EnemyActivationTrigger::Reflect(sr::TypeBuilder<EnemyActivationTrigger>& b) {
+  b.Field("stickmanEvents", &EnemyActivationTrigger::stickmanEvents);
+
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 #include "game/racer/stickman_events.h"
 
@@ -10,9 +10,7 @@ class EnemyActivationTrigger : public sr::Component {
   void OnEnable() override;
   void OnTriggerEnter(sr::Collider& other) override;
 
-  static void Reflect(sr::TypeBuilder<EnemyActivationTrigger>& b) {
-    b.Field("stickmanEvents", &EnemyActivationTrigger::stickmanEvents);
-  }
+  static void Reflect(sr::TypeBuilder<EnemyActivationTrigger>& b);
 
  private:
   void Activate() { isActive = true; }

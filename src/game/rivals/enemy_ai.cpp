@@ -5,8 +5,6 @@
 #include "game/rivals/enemy_railway_switcher.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(EnemyAI)
-
 void EnemyAI::CacheComponents() {
   stickmanEvents = GetEntity().GetComponent<StickmanEvents>();
   enemyRailwaySwitcher = GetEntity().GetComponent<EnemyRailwaySwitcher>();

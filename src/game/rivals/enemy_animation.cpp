@@ -1,12 +1,12 @@
 #include "game/rivals/enemy_animation.h"
 
 #include "animation/animator.h"
+#include "game/racer/stickman_movement.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "physics/rigidbody.h"
 #include "scene/engine.h"
 #include "splines/rail_spline.h"
-
-SR_REGISTER_COMPONENT(EnemyAnimation)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr float kKickDistance = 8.0f;
@@ -19,6 +19,7 @@ EnemyAnimation::EnemyAnimation() : dieHash(sr::Animator::StringToHash("Die")) {}
 void EnemyAnimation::CacheComponents() {
   enemyAnimationEvents = GetEntity().GetComponent<EnemyAnimationEvents>();
   follower = GetEntity().GetComponent<sr::SplineFollower>();
+  movement = GetEntity().GetComponent<StickmanMovement>();
   animator = GetEntity().GetComponentInChildren<sr::Animator>(true);
 }
 
@@ -47,7 +48,11 @@ void EnemyAnimation::GetKickedFromRight() {
 }
 
 void EnemyAnimation::Kick(const glm::vec3& target, std::optional<glm::quat> rotation) {
-  if (follower) follower->follow = false;
+  // Stopped for good, not only for now: a rival rammed before its delayed start must not ride on later.
+  if (movement)
+    movement->KnockDown();
+  else if (follower)
+    follower->follow = false;
   sr::TweenSystem& tweens = GetEngine().Tweens();
   tweens.Move(GetEntity(), target, kKickTime);
   if (rotation) tweens.Rotate(GetEntity(), *rotation, kKickTime);
@@ -82,4 +87,10 @@ void EnemyAnimation::AnimateStickman() {
 sr::Routine EnemyAnimation::Deactivate() {
   co_await sr::WaitSeconds(kDeactivateDelay);
   GetEntity().SetActive(false);
+}
+
+void EnemyAnimation::Reflect(sr::TypeBuilder<EnemyAnimation>& b) {
+  b.Field("trolleyRigidbody", &EnemyAnimation::trolleyRigidbody)
+      .Field("stickmanRigidbody", &EnemyAnimation::stickmanRigidbody);
+
 }

@@ -4,9 +4,10 @@
 
 #include "routines/routine.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 class EnemyAnimationEvents;
+class StickmanMovement;
 namespace sr {
 class Animator;
 class Rigidbody;
@@ -20,10 +21,7 @@ class EnemyAnimation : public sr::Component {
   void Awake() override { CacheComponents(); }
   void OnEnable() override;
 
-  static void Reflect(sr::TypeBuilder<EnemyAnimation>& b) {
-    b.Field("trolleyRigidbody", &EnemyAnimation::trolleyRigidbody)
-        .Field("stickmanRigidbody", &EnemyAnimation::stickmanRigidbody);
-  }
+  static void Reflect(sr::TypeBuilder<EnemyAnimation>& b);
 
  private:
   void CacheComponents();
@@ -41,6 +39,7 @@ class EnemyAnimation : public sr::Component {
   sr::Ref<sr::Rigidbody> stickmanRigidbody;
   EnemyAnimationEvents* enemyAnimationEvents = nullptr;
   sr::SplineFollower* follower = nullptr;
+  StickmanMovement* movement = nullptr;
   sr::Animator* animator = nullptr;
   glm::vec3 trolleyPushDirection{0.0f, -0.5f, 1.0f};
   glm::vec3 stickmanPushDirection{0.0f, -0.1f, 0.5f};

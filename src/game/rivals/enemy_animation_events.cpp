@@ -1,9 +1,7 @@
 #include "game/rivals/enemy_animation_events.h"
 
 #include "log/log.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(EnemyAnimationEvents)
+#include "scene/field_codecs.h"
 
 namespace {
 std::function<void()> Line(const char* text) {

@@ -9,8 +9,6 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(EnemyRailwaySwitcher)
-
 namespace {
 constexpr float kRailGap = 4.0f;  // world x between neighbouring rails
 }

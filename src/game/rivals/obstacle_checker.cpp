@@ -5,9 +5,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "physics/collider.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
-
-SR_REGISTER_COMPONENT(ObstacleChecker)
+#include "scene/field_codecs.h"
 
 void ObstacleChecker::Awake() {
   stickmanEvents = GetEntity().GetComponentInParent<StickmanEvents>();

@@ -1,3 +1,10 @@
 #include "game/ui/effects_holder.h"
+#include "scene/field_codecs.h"
 
-SR_REGISTER_COMPONENT(EffectsHolder)
+void EffectsHolder::Reflect(sr::TypeBuilder<EffectsHolder>& b) {
+  b.Field("confettiVFX", &EffectsHolder::confettiVFX)
+      .Field("fireworkVFX", &EffectsHolder::fireworkVFX)
+      .Field("stimulText", &EffectsHolder::stimulText)
+      .Field("warpVFX", &EffectsHolder::warpVFX);
+
+}

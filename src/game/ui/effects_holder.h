@@ -1,7 +1,7 @@
 #pragma once
 #include "game/core/singleton.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // The screen effects of a level: confetti, firework, the stimulation text and the speed warp.
 class EffectsHolder : public Singleton::Singleton<EffectsHolder> {
@@ -13,10 +13,5 @@ class EffectsHolder : public Singleton::Singleton<EffectsHolder> {
   sr::Ref<sr::Entity> stimulText;
   sr::Ref<sr::Entity> warpVFX;
 
-  static void Reflect(sr::TypeBuilder<EffectsHolder>& b) {
-    b.Field("confettiVFX", &EffectsHolder::confettiVFX)
-        .Field("fireworkVFX", &EffectsHolder::fireworkVFX)
-        .Field("stimulText", &EffectsHolder::stimulText)
-        .Field("warpVFX", &EffectsHolder::warpVFX);
-  }
+  static void Reflect(sr::TypeBuilder<EffectsHolder>& b);
 };

@@ -3,8 +3,6 @@
 #include "game/core/observer.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(EventTriggers)
-
 void EventTriggers::Update() {
   sr::Engine& engine = GetEngine();
   if (!engine.DevMode()) return;

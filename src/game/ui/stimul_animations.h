@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/ui/stimul_type.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // The clips of the stimulation text, one per word; their names are the animator's state names.
 struct StimulAnimations {
@@ -14,9 +14,5 @@ struct StimulAnimations {
 
   void InitStateDictionary();
 
-  static void Reflect(sr::TypeBuilder<StimulAnimations>& b) {
-    b.Field("GoodAnimStateClip", &StimulAnimations::GoodAnimStateClip)
-        .Field("PerfectAnimStateClip", &StimulAnimations::PerfectAnimStateClip)
-        .Field("InsaneAnimStateClip", &StimulAnimations::InsaneAnimStateClip);
-  }
+  static void Reflect(sr::TypeBuilder<StimulAnimations>& b);
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 enum class StimulType : int32_t { None = 0, Good = 1, Perfect = 2, Insane = 3 };
 

@@ -1,8 +1,7 @@
 #include "game/ui/stimulation_text.h"
 
 #include "scene/entity.h"
-
-SR_REGISTER_COMPONENT(StimulationText)
+#include "scene/field_codecs.h"
 
 void StimulationText::Awake() {
   UIanimator = GetEntity().GetComponent<sr::Animator>();
@@ -18,3 +17,5 @@ void StimulationText::SetTextAndPlay(StimulType textTypeToSet) {
   if (text) text->text = sr::EnumName(textTypeToSet);
   if (UIanimator) UIanimator->CrossFadeInFixedTime(state->second, 0.0f, 0, 0.0f, 0.0f);
 }
+
+void StimulationText::Reflect(sr::TypeBuilder<StimulationText>& b) { b.Field("animations", &StimulationText::animations); }

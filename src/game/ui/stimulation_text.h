@@ -2,7 +2,7 @@
 #include "animation/animator.h"
 #include "game/ui/stimul_animations.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/text.h"
 
 // Shows one word of encouragement and pops it with the matching animator state.
@@ -16,7 +16,7 @@ class StimulationText : public sr::Component {
   bool IsInsanePlaying() const { return isInsanePlaying; }
   void SetIsInsanePlaying(bool playing) { isInsanePlaying = playing; }
 
-  static void Reflect(sr::TypeBuilder<StimulationText>& b) { b.Field("animations", &StimulationText::animations); }
+  static void Reflect(sr::TypeBuilder<StimulationText>& b);
 
  private:
   sr::Animator* UIanimator = nullptr;

@@ -3,8 +3,7 @@
 #include "game/core/observer.h"
 #include "scene/engine.h"
 #include "ui/rect_transform.h"
-
-SR_REGISTER_COMPONENT(UIAnimationManager)
+#include "scene/field_codecs.h"
 
 namespace {
 constexpr float kPanelSlideTime = 0.8f;
@@ -75,4 +74,9 @@ sr::Routine UIAnimationManager::PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, 
   if (sr::Entity* e = vfx.Get()) e->SetActive(true);
   co_await sr::WaitSeconds(playTime);
   if (sr::Entity* e = vfx.Get()) e->SetActive(false);
+}
+
+void UIAnimationManager::Reflect(sr::TypeBuilder<UIAnimationManager>& b) {
+  b.Field("uiManager", &UIAnimationManager::uiManager).Field("effectsHolder", &UIAnimationManager::effectsHolder);
+
 }

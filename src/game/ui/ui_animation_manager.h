@@ -4,7 +4,7 @@
 #include "game/ui/stimulation_text.h"
 #include "game/ui/ui_manager.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Slides the screen panels in and out on the hub's signals, plays the win confetti and passes
 // stimulation texts on (with a firework for "Insane").
@@ -20,9 +20,7 @@ class UIAnimationManager : public sr::Component {
   void ShowWinPanel();
   void ShowStimulationText(StimulType stimulationTextType);
 
-  static void Reflect(sr::TypeBuilder<UIAnimationManager>& b) {
-    b.Field("uiManager", &UIAnimationManager::uiManager).Field("effectsHolder", &UIAnimationManager::effectsHolder);
-  }
+  static void Reflect(sr::TypeBuilder<UIAnimationManager>& b);
 
  private:
   sr::Routine SlideLosePanel();

@@ -1,8 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "game/core/observer.h"
-
-SR_REGISTER_COMPONENT(UIManager)
+#include "scene/field_codecs.h"
 
 void UIManager::SubscribeToNecessaryEvets() {
   Observer* hub = Observer::Instance();
@@ -40,4 +39,15 @@ void UIManager::LoadNextLevel() {
 
 void UIManager::RestartGame() {
   if (Observer* hub = Observer::Instance()) hub->OnRestartGame.Raise();
+}
+
+void UIManager::Reflect(sr::TypeBuilder<UIManager>& b) {
+  b.Field("mainMenuPanel", &UIManager::mainMenuPanel)
+      .Field("gamePlayPanel", &UIManager::gamePlayPanel)
+      .Field("losePanel", &UIManager::losePanel)
+      .Field("winPanel", &UIManager::winPanel)
+      .Method("StartGame", &UIManager::StartGame)
+      .Method("LoadNextLevel", &UIManager::LoadNextLevel)
+      .Method("RestartGame", &UIManager::RestartGame);
+
 }

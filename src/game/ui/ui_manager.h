@@ -3,7 +3,7 @@
 
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Shows exactly one of the four panels, switching on the hub's signals; carries the three button actions.
 class UIManager : public sr::Component {
@@ -23,15 +23,7 @@ class UIManager : public sr::Component {
   void LoadNextLevel();
   void RestartGame();
 
-  static void Reflect(sr::TypeBuilder<UIManager>& b) {
-    b.Field("mainMenuPanel", &UIManager::mainMenuPanel)
-        .Field("gamePlayPanel", &UIManager::gamePlayPanel)
-        .Field("losePanel", &UIManager::losePanel)
-        .Field("winPanel", &UIManager::winPanel)
-        .Method("StartGame", &UIManager::StartGame)
-        .Method("LoadNextLevel", &UIManager::LoadNextLevel)
-        .Method("RestartGame", &UIManager::RestartGame);
-  }
+  static void Reflect(sr::TypeBuilder<UIManager>& b);
 
  private:
   std::vector<sr::Ref<sr::Entity>> allPanels;

@@ -10,9 +10,7 @@ class DamageText : public sr::Component {
  public:
   void SetUpDamageText(const std::string& damageText, const glm::vec4& color);
 
-  static void Reflect(sr::TypeBuilder<DamageText>& b) {
-    b.Field("animator", &DamageText::animator).Field("damageText", &DamageText::damageText);
-  }
+  static void Reflect(sr::TypeBuilder<DamageText>& b);
 
  private:
   sr::Ref<sr::Animator> animator;

@@ -4,8 +4,7 @@
 
 #include "scene/engine.h"
 #include "time/game_time.h"
-
-SR_REGISTER_COMPONENT(DirectionalIndicator_Arc)
+#include "scene/field_codecs.h"
 
 void DirectionalIndicator_Arc::Update() {
   if (sr::Slider* slider = rollBar.Get()) RotateArrow(slider->Value());
@@ -21,4 +20,12 @@ void DirectionalIndicator_Arc::RotateArrow(float amount) {
   if (!slider || !pin) return;
   resultRotation.z = amount / slider->maxValue * step;
   pin->GetEntity().SetLocalRotation(sr::EulerDegrees(resultRotation));
+}
+
+void DirectionalIndicator_Arc::Reflect(sr::TypeBuilder<DirectionalIndicator_Arc>& b) {
+  b.Field("rollBar", &DirectionalIndicator_Arc::rollBar)
+      .Field("pinContainer", &DirectionalIndicator_Arc::pinContainer)
+      .Field("step", &DirectionalIndicator_Arc::step)
+      .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep);
+
 }

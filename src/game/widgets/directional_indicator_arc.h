@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/rect_transform.h"
 #include "ui/slider.h"
 
@@ -13,12 +13,7 @@ class DirectionalIndicator_Arc : public sr::Component {
   void Update() override;
   void RotateArrow(float amount);
 
-  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Arc>& b) {
-    b.Field("rollBar", &DirectionalIndicator_Arc::rollBar)
-        .Field("pinContainer", &DirectionalIndicator_Arc::pinContainer)
-        .Field("step", &DirectionalIndicator_Arc::step)
-        .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep);
-  }
+  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Arc>& b);
 
  private:
   sr::Ref<sr::Slider> rollBar;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/slider.h"
 
 // A slider on the same entity that shows a value with a switchable sign.
@@ -13,9 +13,7 @@ class DirectionalIndicator_Slider : public sr::Component {
   void ChangeDirection() { toIncrease = !toIncrease; }
   bool ToIncrease() const { return toIncrease; }
 
-  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Slider>& b) {
-    b.Method("ChangeDirection", &DirectionalIndicator_Slider::ChangeDirection);
-  }
+  static void Reflect(sr::TypeBuilder<DirectionalIndicator_Slider>& b);
 
  private:
   sr::Slider* slider = nullptr;

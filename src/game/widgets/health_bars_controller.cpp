@@ -1,8 +1,7 @@
 #include "game/widgets/health_bars_controller.h"
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(HealthBarsController)
+#include "scene/field_codecs.h"
 
 void HealthBarsController::Update() {
   const auto& input = GetEngine().GetInput();
@@ -17,4 +16,11 @@ void HealthBarsController::Update() {
   auto& rng = GetEngine().Rng();
   HealthTarget* target = standing[static_cast<size_t>(rng.Range(0, static_cast<int>(standing.size())))];
   target->Damage(static_cast<float>(rng.Range(minDamage, maxDamage + 1)));
+}
+
+void HealthBarsController::Reflect(sr::TypeBuilder<HealthBarsController>& b) {
+  b.Field("targets", &HealthBarsController::targets)
+      .Field("minDamage", &HealthBarsController::minDamage)
+      .Field("maxDamage", &HealthBarsController::maxDamage);
+
 }

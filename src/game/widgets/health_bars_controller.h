@@ -12,9 +12,5 @@ class HealthBarsController : public sr::Component {
 
   void Update() override;
 
-  static void Reflect(sr::TypeBuilder<HealthBarsController>& b) {
-    b.Field("targets", &HealthBarsController::targets)
-        .Field("minDamage", &HealthBarsController::minDamage)
-        .Field("maxDamage", &HealthBarsController::maxDamage);
-  }
+  static void Reflect(sr::TypeBuilder<HealthBarsController>& b);
 };

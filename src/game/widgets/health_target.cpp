@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "log/log.h"
-
-SR_REGISTER_COMPONENT(HealthTarget)
+#include "scene/field_codecs.h"
 
 void HealthTarget::Start() {
   if (GOLineProgressBar* bar = healthBar.Get()) bar->OnProgressFinished().Subscribe(this, &HealthTarget::OnEmpty);
@@ -27,4 +26,9 @@ void HealthTarget::Damage(float amount) {
 void HealthTarget::OnEmpty() {
   down_ = true;
   sr::Log::Info(GetEntity().Name() + " is down");
+}
+
+void HealthTarget::Reflect(sr::TypeBuilder<HealthTarget>& b) {
+  b.Field("maxHealth", &HealthTarget::maxHealth).Field("healthBar", &HealthTarget::healthBar);
+
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/progressbars/go_line_progress_bar.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Something with health and an entity bar over it; it goes down when the bar empties.
 class HealthTarget : public sr::Component {
@@ -15,9 +15,7 @@ class HealthTarget : public sr::Component {
   float Health() const { return health_; }
   bool IsDown() const { return down_; }
 
-  static void Reflect(sr::TypeBuilder<HealthTarget>& b) {
-    b.Field("maxHealth", &HealthTarget::maxHealth).Field("healthBar", &HealthTarget::healthBar);
-  }
+  static void Reflect(sr::TypeBuilder<HealthTarget>& b);
 
  private:
   void OnEmpty();

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(LineBarsController)
+#include "scene/field_codecs.h"
 
 void LineBarsController::Start() {
   for (auto& ref : bars)
@@ -37,4 +36,13 @@ void LineBarsController::Restart() {
 void LineBarsController::Deliver() {
   for (auto& ref : bars)
     if (GOLineProgressBar* bar = ref.Get()) bar->UpdateCurrentProgress(value_);
+}
+
+void LineBarsController::Reflect(sr::TypeBuilder<LineBarsController>& b) {
+  b.Field("bars", &LineBarsController::bars)
+      .Field("minValue", &LineBarsController::minValue)
+      .Field("maxValue", &LineBarsController::maxValue)
+      .Field("startValue", &LineBarsController::startValue)
+      .Field("step", &LineBarsController::step);
+
 }

@@ -3,7 +3,7 @@
 
 #include "game/progressbars/go_line_progress_bar.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // The line bar demo: Up raises every bar by `step`, Down lowers it, R starts them all afresh.
 class LineBarsController : public sr::Component {
@@ -18,13 +18,7 @@ class LineBarsController : public sr::Component {
   void Update() override;
   float Value() const { return value_; }
 
-  static void Reflect(sr::TypeBuilder<LineBarsController>& b) {
-    b.Field("bars", &LineBarsController::bars)
-        .Field("minValue", &LineBarsController::minValue)
-        .Field("maxValue", &LineBarsController::maxValue)
-        .Field("startValue", &LineBarsController::startValue)
-        .Field("step", &LineBarsController::step);
-  }
+  static void Reflect(sr::TypeBuilder<LineBarsController>& b);
 
  private:
   void Restart();

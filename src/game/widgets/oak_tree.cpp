@@ -1,3 +1,4 @@
 #include "game/widgets/oak_tree.h"
+#include "scene/field_codecs.h"
 
-SR_REGISTER_COMPONENT(OakTree)
+void OakTree::Reflect(sr::TypeBuilder<OakTree>& b) { ReflectTree(b); }

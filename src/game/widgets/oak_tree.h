@@ -5,5 +5,5 @@
 // A tree whose health shows on the OakHealthBar bars.
 class OakTree : public FellableTreeOf<OakHealthBar> {
  public:
-  static void Reflect(sr::TypeBuilder<OakTree>& b) { ReflectTree(b); }
+  static void Reflect(sr::TypeBuilder<OakTree>& b);
 };

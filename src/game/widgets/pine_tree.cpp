@@ -1,3 +1,4 @@
 #include "game/widgets/pine_tree.h"
+#include "scene/field_codecs.h"
 
-SR_REGISTER_COMPONENT(PineTree)
+void PineTree::Reflect(sr::TypeBuilder<PineTree>& b) { ReflectTree(b); }

@@ -5,5 +5,5 @@
 // A tree whose health shows on the PineHealthBar bars.
 class PineTree : public FellableTreeOf<PineHealthBar> {
  public:
-  static void Reflect(sr::TypeBuilder<PineTree>& b) { ReflectTree(b); }
+  static void Reflect(sr::TypeBuilder<PineTree>& b);
 };

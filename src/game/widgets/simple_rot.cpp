@@ -4,8 +4,6 @@
 
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(SimpleRot)
-
 glm::quat SimpleRot::SwingAt(double time) {
   float degrees = static_cast<float>(std::sin(time)) * 25.0f;
   return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));

@@ -1,16 +1,14 @@
 #pragma once
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Swaps the text a designer edits the scene with for the one shown in play.
 class TextControl : public sr::Component {
  public:
   void Start() override;
 
-  static void Reflect(sr::TypeBuilder<TextControl>& b) {
-    b.Field("editorText", &TextControl::editorText).Field("playModeText", &TextControl::playModeText);
-  }
+  static void Reflect(sr::TypeBuilder<TextControl>& b);
 
  private:
   sr::Ref<sr::Entity> editorText;

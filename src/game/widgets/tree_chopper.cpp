@@ -3,8 +3,6 @@
 #include "game/widgets/fellable_tree.h"
 #include "scene/engine.h"
 
-SR_REGISTER_COMPONENT(TreeChopper)
-
 void TreeChopper::Update() {
   if (!GetEngine().GetInput().GetKeyDown(sr::Key::C)) return;
   for (FellableTree* tree : GetEngine().FindAll<FellableTree>())

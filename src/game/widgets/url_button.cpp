@@ -1,8 +1,9 @@
 #include "game/widgets/url_button.h"
 
 #include "os/url_opener.h"
-
-SR_REGISTER_COMPONENT(URLButton)
+#include "scene/field_codecs.h"
 
 // The opener refuses anything but web and mail addresses, so a scene cannot make this run a program.
 void URLButton::Click() { sr::OpenURL(url); }
+
+void URLButton::Reflect(sr::TypeBuilder<URLButton>& b) { b.Field("url", &URLButton::url).Method("Click", &URLButton::Click); }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 // Opens its address with the system's handler when clicked.
 class URLButton : public sr::Component {
@@ -11,5 +11,5 @@ class URLButton : public sr::Component {
 
   void Click();
 
-  static void Reflect(sr::TypeBuilder<URLButton>& b) { b.Field("url", &URLButton::url).Method("Click", &URLButton::Click); }
+  static void Reflect(sr::TypeBuilder<URLButton>& b);
 };

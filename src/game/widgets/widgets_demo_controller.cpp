@@ -3,8 +3,7 @@
 #include <string>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(WidgetsDemoController)
+#include "scene/field_codecs.h"
 
 void WidgetsDemoController::Update() {
   const auto& input = GetEngine().GetInput();
@@ -25,4 +24,12 @@ void WidgetsDemoController::Update() {
     for (int i = 0; i < 5; ++i)
       if (input.GetKeyDown(numbers[i])) indicator->SetValue((i + 1) * 20);
   }
+}
+
+void WidgetsDemoController::Reflect(sr::TypeBuilder<WidgetsDemoController>& b) {
+  b.Field("damageText", &WidgetsDemoController::damageText)
+      .Field("arcSlider", &WidgetsDemoController::arcSlider)
+      .Field("signedSlider", &WidgetsDemoController::signedSlider)
+      .Field("arcStep", &WidgetsDemoController::arcStep);
+
 }

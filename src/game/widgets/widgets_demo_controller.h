@@ -2,7 +2,7 @@
 #include "game/widgets/damage_text.h"
 #include "game/widgets/directional_indicator_slider.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "ui/slider.h"
 
 // The widget demo's keys: Space pops a damage number, Left/Right turn the arc's slider, S flips the
@@ -16,10 +16,5 @@ class WidgetsDemoController : public sr::Component {
 
   void Update() override;
 
-  static void Reflect(sr::TypeBuilder<WidgetsDemoController>& b) {
-    b.Field("damageText", &WidgetsDemoController::damageText)
-        .Field("arcSlider", &WidgetsDemoController::arcSlider)
-        .Field("signedSlider", &WidgetsDemoController::signedSlider)
-        .Field("arcStep", &WidgetsDemoController::arcStep);
-  }
+  static void Reflect(sr::TypeBuilder<WidgetsDemoController>& b);
 };

@@ -4,8 +4,7 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(sr::Animator)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -194,3 +193,5 @@ void Animator::Update() {
 }
 
 }  // namespace sr
+
+void sr::Animator::Reflect(TypeBuilder<Animator>& b) { b.Field("controller", &Animator::controller); }

@@ -6,7 +6,7 @@
 
 #include "animation/animator_controller.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -57,7 +57,7 @@ class Animator : public Component {
   int StateEntries() const { return stateEntries_; }
   bool HasState(std::string_view name) const { return FindState(StringToHash(name)) >= 0; }
 
-  static void Reflect(TypeBuilder<Animator>& b) { b.Field("controller", &Animator::controller); }
+  static void Reflect(TypeBuilder<Animator>& b);
 
  private:
   struct Parameter {

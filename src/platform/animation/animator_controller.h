@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -13,12 +13,7 @@ struct AnimatorState {
   float length = 1.0f;  // seconds of one pass of the clip
   bool loop = true;
 
-  static void Reflect(TypeBuilder<AnimatorState>& b) {
-    b.Field("name", &AnimatorState::name)
-        .Field("clip", &AnimatorState::clip)
-        .Field("length", &AnimatorState::length)
-        .Field("loop", &AnimatorState::loop);
-  }
+  static void Reflect(TypeBuilder<AnimatorState>& b);
 };
 
 // A test on one parameter: a bool equal to `value`, or a trigger that is set (and is consumed on use).
@@ -26,9 +21,7 @@ struct AnimatorCondition {
   std::string parameter;
   bool value = true;
 
-  static void Reflect(TypeBuilder<AnimatorCondition>& b) {
-    b.Field("parameter", &AnimatorCondition::parameter).Field("value", &AnimatorCondition::value);
-  }
+  static void Reflect(TypeBuilder<AnimatorCondition>& b);
 };
 
 // From a state (or "any") to another when every condition holds; a transition without conditions needs
@@ -39,12 +32,7 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
   float exitTime = -1.0f;  // < 0: no exit time
 
-  static void Reflect(TypeBuilder<AnimatorTransition>& b) {
-    b.Field("from", &AnimatorTransition::from)
-        .Field("to", &AnimatorTransition::to)
-        .Field("conditions", &AnimatorTransition::conditions)
-        .Field("exitTime", &AnimatorTransition::exitTime);
-  }
+  static void Reflect(TypeBuilder<AnimatorTransition>& b);
 };
 
 // An animator definition: assets/animators/NAME.json, shared by every animator that names it.
@@ -58,13 +46,7 @@ struct AnimatorController {
   std::string defaultState;
   std::vector<AnimatorTransition> transitions;
 
-  static void Reflect(TypeBuilder<AnimatorController>& b) {
-    b.Field("bools", &AnimatorController::bools)
-        .Field("triggers", &AnimatorController::triggers)
-        .Field("states", &AnimatorController::states)
-        .Field("defaultState", &AnimatorController::defaultState)
-        .Field("transitions", &AnimatorController::transitions);
-  }
+  static void Reflect(TypeBuilder<AnimatorController>& b);
 };
 
 }  // namespace sr

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(sr::VirtualCamera)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -37,3 +36,13 @@ VirtualCamera* VirtualCamera::Active(Engine& engine) {
 }
 
 }  // namespace sr
+
+void sr::VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& b) {
+  b.Field("follow", &VirtualCamera::follow)
+      .Field("lookAt", &VirtualCamera::lookAt)
+      .Field("offset", &VirtualCamera::offset)
+      .Field("damping", &VirtualCamera::damping)
+      .Field("fieldOfView", &VirtualCamera::fieldOfView)
+      .Field("priority", &VirtualCamera::priority);
+
+}

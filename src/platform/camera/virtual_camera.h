@@ -3,7 +3,7 @@
 
 #include "scene/component.h"
 #include "scene/entity.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -27,14 +27,7 @@ class VirtualCamera : public Component {
   // Ties go to the first camera in scene order; null when no camera is live.
   static VirtualCamera* Active(Engine& engine);
 
-  static void Reflect(TypeBuilder<VirtualCamera>& b) {
-    b.Field("follow", &VirtualCamera::follow)
-        .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("offset", &VirtualCamera::offset)
-        .Field("damping", &VirtualCamera::damping)
-        .Field("fieldOfView", &VirtualCamera::fieldOfView)
-        .Field("priority", &VirtualCamera::priority);
-  }
+  static void Reflect(TypeBuilder<VirtualCamera>& b);
 
  private:
   void Move(float blend);

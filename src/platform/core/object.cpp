@@ -1,5 +1,7 @@
 #include "core/object.h"
 
+#include "core/assert.h"
+
 namespace sr {
 
 Object::Object() { slot_ = ObjectTable::Acquire(this, generation_); }
@@ -27,12 +29,14 @@ uint32_t ObjectTable::Acquire(Object* object, uint32_t& generationOut) {
     index = static_cast<uint32_t>(slots.size());
     slots.push_back({});
   }
+  SR_ASSERT(slots[index].object == nullptr, "a slot on the free list still holds an object");
   slots[index].object = object;
   generationOut = slots[index].generation;
   return index;
 }
 
 void ObjectTable::Release(uint32_t slot) {
+  SR_ASSERT(slot < Slots().size() && Slots()[slot].object != nullptr, "an object released twice");
   auto& s = Slots()[slot];
   s.object = nullptr;
   // Generation 0 is reserved for "never set" references.

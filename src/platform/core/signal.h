@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/assert.h"
 #include "core/object.h"
 
 namespace sr {
@@ -101,6 +102,7 @@ class Signal {
       }
       if (Object* receiver = s.receiver.Get()) s.invoke(s, receiver, args...);
     }
+    SR_ASSERT(raising_ > 0, "a signal finished more raises than it began");
     if (--raising_ == 0) Settle();
   }
 

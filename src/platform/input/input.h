@@ -13,6 +13,8 @@ struct Touch {
   int fingerId = 0;
   glm::vec2 position{0.0f};
   TouchPhase phase = TouchPhase::Began;
+  // The finger went down on a button that keeps its touches to itself (see Button::claimsTouch).
+  bool claimedByUI = false;
 };
 
 enum class Key {
@@ -42,6 +44,7 @@ class Input {
 
   // Engine.
   void BeginFrame();
+  void ClaimTouch(int index) { touches_[static_cast<size_t>(index)].claimedByUI = true; }
 
   // Consumers.
   int TouchCount() const { return static_cast<int>(touches_.size()); }

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -30,26 +30,7 @@ struct ParticleEffect {
   EmitterShape shape = EmitterShape::Cone;
   glm::vec3 extent{0.0f};   // sphere radius in x / box half extents where the particles start
 
-  static void Reflect(TypeBuilder<ParticleEffect>& b) {
-    b.Field("maxParticles", &ParticleEffect::maxParticles)
-        .Field("rate", &ParticleEffect::rate)
-        .Field("burst", &ParticleEffect::burst)
-        .Field("duration", &ParticleEffect::duration)
-        .Field("loop", &ParticleEffect::loop)
-        .Field("lifetime", &ParticleEffect::lifetime)
-        .Field("lifetimeJitter", &ParticleEffect::lifetimeJitter)
-        .Field("speed", &ParticleEffect::speed)
-        .Field("speedJitter", &ParticleEffect::speedJitter)
-        .Field("spread", &ParticleEffect::spread)
-        .Field("size", &ParticleEffect::size)
-        .Field("endSize", &ParticleEffect::endSize)
-        .Field("startColor", &ParticleEffect::startColor)
-        .Field("endColor", &ParticleEffect::endColor)
-        .Field("randomColor", &ParticleEffect::randomColor)
-        .Field("gravity", &ParticleEffect::gravity)
-        .Field("shape", &ParticleEffect::shape)
-        .Field("extent", &ParticleEffect::extent);
-  }
+  static void Reflect(TypeBuilder<ParticleEffect>& b);
 };
 
 }  // namespace sr

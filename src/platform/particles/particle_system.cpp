@@ -6,8 +6,7 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(sr::ParticleSystem)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -108,3 +107,8 @@ void ParticleSystem::Spawn(Particle& p) {
 }
 
 }  // namespace sr
+
+void sr::ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& b) {
+  b.Field("effect", &ParticleSystem::effect).Field("playOnAwake", &ParticleSystem::playOnAwake);
+
+}

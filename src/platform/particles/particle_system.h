@@ -6,7 +6,7 @@
 
 #include "particles/particle_effect.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -46,9 +46,7 @@ class ParticleSystem : public Component {
   // Advances the simulation by dt seconds (Update does this with the frame's delta).
   void Simulate(float dt);
 
-  static void Reflect(TypeBuilder<ParticleSystem>& b) {
-    b.Field("effect", &ParticleSystem::effect).Field("playOnAwake", &ParticleSystem::playOnAwake);
-  }
+  static void Reflect(TypeBuilder<ParticleSystem>& b);
 
  private:
   void Emit(int count);

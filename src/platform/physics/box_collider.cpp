@@ -1,6 +1,5 @@
 #include "physics/box_collider.h"
-
-SR_REGISTER_COMPONENT(sr::BoxCollider)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -10,3 +9,14 @@ void BoxCollider::DescribeShape(ColliderDesc& desc, const glm::vec3& scale) cons
 }
 
 }  // namespace sr
+
+void sr::BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) {
+  b.Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size,
+             [](const glm::vec3& v) {
+               return v.x >= 0 && v.y >= 0 && v.z >= 0 && std::isfinite(v.x + v.y + v.z) ? nullptr
+                                                                                        : "a box's size cannot be negative";
+             })
+      .Field("isTrigger", &BoxCollider::isTrigger);
+
+}

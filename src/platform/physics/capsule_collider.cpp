@@ -1,8 +1,7 @@
 #include "physics/capsule_collider.h"
 
 #include <algorithm>
-
-SR_REGISTER_COMPONENT(sr::CapsuleCollider)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -14,3 +13,11 @@ void CapsuleCollider::DescribeShape(ColliderDesc& desc, const glm::vec3& scale) 
 }
 
 }  // namespace sr
+
+void sr::CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
+  b.Field("center", &CapsuleCollider::center)
+      .Field("radius", &CapsuleCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
+      .Field("height", &CapsuleCollider::height, [](float h) { return h >= 0 && std::isfinite(h) ? nullptr : "a height cannot be negative"; })
+      .Field("isTrigger", &CapsuleCollider::isTrigger);
+
+}

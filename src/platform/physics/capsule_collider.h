@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "physics/collider.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -12,12 +12,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.0f;
 
-  static void Reflect(TypeBuilder<CapsuleCollider>& b) {
-    b.Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
-        .Field("height", &CapsuleCollider::height, [](float h) { return h >= 0 && std::isfinite(h) ? nullptr : "a height cannot be negative"; })
-        .Field("isTrigger", &CapsuleCollider::isTrigger);
-  }
+  static void Reflect(TypeBuilder<CapsuleCollider>& b);
 
  protected:
   void DescribeShape(ColliderDesc& desc, const glm::vec3& scale) const override;

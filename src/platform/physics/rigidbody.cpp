@@ -3,8 +3,7 @@
 #include "physics/physics_system.h"
 #include "physics/physics_world.h"
 #include "scene/entity.h"
-
-SR_REGISTER_COMPONENT(sr::Rigidbody)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -63,3 +62,8 @@ glm::vec3 Rigidbody::Velocity() const {
 }
 
 }  // namespace sr
+
+void sr::Rigidbody::Reflect(TypeBuilder<Rigidbody>& b) {
+  b.Field("mass", &Rigidbody::mass).Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
+
+}

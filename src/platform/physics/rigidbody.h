@@ -5,7 +5,7 @@
 #include "physics/physics_handle.h"
 #include "physics/physics_pose.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -46,9 +46,7 @@ class Rigidbody : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Reflect(TypeBuilder<Rigidbody>& b) {
-    b.Field("mass", &Rigidbody::mass).Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
-  }
+  static void Reflect(TypeBuilder<Rigidbody>& b);
 
  private:
   friend class PhysicsSystem;

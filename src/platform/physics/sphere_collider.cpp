@@ -1,8 +1,7 @@
 #include "physics/sphere_collider.h"
 
 #include <algorithm>
-
-SR_REGISTER_COMPONENT(sr::SphereCollider)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -13,3 +12,10 @@ void SphereCollider::DescribeShape(ColliderDesc& desc, const glm::vec3& scale) c
 }
 
 }  // namespace sr
+
+void sr::SphereCollider::Reflect(TypeBuilder<SphereCollider>& b) {
+  b.Field("center", &SphereCollider::center)
+      .Field("radius", &SphereCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
+      .Field("isTrigger", &SphereCollider::isTrigger);
+
+}

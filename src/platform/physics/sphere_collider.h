@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "physics/collider.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -10,11 +10,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
 
-  static void Reflect(TypeBuilder<SphereCollider>& b) {
-    b.Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
-        .Field("isTrigger", &SphereCollider::isTrigger);
-  }
+  static void Reflect(TypeBuilder<SphereCollider>& b);
 
  protected:
   void DescribeShape(ColliderDesc& desc, const glm::vec3& scale) const override;

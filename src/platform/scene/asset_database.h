@@ -53,7 +53,7 @@ class AssetDatabase {
 
 }  // namespace sr
 
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 
 namespace sr {
 

@@ -13,7 +13,8 @@ class Engine;
 
 // A behaviour attached to an entity, driven by the engine's lifecycle:
 // Awake (when created, or at first activation), OnEnable, Start (once, before the first Update),
-// FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy, and the physics callbacks.
+// FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy, and the physics callbacks. While the engine is
+// paused only UpdateWhilePaused runs.
 class Component : public Object {
  public:
   Component() = default;
@@ -42,6 +43,8 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // Instead of Update while the engine is paused: for the menus that must still count and answer keys.
+  virtual void UpdateWhilePaused() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}

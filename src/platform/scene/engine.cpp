@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <typeindex>
 
+#include "core/assert.h"
+#include "scene/asset_database.h"
 #include "scene/scene_loader.h"
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 #include "ui/ui_system.h"
 
 namespace sr {
@@ -36,7 +38,7 @@ void Component::StopAllCoroutines() { GetEngine().Routines().StopAllOf(this); }
 Engine::Engine(Options options)
     : options_(std::move(options)),
       random_(options_.seed),
-      assets_(options_.assetDir),
+      assets_(std::make_unique<AssetDatabase>(options_.assetDir)),
       ui_(std::make_unique<UISystem>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   // Components switched on mid-race (a burst wall's bricks) queue for Start without allocating.
@@ -59,7 +61,10 @@ Engine::~Engine() {
   CurrentEngine() = previous_;
 }
 
-Engine& Engine::Current() { return *CurrentEngine(); }
+Engine& Engine::Current() {
+  SR_ASSERT(CurrentEngine() != nullptr, "Engine::Current() asked with no engine running");
+  return *CurrentEngine();
+}
 Engine* Engine::CurrentOrNull() { return CurrentEngine(); }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
@@ -73,10 +78,12 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 
 Scene* Engine::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
 
+int Engine::SceneCountInBuild() { return static_cast<int>(assets_->BuildList().size()); }
+
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
 
 Scene& Engine::LoadSceneNow(int buildIndex) {
-  const auto& build = assets_.BuildList();
+  const auto& build = assets_->BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size()))
     throw LoadError("build.json", "/scenes", "there is no scene " + std::to_string(buildIndex) + " in the build (" +
                                                  std::to_string(build.size()) + " scenes)");
@@ -84,7 +91,7 @@ Scene& Engine::LoadSceneNow(int buildIndex) {
 }
 
 Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
-  const nlohmann::json& doc = assets_.LoadJson(relativePath);  // parse first: a bad file leaves the old scene
+  const nlohmann::json& doc = assets_->LoadJson(relativePath);  // parse first: a bad file leaves the old scene
   for (auto* system : systems_) system->BeforeSceneUnload(*this);
   auto old = std::move(scenes_);
   scenes_.clear();
@@ -327,6 +334,13 @@ void Engine::RunStarts() {
 }
 
 void Engine::Step(float dt) {
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  if (time_.paused) {
+    time_.deltaTime = 0.0f;
+    StepPaused();
+    return;
+  }
   time_.deltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
@@ -377,6 +391,18 @@ void Engine::Step(float dt) {
   if (onRender) onRender();
 
   // 8. End of frame.
+  EndOfFrame();
+}
+
+void Engine::StepPaused() {
+  // The frame's input goes to the buttons and the menus only; whatever it holds is gone by the next frame.
+  input_.BeginFrame();
+  ui_->ProcessInput(*this);
+  RunStarts();  // a menu opened during the pause
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = behaviours_[i]; c && c->started_) c->UpdateWhilePaused();
+  if (onRender) onRender();  // the still picture under the menu
   EndOfFrame();
 }
 

@@ -10,7 +10,6 @@
 #include "log/log.h"
 #include "random/random.h"
 #include "routines/scheduler.h"
-#include "scene/asset_database.h"
 #include "scene/engine_system.h"
 #include "scene/entity.h"
 #include "scene/scene.h"
@@ -19,6 +18,7 @@
 
 namespace sr {
 
+class AssetDatabase;
 class PrefsStore;
 class AnalyticsKit;
 class UISystem;
@@ -51,7 +51,7 @@ class Engine {
   Random& Rng() { return random_; }
   Mixer& Audio() { return mixer_; }
   Haptics& Vibration() { return haptics_; }
-  AssetDatabase& Assets() { return assets_; }
+  AssetDatabase& Assets() { return *assets_; }
   UISystem& UI() { return *ui_; }
   PrefsStore* Prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
@@ -64,7 +64,7 @@ class Engine {
   void SetDevMode(bool on) { devMode_ = on; }
 
   // Build list and scenes.
-  int SceneCountInBuild() { return static_cast<int>(assets_.BuildList().size()); }
+  int SceneCountInBuild();
   // Replaces the loaded scenes (not the kept entities) at the end of this frame.
   void LoadScene(int buildIndex);
   // Loads at once; throws LoadError for a missing or malformed scene.
@@ -92,7 +92,11 @@ class Engine {
   std::vector<T*> FindAll() const;
 
   // One frame of dt seconds (physics, input, Start/Update, routines, tweens, LateUpdate, end of frame).
+  // Paused, a frame only takes input for the buttons, runs UpdateWhilePaused and the end of frame.
   void Step(float dt);
+  // Game time stops: no physics, routines, tweens, Update or LateUpdate until unpaused.
+  void SetPaused(bool paused) { time_.paused = paused; }
+  bool IsPaused() const { return time_.paused; }
   // Hooks run at step 7 (render) by a windowed host.
   std::function<void()> onRender;
 
@@ -110,6 +114,7 @@ class Engine {
 
  private:
   void RunStarts();
+  void StepPaused();
   void EndOfFrame();
   void UnloadScene(Scene& scene);
   void Awaken(Component& c);
@@ -126,7 +131,7 @@ class Engine {
   Random random_;
   Mixer mixer_;
   Haptics haptics_;
-  AssetDatabase assets_;
+  std::unique_ptr<AssetDatabase> assets_;  // held by pointer so this header stays free of JSON
   std::unique_ptr<UISystem> ui_;
   PrefsStore* prefs_ = nullptr;
   AnalyticsKit* analytics_ = nullptr;

@@ -1,13 +1,20 @@
 #include "scene/scene_loader.h"
 
 #include "scene/engine.h"
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 
 namespace sr {
 
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+
+// An override key is an entity path ("MainMenu/Subtitle"); in the JSON pointer of an error it is one token.
+std::string PointerToken(const std::string& key) {
+  std::string token;
+  for (char c : key) token += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  return token;
+}
 
 class Builder {
  public:
@@ -62,10 +69,14 @@ class Builder {
     Json shell = desc;
     Json components = shell.contains("components") ? shell["components"] : Json::array();
     Json children = shell.contains("children") ? shell["children"] : Json::array();
+    // A variant (a root that instances another prefab) resolves its overrides from its own root as well.
+    Json overrides = shell.contains("prefab") && shell.contains("overrides") ? shell["overrides"] : Json();
     shell.erase("components");
     shell.erase("children");
+    if (!overrides.is_null()) shell.erase("overrides");
     Entity& root = Build(shell, ctx, parent, depth);
     ctx.root = &root;
+    if (!overrides.is_null()) ApplyOverrides(root, overrides, ctx.Child("overrides"));
     AddComponents(root, components, ctx.Child("components"));
     if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
     for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), &root, depth);
@@ -109,25 +120,23 @@ class Builder {
       FieldContext cctx = ctx.Child(i);
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
         cctx.Fail("a component needs a \"type\" name");
-      std::string type = c["type"].get<std::string>();
-      const TypeInfo* info = TypeRegistry::Instance().Find(type);
-      if (!info || !info->create) cctx.Child("type").Fail("unknown component \"" + type + "\"");
-      auto component = info->create();
-      component->SetTypeName(info->name);
+      const TypeInfo& info = ComponentTypeFor(c["type"].get<std::string>(), cctx.Child("type"));
+      auto component = info.create();
+      component->SetTypeName(info.name);
       Component* raw = e.AddComponent(std::move(component));
       if (c.contains("enabled")) {
         bool enabled = true;
         FieldCodec<bool>::Read(enabled, c["enabled"], cctx.Child("enabled"));
         raw->SetEnabled(enabled);  // no lifecycle runs while building
       }
-      ReadFields(*info, info->cast(raw), c, cctx, {"type", "enabled"});
+      ReadFields(info, info.cast(raw), c, cctx, {"type", "enabled"});
     }
   }
 
   void ApplyOverrides(Entity& instance, const Json& overrides, const FieldContext& ctx) {
     if (!overrides.is_object()) ctx.Fail("expected {\"Child/Path\": {\"Component\": {...}}}");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-      FieldContext octx = ctx.Child(it.key());
+      FieldContext octx = ctx.Child(PointerToken(it.key()));
       Entity* target = instance.FindChild(it.key());
       if (!target) octx.Fail("the prefab has no entity \"" + it.key() + "\"");
       if (!it.value().is_object()) octx.Fail("expected {\"Component\": {...}}");
@@ -137,16 +146,15 @@ class Builder {
           ApplyHeader(*target, ct.value(), cctx);
           continue;
         }
+        const TypeInfo& info = ComponentTypeFor(ct.key(), cctx);
         Component* component = nullptr;
-        const TypeInfo* wanted = TypeRegistry::Instance().Find(ct.key());
         for (const auto& c : target->Components())
-          if (wanted && c->TypeName() == wanted->name) {
+          if (c->TypeName() == info.name) {
             component = c.get();
             break;
           }
         if (!component) cctx.Fail("entity \"" + it.key() + "\" has no " + ct.key());
-        const TypeInfo* info = TypeRegistry::Instance().Find(component->TypeName());
-        ReadFields(*info, info->cast(component), ct.value(), cctx);
+        ReadFields(info, info.cast(component), ct.value(), cctx);
       }
     }
   }

@@ -1,4 +1,4 @@
-#include "scene/type_registry.h"
+#include "scene/field_codecs.h"
 
 #include "scene/asset_database.h"
 #include "scene/entity.h"
@@ -13,9 +13,12 @@ TypeRegistry& TypeRegistry::Instance() {
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
   auto it = byName_.find(name);
-  if (it != byName_.end()) return it->second.get();
-  auto alias = aliases_.find(name);
-  return alias == aliases_.end() ? nullptr : alias->second;
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+std::string TypeRegistry::PlainSpelling(const std::string& name) const {
+  auto it = qualifiedNames_.find(name);
+  return it == qualifiedNames_.end() ? std::string() : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
@@ -43,6 +46,14 @@ Entity* FieldContext::Resolve(const std::string& refPath) const {
 void FieldContext::Defer(std::function<void()> fixup) const {
   if (!deferred) Fail("references cannot be used here");
   deferred->push_back(std::move(fixup));
+}
+
+const TypeInfo& ComponentTypeFor(const std::string& name, const FieldContext& ctx) {
+  const TypeRegistry& registry = TypeRegistry::Instance();
+  if (const TypeInfo* info = registry.Find(name); info && info->create) return *info;
+  if (std::string plain = registry.PlainSpelling(name); !plain.empty())
+    ctx.Fail("write the component type \"" + name + "\" as \"" + plain + "\"");
+  ctx.Fail("unknown component \"" + name + "\"");
 }
 
 void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldContext& ctx,
@@ -89,11 +100,7 @@ Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "entity" && it.key() != "component") ctx.Child(it.key()).Fail("unknown key in a reference");
   }
-  if (!typeName.empty()) {
-    const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
-    if (!info) ctx.Fail("unknown component \"" + typeName + "\"");
-    typeName = info->name;
-  }
+  if (!typeName.empty()) typeName = ComponentTypeFor(typeName, ctx).name;
   Entity* e = ctx.Resolve(path);
   for (const auto& c : e->Components())
     if ((typeName.empty() || c->TypeName() == typeName) && fits(c.get())) return c.get();

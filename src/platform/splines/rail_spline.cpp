@@ -4,10 +4,7 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
-
-SR_REGISTER_COMPONENT(sr::RailSpline)
-SR_REGISTER_COMPONENT(sr::SplineFollower)
-SR_REGISTER_COMPONENT(sr::SplineProjector)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -98,3 +95,24 @@ void SplineProjector::Project() {
 }
 
 }  // namespace sr
+
+void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) {
+  b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
+    return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
+  });
+
+}
+
+void sr::SplineFollower::Reflect(TypeBuilder<SplineFollower>& b) {
+  b.Field("spline", &SplineFollower::spline)
+      .Field("follow", &SplineFollower::follow)
+      .Field("followSpeed", &SplineFollower::followSpeed)
+      .Field("percent", &SplineFollower::percent)
+      .Field("applyPositionX", &SplineFollower::applyPositionX)
+      .Field("applyPositionY", &SplineFollower::applyPositionY)
+      .Field("applyPositionZ", &SplineFollower::applyPositionZ)
+      .Field("applyRotation", &SplineFollower::applyRotation);
+
+}
+
+void sr::SplineProjector::Reflect(TypeBuilder<SplineProjector>& b) { b.Field("spline", &SplineProjector::spline); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 #include "splines/rail_curve.h"
 
 namespace sr {
@@ -24,11 +24,7 @@ class RailSpline : public Component {
   void Rebuild();
   const RailCurve* Curve() const { return curve_.get(); }
 
-  static void Reflect(TypeBuilder<RailSpline>& b) {
-    b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
-      return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
-    });
-  }
+  static void Reflect(TypeBuilder<RailSpline>& b);
 
  private:
   void EnsureCurve() const;
@@ -58,16 +54,7 @@ class SplineFollower : public Component {
   // Places the entity at the current percent on the enabled axes.
   void Place();
 
-  static void Reflect(TypeBuilder<SplineFollower>& b) {
-    b.Field("spline", &SplineFollower::spline)
-        .Field("follow", &SplineFollower::follow)
-        .Field("followSpeed", &SplineFollower::followSpeed)
-        .Field("percent", &SplineFollower::percent)
-        .Field("applyPositionX", &SplineFollower::applyPositionX)
-        .Field("applyPositionY", &SplineFollower::applyPositionY)
-        .Field("applyPositionZ", &SplineFollower::applyPositionZ)
-        .Field("applyRotation", &SplineFollower::applyRotation);
-  }
+  static void Reflect(TypeBuilder<SplineFollower>& b);
 };
 
 // Projects its entity's position onto a rail every frame; binding it to another rail projects at once.
@@ -83,7 +70,7 @@ class SplineProjector : public Component {
   double GetPercent() const { return percent_; }
   void Project();
 
-  static void Reflect(TypeBuilder<SplineProjector>& b) { b.Field("spline", &SplineProjector::spline); }
+  static void Reflect(TypeBuilder<SplineProjector>& b);
 
  private:
   double percent_ = 0;

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -17,9 +17,7 @@ class Canvas : public Component {
   // The canvas's own size in canvas units (the screen divided by the scale).
   glm::vec2 Size() const;
 
-  static void Reflect(TypeBuilder<Canvas>& b) {
-    b.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
-  }
+  static void Reflect(TypeBuilder<Canvas>& b);
 };
 
 }  // namespace sr

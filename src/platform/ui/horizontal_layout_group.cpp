@@ -5,8 +5,7 @@
 
 #include "scene/entity.h"
 #include "ui/rect_transform.h"
-
-SR_REGISTER_COMPONENT(sr::HorizontalLayoutGroup)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -30,3 +29,10 @@ void HorizontalLayoutGroup::Layout() {
 }
 
 }  // namespace sr
+
+void sr::HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& b) {
+  b.Field("spacing", &HorizontalLayoutGroup::spacing)
+      .Field("padding", &HorizontalLayoutGroup::padding)
+      .Field("reverseArrangement", &HorizontalLayoutGroup::reverseArrangement);
+
+}

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -18,11 +18,7 @@ class HorizontalLayoutGroup : public Component {
   void LateUpdate() override { Layout(); }
   void Layout();
 
-  static void Reflect(TypeBuilder<HorizontalLayoutGroup>& b) {
-    b.Field("spacing", &HorizontalLayoutGroup::spacing)
-        .Field("padding", &HorizontalLayoutGroup::padding)
-        .Field("reverseArrangement", &HorizontalLayoutGroup::reverseArrangement);
-  }
+  static void Reflect(TypeBuilder<HorizontalLayoutGroup>& b);
 };
 
 }  // namespace sr

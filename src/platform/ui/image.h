@@ -4,7 +4,7 @@
 #include <string>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -26,16 +26,7 @@ class Image : public Component {
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-  static void Reflect(TypeBuilder<Image>& b) {
-    b.Field("color", &Image::color)
-        .Field("sprite", &Image::sprite)
-        .Field("imageType", &Image::type)  // "type" names the component in scene files
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillAmount", &Image::fillAmount_)
-        .Field("preserveAspect", &Image::preserveAspect)
-        .Field("raycastTarget", &Image::raycastTarget);
-  }
+  static void Reflect(TypeBuilder<Image>& b);
 
  private:
   float fillAmount_ = 1.0f;

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -29,13 +29,7 @@ class RectTransform : public Component {
   // The rectangle in screen pixels.
   UIRect ScreenRect() const;
 
-  static void Reflect(TypeBuilder<RectTransform>& b) {
-    b.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
-  }
+  static void Reflect(TypeBuilder<RectTransform>& b);
 };
 
 }  // namespace sr

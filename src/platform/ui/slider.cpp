@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-SR_REGISTER_COMPONENT(sr::Slider)
+#include "scene/field_codecs.h"
 
 namespace sr {
 
@@ -30,3 +29,11 @@ float Slider::NormalizedValue() const {
 }
 
 }  // namespace sr
+
+void sr::Slider::Reflect(TypeBuilder<Slider>& b) {
+  b.Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("value", &Slider::value_);
+
+}

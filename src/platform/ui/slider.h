@@ -1,7 +1,7 @@
 #pragma once
 #include "core/signal.h"
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -22,12 +22,7 @@ class Slider : public Component {
   // 0 at the minimum, 1 at the maximum (0 for an empty range), for drawing the handle.
   float NormalizedValue() const;
 
-  static void Reflect(TypeBuilder<Slider>& b) {
-    b.Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("value", &Slider::value_);
-  }
+  static void Reflect(TypeBuilder<Slider>& b);
 
  private:
   float Constrain(float value) const;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "scene/component.h"
-#include "scene/type_registry.h"
+#include "scene/reflection.h"
 
 namespace sr {
 
@@ -19,14 +19,7 @@ class Text : public Component {
   TextAlignment alignment = TextAlignment::Center;
   bool outline = true;
 
-  static void Reflect(TypeBuilder<Text>& b) {
-    b.Field("text", &Text::text)
-        .Field("color", &Text::color)
-        .Field("fontSize", &Text::fontSize)
-        .Field("bold", &Text::bold)
-        .Field("alignment", &Text::alignment)
-        .Field("outline", &Text::outline);
-  }
+  static void Reflect(TypeBuilder<Text>& b);
 };
 
 }  // namespace sr

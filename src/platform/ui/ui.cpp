@@ -2,18 +2,13 @@
 
 #include "log/log.h"
 #include "scene/engine.h"
+#include "scene/type_registry.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
-
-SR_REGISTER_COMPONENT(sr::RectTransform)
-SR_REGISTER_COMPONENT(sr::Canvas)
-SR_REGISTER_COMPONENT(sr::Image)
-SR_REGISTER_COMPONENT(sr::Text)
-SR_REGISTER_COMPONENT(sr::Button)
 
 namespace sr {
 
@@ -66,7 +61,7 @@ void Button::Awake() {
 }
 
 void Button::Click() {
-  lastClickTime = GetEngine().Time().time;
+  lastClickTime = GetEngine().Time().unscaledTime;
   for (const auto& action : onClick) {
     Entity* target = action.target.Get();
     if (!target) continue;
@@ -84,13 +79,28 @@ void Button::Click() {
   GetEngine().UI().OnButtonClicked.Raise();
 }
 
+namespace {
+
+// Depth first over the active entities, the order of the scene search, without building a list: a tap must
+// not allocate. Later in hierarchy order draws on top, so the last hit wins.
+void FindTopmostButton(const Entity& entity, glm::vec2 screenPoint, Button*& hit) {
+  if (!entity.ActiveSelf()) return;
+  for (const auto& component : entity.Components()) {
+    auto* b = dynamic_cast<Button*>(component.get());
+    if (!b || !b->interactable || !b->IsActiveAndEnabled()) continue;
+    auto* rt = entity.GetComponent<RectTransform>();
+    if (rt && rt->ScreenRect().Contains(screenPoint)) hit = b;
+  }
+  for (const Entity* child : entity.Children()) FindTopmostButton(*child, screenPoint, hit);
+}
+
+}  // namespace
+
 Button* UISystem::ButtonAt(Engine& engine, glm::vec2 screenPoint) const {
   Button* hit = nullptr;
-  for (Button* b : engine.FindAll<Button>()) {
-    if (!b->interactable || !b->IsActiveAndEnabled()) continue;
-    auto* rt = b->GetEntity().GetComponent<RectTransform>();
-    if (rt && rt->ScreenRect().Contains(screenPoint)) hit = b;  // later in hierarchy order draws on top
-  }
+  for (const auto& scene : engine.Scenes())
+    for (const Entity* root : scene->Roots()) FindTopmostButton(*root, screenPoint, hit);
+  for (const Entity* root : engine.PersistentScene().Roots()) FindTopmostButton(*root, screenPoint, hit);
   return hit;
 }
 
@@ -98,14 +108,23 @@ void UISystem::ProcessInput(Engine& engine) {
   auto pressedBy = [&](int finger) {
     return std::find_if(pressed_.begin(), pressed_.end(), [&](const auto& p) { return p.first == finger; });
   };
-  for (const Touch& t : engine.GetInput().Touches()) {
+  Input& input = engine.GetInput();
+  for (int i = 0; i < input.TouchCount(); ++i) {
+    const Touch& t = input.GetTouch(i);
     if (t.phase == TouchPhase::Began) {
-      Ref<Button> button(ButtonAt(engine, t.position));
+      Button* hit = ButtonAt(engine, t.position);
       if (auto it = pressedBy(t.fingerId); it != pressed_.end())
-        it->second = button;
+        it->second = Ref<Button>(hit);
       else
-        pressed_.emplace_back(t.fingerId, button);
-    } else if (t.phase == TouchPhase::Ended) {
+        pressed_.emplace_back(t.fingerId, Ref<Button>(hit));
+      std::erase(claimed_, t.fingerId);
+      if (hit && hit->claimsTouch) claimed_.push_back(t.fingerId);
+    }
+    if (auto claim = std::find(claimed_.begin(), claimed_.end(), t.fingerId); claim != claimed_.end()) {
+      input.ClaimTouch(i);
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) claimed_.erase(claim);
+    }
+    if (t.phase == TouchPhase::Ended) {
       auto it = pressedBy(t.fingerId);
       if (it == pressed_.end()) continue;
       Button* b = it->second.Get();

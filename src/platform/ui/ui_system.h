@@ -11,10 +11,13 @@ namespace sr {
 class Engine;
 class Button;
 
-// Turns this frame's touches into button clicks.
+// Turns this frame's touches into button clicks, and marks the touches that a button claims.
 class UISystem {
  public:
-  UISystem() { pressed_.reserve(16); }
+  UISystem() {
+    pressed_.reserve(16);
+    claimed_.reserve(16);
+  }
   void ProcessInput(Engine& engine);
   // The topmost active, interactable button under a screen point, or null.
   Button* ButtonAt(Engine& engine, glm::vec2 screenPoint) const;
@@ -24,6 +27,8 @@ class UISystem {
  private:
   // Finger id -> the button it went down on. A short list, not a map: a tap must not allocate.
   std::vector<std::pair<int, Ref<Button>>> pressed_;
+  // Fingers that went down on a button that claims its touches, until they lift.
+  std::vector<int> claimed_;
 };
 
 }  // namespace sr

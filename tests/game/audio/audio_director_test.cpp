@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/audio/audio_director.h"
+#include "game/core/game_settings.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "prefs/prefs_store.h"
@@ -58,24 +59,31 @@ TEST_F(AudioDirectorTest, SettingsTakeEffectInTheFrameThatChangesThem) {
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 1.0f) << "no key stored means on";
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
 
-  prefs_->SetInt(AudioDirector::kPrefsSoundOn, 0);
+  prefs_->SetInt(GameSettings::SoundOn, 0);
   h_.Step();
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 0.0f);
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
-  prefs_->SetInt(AudioDirector::kPrefsMusicOn, 0);
-  prefs_->SetInt(AudioDirector::kPrefsSoundOn, 1);
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  prefs_->SetInt(GameSettings::SoundOn, 1);
   h_.Step();
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 1.0f);
 
+  // From the settings panel of a paused race as well.
+  h_.engine().SetPaused(true);
+  prefs_->SetInt(GameSettings::MusicOn, 1);
+  h_.Step();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
+  h_.engine().SetPaused(false);
+
   // A wall shakes the phone only while vibration is on.
   StickmanEvents* player = Racer(true);
   ASSERT_NE(player, nullptr);
-  prefs_->SetInt(AudioDirector::kPrefsVibrationOn, 0);
+  prefs_->SetInt(GameSettings::VibrationOn, 0);
   h_.Step();
   player->OnChangeSpeed.Raise(2.0f);
   EXPECT_FALSE(h_.log().Contains("Vibrate 40 ms"));
-  prefs_->SetInt(AudioDirector::kPrefsVibrationOn, 1);
+  prefs_->SetInt(GameSettings::VibrationOn, 1);
   h_.Step();
   player->OnChangeSpeed.Raise(2.0f);
   const int line = h_.log().IndexOf("Vibrate 40 ms");
@@ -84,7 +92,7 @@ TEST_F(AudioDirectorTest, SettingsTakeEffectInTheFrameThatChangesThem) {
 }
 
 TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
-  prefs_->SetInt(AudioDirector::kPrefsMusicOn, 0);
+  prefs_->SetInt(GameSettings::MusicOn, 0);
   h_.Step();
   Listen(0.05);  // the music bus glides out
 

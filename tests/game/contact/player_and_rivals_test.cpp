@@ -8,6 +8,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
+#include "splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 using namespace sr;
@@ -16,8 +17,8 @@ using sr::test::SceneHarness;
 namespace {
 
 constexpr const char* kHub = R"({"name": "Hub", "components": [{"type": "Observer"}, {"type": "EffectsHolder", "warpVFX": "Warp"}]},
-  {"name": "Warp", "components": [{"type": "sr::ParticleSystem"}]},
-  {"name": "Camera", "components": [{"type": "sr::VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
+  {"name": "Warp", "components": [{"type": "ParticleSystem"}]},
+  {"name": "Camera", "components": [{"type": "VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
 
 }  // namespace
 
@@ -45,6 +46,26 @@ TEST_F(PlayerAndRivals, PlayersNitroWidensHoldsAndNarrowsTheCamera) {
   h.Step(3, 0.02f);
   EXPECT_LT(camera->fieldOfView, 60.16f);
   h.RunFor(1.0, 0.02f);
+  EXPECT_LE(camera->fieldOfView, 40.0f);
+  EXPECT_GT(camera->fieldOfView, 39.5f);
+  EXPECT_FALSE(visual.ActiveSelf());
+}
+
+TEST_F(PlayerAndRivals, ALaterNitroTakesTheCameraOverFromAnEarlierOne) {
+  LoadWith(R"({"prefab": "player"})");
+  h.Step(1, 0.02f);
+  auto* camera = h.Find("Camera")->GetComponent<VirtualCamera>();
+  Entity& visual = *h.Find("Player/Nitro");
+  Events("Player").OnNitroAnimation.Raise();
+  h.RunFor(2.8, 0.02f);  // the first run is narrowing
+  ASSERT_LT(camera->fieldOfView, 60.0f);
+  ASSERT_GT(camera->fieldOfView, 40.0f);
+  Events("Player").OnNitroAnimation.Raise();
+  h.RunFor(0.5, 0.02f);
+  EXPECT_GE(camera->fieldOfView, 60.0f);
+  h.RunFor(2.0, 0.02f);
+  EXPECT_TRUE(visual.ActiveSelf());  // the first run's end does not switch the second one's jet off
+  h.RunFor(1.5, 0.02f);
   EXPECT_LE(camera->fieldOfView, 40.0f);
   EXPECT_GT(camera->fieldOfView, 39.5f);
   EXPECT_FALSE(visual.ActiveSelf());
@@ -144,11 +165,11 @@ TEST_F(PlayerAndRivals, TrainCameraTurnsByFrameTimeTimesSpeed) {
 
 TEST_F(PlayerAndRivals, RivalDodgeRollsRespectTheCooldown) {
   LoadWith(R"({"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": [
-      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Middle", "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
-      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "sr::RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
+      {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Middle", "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
+      {"name": "Right", "position": [4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
     {"name": "Player"}, {"prefab": "rival", "name": "Rival", "position": [-4, 0, 20],
-     "overrides": {".": {"sr::SplineFollower": {"spline": "Rails/Left"}, "sr::SplineProjector": {"spline": "Rails/Left"}}}})");
+     "overrides": {".": {"SplineFollower": {"spline": "Rails/Left"}, "SplineProjector": {"spline": "Rails/Left"}}}})");
   h.Find("Hub")->GetComponent<Observer>()->OnStartGame.Raise();
   auto& events = Events("Rival");
   events.OnObstacleDetected.Raise();
@@ -178,8 +199,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
     {"prefab": "rail_end", "name": "End", "position": [0, 0, 30]},
     {"prefab": "activation_zone", "name": "Zone", "position": [0, 0, 40],
      "overrides": {".": {"EnemyActivationTrigger": {"stickmanEvents": "Rival"}}}},
-    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]},
-    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}]})");
+    {"name": "Intruder", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+    {"name": "Player", "tag": "Player", "position": [0, 0, 35], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})");
   auto& rival = Events("Rival");
   // The checker reaches 10 units ahead of the trolley.
   h.Find("Rival")->SetPosition({0, 0, 21});
@@ -228,4 +249,27 @@ TEST_F(PlayerAndRivals, KickedRivalRisesFallsAndVanishes) {
   EXPECT_TRUE(rival.ActiveSelf());
   h.RunFor(0.2, 0.02f);
   EXPECT_FALSE(rival.ActiveSelf());
+}
+
+TEST_F(PlayerAndRivals, ARivalKickedBeforeItsStartNeverRidesOn) {
+  for (const char* activation : {R"("delayType": "DelayByTime", "delayTime": 1.0)", R"("delayType": "DelayByTrigger")"}) {
+    SCOPED_TRACE(activation);
+    GameStarter::ResetForNewRun();
+    LoadWith(R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
+      {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "overrides": {".": {
+        "SplineFollower": {"spline": "Rail", "percent": 0.01}, "SplineProjector": {"spline": "Rail"},
+        "EnemyActivation": {)" + std::string(activation) + "}}}}");
+    h.Step(1, 0.02f);
+    Observer& hub = *h.Find("Hub")->GetComponent<Observer>();
+    hub.OnLevelManagerLoaded.Raise(1);
+    hub.OnStartGame.Raise();
+    Entity& rival = *h.Find("Rival");
+    rival.GetComponent<EnemyAnimationEvents>()->OnKickFromBehind.Raise();
+    h.RunFor(0.6, 0.02f);
+    const glm::vec3 thrown = rival.Position();
+    Events("Rival").OnActivate.Raise();  // what the activation zone does when the player arrives
+    h.RunFor(1.0, 0.02f);
+    EXPECT_FALSE(rival.GetComponent<SplineFollower>()->follow);
+    EXPECT_NEAR(glm::distance(rival.Position(), thrown), 0.0f, 1e-4f);
+  }
 }

@@ -19,8 +19,8 @@ std::string Racer(const std::string& name, float z, const std::string& trolleyTa
   return R"({"name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) +
          R"(], "components": [{"type": "StickmanEvents"}, {"type": "EnemyAnimationEvents"})" + rootExtras +
          R"(], "children": [{"name": "Trolley", "tag": ")" + trolleyTag +
-         R"(", "components": [{"type": "sr::Rigidbody", "isKinematic": true, "useGravity": false},
-            {"type": "sr::BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, {"type": "StickmanCollision"}]}]})";
+         R"(", "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+            {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, {"type": "StickmanCollision"}]}]})";
 }
 
 void DriveZ(SceneHarness& h, Entity& e, float toZ, float seconds) {
@@ -56,6 +56,9 @@ TEST_F(RacerContacts, RamDirectionFromTheFirstContactNormal) {
       {{-0.8f, 0.6f, 0}, "OnKickLeft Triggered!", "OnHitFromSide Triggered!", "(-0.8, 0.6, 0.0)"},
       {{0.5f, 0, 0.5f}, "OnKickRight Triggered!", "OnHitFromSide Triggered!", "(0.5, 0.0, 0.5)"},
       {{0, 0, 0}, nullptr, nullptr, "(0.0, 0.0, 0.0)"},
+      // Parts that round to zero print without a sign.
+      {{-1, -0.0f, -0.0f}, "OnKickLeft Triggered!", "OnHitFromSide Triggered!", "(-1.0, 0.0, 0.0)"},
+      {{-0.04f, 0, -1}, "OnKickFromBehind Triggered!", "OnHitFromBehind Triggered!", "(0.0, 0.0, -1.0)"},
   };
   h.LoadScene(R"({"entities": [)" + Racer("Rival", 0) + "," + Racer("Player", -10, "Player") + "]}");
   Component* contact = h.Find("Rival/Trolley")->GetComponent<StickmanCollision>();

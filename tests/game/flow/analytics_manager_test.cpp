@@ -67,8 +67,7 @@ TEST_F(AnalyticsManagerTest, EachHubIsSubscribedAndReportsStartsAndOneCompletion
   h.Step(2);  // the reload, then the new hub's first frame
   Observer::Instance()->OnStartGame.Raise();
   Observer::Instance()->CallOnLoseLevel();
-  EXPECT_EQ(KitEvents().back(), "level_started 2 99");
-  EXPECT_EQ(KitEvents().size(), 3u);
+  EXPECT_EQ(KitEvents(), (Events{"level_started 2 99", "level_complete 3 99", "level_started 2 99"}));
 
   // Once the game is finished no hub is subscribed any more.
   store.SetInt("Finished", 1);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_component.h"
 #include "flow_fixture.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -28,8 +29,8 @@ class MoveCounter : public sr::Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(CallRecorder)
-SR_REGISTER_COMPONENT(MoveCounter)
+SR_TEST_COMPONENT(CallRecorder)
+SR_TEST_COMPONENT(MoveCounter)
 
 namespace {
 

@@ -99,4 +99,30 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   EXPECT_TRUE(completed) << dump;
 }
 
+TEST_F(ScriptedRuns, APauseStopsTheRaceAndNothingDoneDuringItReachesTheRace) {
+  std::string out = Play("pause_and_drag.txt");
+  EXPECT_TRUE(InOrder({"OnStartGame trigerred", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1",
+                       "Game resumed", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1", "Game resumed"}));
+  EXPECT_FALSE(InOrder({"Swipe in Direction: Left"}));
+  // The race ran 14 s less the two pauses with their counts.
+  const size_t at = out.find("level 1 running after ");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::stod(out.substr(at + 22)), 5.5, 0.05) << out;
+}
+
+TEST_F(ScriptedRuns, SettingsSwitchedInOneRunAreThereInTheNext) {
+  auto stored = [&] { return nlohmann::json::parse(std::ifstream(dir_ / "data" / "prefs.json")); };
+  Play("settings_off.txt");
+  EXPECT_TRUE(InOrder({"Setting soundOn off", "Setting vibrationOn off"}));
+  EXPECT_EQ(stored().value("soundOn", -1), 0);
+  EXPECT_EQ(stored().value("vibrationOn", -1), 0);
+
+  // The second run finds the sound off, so the same press switches it back on.
+  Play("settings_sound_on.txt");
+  EXPECT_TRUE(InOrder({"Setting soundOn on"}));
+  EXPECT_EQ(stored().value("soundOn", -1), 1);
+  EXPECT_EQ(stored().value("vibrationOn", -1), 0);
+  EXPECT_FALSE(stored().contains("musicOn"));
+}
+
 }  // namespace

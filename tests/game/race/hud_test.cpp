@@ -13,7 +13,7 @@ namespace {
 
 std::string Racer(const std::string& name, float z) {
   return R"({"name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) +
-         R"(], "components": [{"type": "sr::SplineProjector"})" + (name == "Player" ? R"(, {"type": "PlayerManager"})" : "") +
+         R"(], "components": [{"type": "SplineProjector"})" + (name == "Player" ? R"(, {"type": "PlayerManager"})" : "") +
          "]}";
 }
 
@@ -21,18 +21,18 @@ std::string Racer(const std::string& name, float z) {
 std::string Hud(const std::vector<std::pair<std::string, float>>& racers) {
   std::string s = R"({"entities": [
     {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
-    {"name": "Left", "components": [{"type": "sr::RailSpline", "points": [[-4, 0, 0], [-4, 0, 100]]}]},
-    {"name": "Middle", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0], [0, 0, 80]]}]},
-    {"name": "Right", "components": [{"type": "sr::RailSpline", "points": [[4, 0, 0], [4, 0, 90]]}]},
+    {"name": "Left", "components": [{"type": "RailSpline", "points": [[-4, 0, 0], [-4, 0, 100]]}]},
+    {"name": "Middle", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 80]]}]},
+    {"name": "Right", "components": [{"type": "RailSpline", "points": [[4, 0, 0], [4, 0, 90]]}]},
     {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Left", "Middle", "Right"]},
                                      {"type": "MainProjector"}]},
-    {"name": "Number", "components": [{"type": "sr::Text", "text": "-"}]},
-    {"name": "Letter", "components": [{"type": "sr::Text", "text": "-"}]},
-    {"name": "Score", "components": [{"type": "sr::Text", "text": "0"}]},
-    {"name": "Caption", "components": [{"type": "sr::Text"}, {"type": "EndPanelLevelText", "levelText": "Caption"}]},
+    {"name": "Number", "components": [{"type": "Text", "text": "-"}]},
+    {"name": "Letter", "components": [{"type": "Text", "text": "-"}]},
+    {"name": "Score", "components": [{"type": "Text", "text": "0"}]},
+    {"name": "Caption", "components": [{"type": "Text"}, {"type": "EndPanelLevelText", "levelText": "Caption"}]},
     {"name": "HiddenCaption", "active": false,
-     "components": [{"type": "sr::Text", "text": "old"}, {"type": "EndPanelLevelText", "levelText": "HiddenCaption"}]},
-    {"name": "Bar", "components": [{"type": "sr::Image", "fillAmount": 0}]},
+     "components": [{"type": "Text", "text": "old"}, {"type": "EndPanelLevelText", "levelText": "HiddenCaption"}]},
+    {"name": "Bar", "components": [{"type": "Image", "fillAmount": 0}]},
     {"name": "Hud", "components": [
       {"type": "PositionSystem"},
       {"type": "PlayerUI", "playerPositionNumberText": "Number", "playerPositionNumberLetter": "Letter"},

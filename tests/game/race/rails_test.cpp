@@ -17,7 +17,7 @@ struct RailSpan {
 };
 
 std::string Rail(const char* name, float x, RailSpan span) {
-  return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "sr::RailSpline", "points": [[)" +
+  return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RailSpline", "points": [[)" +
          std::to_string(x) + ", 0, " + std::to_string(span.startZ) + "], [" + std::to_string(x) + ", 0, " +
          std::to_string(span.endZ) + "]]}]}";
 }
@@ -27,11 +27,11 @@ std::string Level(RailSpan left, RailSpan middle, RailSpan right, double playerP
   return R"({"entities": [)" + Rail("Left", -4, left) + "," + Rail("Middle", 0, middle) + "," + Rail("Right", 4, right) +
          R"(,
     {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Left", "Middle", "Right"]}]},
-    {"name": "Projector", "components": [{"type": "sr::SplineProjector"}, {"type": "MainProjector"}]},
+    {"name": "Projector", "components": [{"type": "SplineProjector"}, {"type": "MainProjector"}]},
     {"name": "Player", "components": [
-      {"type": "sr::SplineFollower", "spline": "Middle", "percent": )" +
+      {"type": "SplineFollower", "spline": "Middle", "percent": )" +
          std::to_string(playerPercent) + R"(, "applyPositionX": false},
-      {"type": "sr::SplineProjector", "spline": "Middle"},
+      {"type": "SplineProjector", "spline": "Middle"},
       {"type": "PlayerRailwaySwitcher"}]}
   ]})";
 }

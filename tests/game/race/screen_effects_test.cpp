@@ -15,21 +15,21 @@ namespace {
 
 const char* kScreens = R"({"entities": [
   {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}, {"type": "EventTriggers"}]},
-  {"name": "Canvas", "components": [{"type": "sr::Canvas"},
+  {"name": "Canvas", "components": [{"type": "Canvas"},
      {"type": "UIManager", "mainMenuPanel": "Canvas/MainMenu", "gamePlayPanel": "Canvas/GamePlay",
       "losePanel": "Canvas/Lose", "winPanel": "Canvas/Win"},
      {"type": "UIAnimationManager", "uiManager": "Canvas", "effectsHolder": "Effects"}],
    "children": [
-     {"name": "MainMenu", "components": [{"type": "sr::RectTransform", "anchoredPosition": [0, -600]}]},
-     {"name": "GamePlay", "active": false, "components": [{"type": "sr::RectTransform"}]},
-     {"name": "Win", "active": false, "components": [{"type": "sr::RectTransform", "anchoredPosition": [0, 2200]}]},
-     {"name": "Lose", "active": false, "components": [{"type": "sr::RectTransform", "anchoredPosition": [1400, 0]}]},
-     {"name": "Stimul", "components": [{"type": "sr::Text"}, {"type": "sr::Animator", "controller": "stimulation_text"},
+     {"name": "MainMenu", "components": [{"type": "RectTransform", "anchoredPosition": [0, -600]}]},
+     {"name": "GamePlay", "active": false, "components": [{"type": "RectTransform"}]},
+     {"name": "Win", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [0, 2200]}]},
+     {"name": "Lose", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [1400, 0]}]},
+     {"name": "Stimul", "components": [{"type": "Text"}, {"type": "Animator", "controller": "stimulation_text"},
         {"type": "StimulationText", "animations": {"GoodAnimStateClip": "GoodAnim",
          "PerfectAnimStateClip": "PerfectAnim", "InsaneAnimStateClip": "InsaneAnim"}}]}]},
-  {"name": "Confetti", "active": false, "components": [{"type": "sr::ParticleSystem", "effect": "confetti", "playOnAwake": true}]},
-  {"name": "Firework", "active": false, "components": [{"type": "sr::ParticleSystem", "effect": "firework", "playOnAwake": true}]},
-  {"name": "Warp", "components": [{"type": "sr::ParticleSystem", "effect": "warp"}]},
+  {"name": "Confetti", "active": false, "components": [{"type": "ParticleSystem", "effect": "confetti", "playOnAwake": true}]},
+  {"name": "Firework", "active": false, "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": true}]},
+  {"name": "Warp", "components": [{"type": "ParticleSystem", "effect": "warp"}]},
   {"name": "Effects", "components": [{"type": "EffectsHolder", "confettiVFX": "Confetti", "fireworkVFX": "Firework",
                                        "stimulText": "Canvas/Stimul", "warpVFX": "Warp"}]}
 ]})";

@@ -21,9 +21,9 @@ std::string Race(float start, float limit, float step, const std::string& rivalA
                           : R"({"name": "Rival", "components": [{"type": "StickmanEvents"}, )" + rivalActivation + ",";
   return R"({"entities": [
     {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
-    {"name": "Rail", "components": [{"type": "sr::RailSpline", "points": [[0, 0, 0], [0, 0, 10000]]}]},
+    {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 10000]]}]},
     )" + racer + R"(
-      {"type": "sr::SplineFollower", "spline": "Rail", "applyPositionX": false, "applyPositionY": false,
+      {"type": "SplineFollower", "spline": "Rail", "applyPositionX": false, "applyPositionY": false,
        "applyPositionZ": false, "applyRotation": false},
       {"type": "StickmanMovement", "startMovementSpeed": )" +
          std::to_string(start) + R"(, "limitMovementSpeed": )" + std::to_string(limit) +

@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "os/url_opener.h"
+#include "scene/asset_database.h"
+#include "scene/entity.h"
+#include "ui/image.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
@@ -51,6 +54,38 @@ TEST_F(DemoScenesTest, StageBarWinsAfterTenStepsAndStartsARandomRun) {
   EXPECT_GE(f, 0);
   EXPECT_GT(win, f);
   EXPECT_GT(again, win);
+}
+
+TEST_F(DemoScenesTest, EachChopWearsTheFirstStandingTreeDownUntilItFalls) {
+  SceneHarness h(true);
+  h.engine().LoadSceneFile("demos/trees.json");
+  h.Step(1);
+  const auto fill = [&](const char* bar) { return h.Find(bar)->GetComponent<sr::Image>()->FillAmount(); };
+  struct Chop {
+    float oak, pine;  // the bars' fills after the chop
+    const char* felled;
+  };
+  // The oak has 100 health and takes 25 a chop, the pine 60 and 20; a tenth chop finds nothing standing.
+  const Chop chops[] = {{0.75f, 1, nullptr}, {0.5f, 1, nullptr}, {0.25f, 1, nullptr}, {0, 1, "Oak was felled"},
+                        {0, 2 / 3.0f, nullptr}, {0, 1 / 3.0f, nullptr}, {0, 0, "Pine was felled"}, {0, 0, nullptr}};
+  EXPECT_EQ(fill("Canvas/OakBar/Fill"), 1.0f);
+  EXPECT_EQ(fill("Canvas/PineBar/Fill"), 1.0f);
+  int felled = 0;
+  for (const Chop& chop : chops) {
+    SCOPED_TRACE(std::to_string(&chop - chops + 1) + ". chop");
+    h.Key(sr::Key::C);
+    h.RunFor(0.1);
+    EXPECT_NEAR(fill("Canvas/OakBar/Fill"), chop.oak, 1e-5f);
+    EXPECT_NEAR(fill("Canvas/PineBar/Fill"), chop.pine, 1e-5f);
+    if (chop.felled) {
+      EXPECT_EQ(h.log().Count(chop.felled), 1);
+      ++felled;
+    }
+    EXPECT_EQ(h.log().Count("Oak was felled") + h.log().Count("Pine was felled"), felled);
+  }
+  // Both lie on their side once their fall has played.
+  h.RunFor(1.0);
+  for (const char* tree : {"Oak", "Pine"}) EXPECT_NEAR(std::abs(h.Find(tree)->Up().x), 1.0f, 1e-3f) << tree;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "game/progressbars/go_line_progress_bar.h"
 #include "game/progressbars/scene_line_progress_bar.h"
 #include "support/scene_harness.h"
@@ -10,14 +11,14 @@ class TestLineBar : public SceneLineProgressBar<TestLineBar> {
  public:
   static constexpr const char* kClassName = "TestLineBar";
 };
-SR_REGISTER_COMPONENT(TestLineBar)
+SR_TEST_COMPONENT(TestLineBar)
 
 namespace {
 
 std::string BarEntity(const std::string& name, const std::string& type, const std::string& settings,
                       bool active = true) {
   return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
-         R"(, "components": [{"type": "sr::Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name + "\"" +
+         R"(, "components": [{"type": "Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name + "\"" +
          settings + "}]}";
 }
 
@@ -52,6 +53,33 @@ TEST_F(LineProgressBarTest, FillFollowsVisualBehaviourAndDirection) {
     EXPECT_EQ(image->type, sr::ImageType::Filled);
     EXPECT_EQ(image->fillOrigin, c.origin);
     EXPECT_NEAR(image->FillAmount(), c.fill, 1e-5f);
+  }
+}
+
+TEST_F(LineProgressBarTest, TheFillStaysWithinTheImageWhateverTheValue) {
+  // Beyond either end of the range the image is full or empty, never more: the model holds the bound,
+  // not only the renderer.
+  struct Case {
+    std::string settings;
+    float value, fill;
+  };
+  const Case cases[] = {
+      {"", 150, 1.0f},
+      {"", -50, 0.0f},
+      {R"(, "visualBehaviour": "InvertedRelativeToActual")", 150, 0.0f},
+      {R"(, "visualBehaviour": "InvertedRelativeToActual")", -50, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings + " at " + std::to_string(c.value));
+    GOLineProgressBar& bar = Load(c.settings);
+    bar.Initialize(0, 100, 50);
+    bar.UpdateCurrentProgress(c.value);
+    EXPECT_EQ(Fill(), c.fill);
+  }
+  auto* image = h.Find("Bar")->GetComponent<sr::Image>();
+  for (const auto& [amount, held] : {std::pair{1.7f, 1.0f}, {-0.3f, 0.0f}, {0.4f, 0.4f}}) {
+    image->SetFillAmount(amount);
+    EXPECT_EQ(image->FillAmount(), held) << amount;
   }
 }
 
@@ -139,11 +167,18 @@ TEST_F(LineProgressBarTest, SceneBarsOfOneClassAnswerOneRaiseWhileEnabled) {
   EXPECT_EQ(Fill("B"), 1.0f);
   EXPECT_EQ(h.Find("Off")->GetComponent<TestLineBar>()->CurrentValue(), 0.0f);
 
-  // A bar that is switched off stops answering.
+  // A bar that is switched off stops answering either signal, and answers both again once back on.
+  const auto value = [&](const char* bar) { return h.Find(bar)->GetComponent<TestLineBar>()->CurrentValue(); };
   h.Find("B")->SetActive(false);
   TestLineBar::InitializeProgress().Raise({0, 10, 5});
-  EXPECT_EQ(h.Find("A")->GetComponent<TestLineBar>()->CurrentValue(), 5.0f);
-  EXPECT_EQ(h.Find("B")->GetComponent<TestLineBar>()->CurrentValue(), 10.0f);
+  TestLineBar::UpdateProgress().Raise({7});
+  EXPECT_EQ(value("A"), 7.0f);
+  EXPECT_EQ(value("B"), 10.0f);
+  h.Find("B")->SetActive(true);
+  TestLineBar::InitializeProgress().Raise({0, 10, 2});
+  TestLineBar::UpdateProgress().Raise({3});
+  EXPECT_EQ(value("A"), 3.0f);
+  EXPECT_EQ(value("B"), 3.0f);
   TestLineBar::OnProgressFinished().Unsubscribe(&key);
 }
 

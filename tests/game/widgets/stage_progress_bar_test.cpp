@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "game/progressbars/scene_stage_progress_bar.h"
 #include "support/scene_harness.h"
 
@@ -10,7 +11,7 @@ class TestStages : public SceneStageProgressBar<TestStages> {
   static constexpr const char* kClassName = "TestStages";
   void Awake() override { AnimationHash = sr::Animator::StringToHash("Done"); }
 };
-SR_REGISTER_COMPONENT(TestStages)
+SR_TEST_COMPONENT(TestStages)
 
 namespace {
 

@@ -21,9 +21,9 @@ TEST(SimpleRotTest, SwingsTwentyFiveDegreesAboutUp) {
 TEST(WidgetsTest, ArcTurnsThePinByTheSlidersShareOfStep) {
   SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Slider", "components": [{"type": "sr::Slider", "minValue": 0, "maxValue": 100, "value": 50}]},
+    {"name": "Slider", "components": [{"type": "Slider", "minValue": 0, "maxValue": 100, "value": 50}]},
     {"name": "Arc", "components": [{"type": "DirectionalIndicator_Arc", "rollBar": "Slider", "pinContainer": "Arc/Pin",
-      "step": 90, "smoothStep": 0}], "children": [{"name": "Pin", "components": [{"type": "sr::RectTransform"}]}]}]})");
+      "step": 90, "smoothStep": 0}], "children": [{"name": "Pin", "components": [{"type": "RectTransform"}]}]}]})");
   h.Step();
   glm::vec3 euler = sr::ToEulerDegrees(h.Find("Arc/Pin")->LocalRotation());
   EXPECT_NEAR(euler.z, 45.0f, 1e-3f);
@@ -33,8 +33,8 @@ TEST(WidgetsTest, ArcTurnsThePinByTheSlidersShareOfStep) {
 TEST(WidgetsTest, SignedSliderShowsTheValueWithItsSign) {
   SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Both", "components": [{"type": "sr::Slider", "minValue": -100, "maxValue": 100}, {"type": "DirectionalIndicator_Slider"}]},
-    {"name": "Up", "components": [{"type": "sr::Slider", "minValue": 0, "maxValue": 100}, {"type": "DirectionalIndicator_Slider"}]}]})");
+    {"name": "Both", "components": [{"type": "Slider", "minValue": -100, "maxValue": 100}, {"type": "DirectionalIndicator_Slider"}]},
+    {"name": "Up", "components": [{"type": "Slider", "minValue": 0, "maxValue": 100}, {"type": "DirectionalIndicator_Slider"}]}]})");
   auto* both = h.Find("Both")->GetComponent<DirectionalIndicator_Slider>();
   both->SetValue(5);
   EXPECT_EQ(h.Find("Both")->GetComponent<sr::Slider>()->Value(), -5.0f);

@@ -12,7 +12,7 @@ const int kTeeter = Animator::StringToHash("isTeeter");
 const int kDie = Animator::StringToHash("Die");
 
 Animator* LoadAnimated(SceneHarness& h, const std::string& controller) {
-  h.LoadScene(R"({"entities": [{"name": "Actor", "components": [{"type": "sr::Animator", "controller": ")" + controller +
+  h.LoadScene(R"({"entities": [{"name": "Actor", "components": [{"type": "Animator", "controller": ")" + controller +
               R"("}]}]})");
   return h.Find("Actor")->GetComponent<Animator>();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "core/signal.h"
 #include "support/scene_harness.h"
 
@@ -42,8 +43,8 @@ class Waiter : public Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(Probe)
-SR_REGISTER_COMPONENT(Waiter)
+SR_TEST_COMPONENT(Probe)
+SR_TEST_COMPONENT(Waiter)
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -61,6 +62,7 @@ TEST_F(EngineTest, EveryAwakeAndEnableOfALoadRunsBeforeAnyStart) {
   ]})");
   EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   h.Step();
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "b.Start");
   // The inactive entity's component wakes at its first activation.
   events.clear();
@@ -114,6 +116,7 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   h.Step();
   EXPECT_FALSE(ref);
   EXPECT_FALSE(probe);
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "a.OnDestroy");
 }
 

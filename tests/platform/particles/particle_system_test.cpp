@@ -14,7 +14,7 @@ const char* kEffect = R"({"maxParticles": 20, "rate": 50, "burst": 5, "loop": tr
 ParticleSystem* LoadEmitter(SceneHarness& h, bool active = true, bool playOnAwake = false) {
   h.WriteAsset("particles/test.json", kEffect);
   h.LoadScene(std::string(R"({"entities": [{"name": "Fx", "active": )") + (active ? "true" : "false") +
-              R"(, "components": [{"type": "sr::ParticleSystem", "effect": "test", "playOnAwake": )" +
+              R"(, "components": [{"type": "ParticleSystem", "effect": "test", "playOnAwake": )" +
               (playOnAwake ? "true" : "false") + "}]}]}");
   return h.Find("Fx")->GetComponent<ParticleSystem>();
 }
@@ -82,7 +82,7 @@ TEST(ParticleSystemTest, SameSeedGivesTheSameParticles) {
 TEST(ParticleSystemTest, ProjectEffectsLoadAndEmit) {
   for (const char* effect : {"warp", "confetti", "firework"}) {
     SceneHarness h(true);
-    h.LoadScene(std::string(R"({"entities": [{"name": "Fx", "components": [{"type": "sr::ParticleSystem", "effect": ")") +
+    h.LoadScene(std::string(R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": ")") +
                 effect + R"("}]}]})");
     ParticleSystem* fx = h.Find("Fx")->GetComponent<ParticleSystem>();
     fx->Play();
@@ -94,7 +94,7 @@ TEST(ParticleSystemTest, ProjectEffectsLoadAndEmit) {
 
 TEST(ParticleSystemTest, OneShotEffectStopsEmittingAfterItsDuration) {
   SceneHarness h(true);
-  h.LoadScene(R"({"entities": [{"name": "Fx", "components": [{"type": "sr::ParticleSystem", "effect": "firework"}]}]})");
+  h.LoadScene(R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": "firework"}]}]})");
   ParticleSystem* fx = h.Find("Fx")->GetComponent<ParticleSystem>();
   fx->Play();
   h.RunFor(0.85);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_component.h"
 #include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
@@ -31,17 +32,17 @@ class SwitchOffOnEnter : public Component {
 
 }  // namespace
 
-SR_REGISTER_COMPONENT(ContactLog)
-SR_REGISTER_COMPONENT(SwitchOffOnEnter)
+SR_TEST_COMPONENT(ContactLog)
+SR_TEST_COMPONENT(SwitchOffOnEnter)
 
 namespace {
 
 // A kinematic trolley at z = -5 with a trigger gate at the origin.
 constexpr const char* kGateScene = R"({"entities": [
-  {"name": "Gate", "components": [{"type": "sr::BoxCollider", "size": [4, 4, 1], "isTrigger": true}, {"type": "ContactLog"}]},
+  {"name": "Gate", "components": [{"type": "BoxCollider", "size": [4, 4, 1], "isTrigger": true}, {"type": "ContactLog"}]},
   {"name": "Trolley", "position": [0, 0, -5], "components": [
-    {"type": "sr::Rigidbody", "isKinematic": true, "useGravity": false},
-    {"type": "sr::BoxCollider", "size": [1, 1, 1]}, {"type": "ContactLog"}]}
+    {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+    {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "ContactLog"}]}
 ]})";
 
 void Drive(SceneHarness& h, Entity& e, float toZ, int frames) {
@@ -82,10 +83,10 @@ TEST(PhysicsComponents, DeactivatedOrDisabledColliderGetsNothing) {
 TEST(PhysicsComponents, ReceiverSwitchedOffByAnEarlierCallbackIsSkipped) {
   SceneHarness h;
   h.LoadScene(R"({"entities": [
-    {"name": "Gate", "components": [{"type": "sr::BoxCollider", "size": [4, 4, 1], "isTrigger": true},
+    {"name": "Gate", "components": [{"type": "BoxCollider", "size": [4, 4, 1], "isTrigger": true},
       {"type": "SwitchOffOnEnter"}, {"type": "ContactLog"}]},
     {"name": "Trolley", "position": [0, 0, -3], "components": [
-      {"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}, {"type": "ContactLog"}]}
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "ContactLog"}]}
   ]})");
   Drive(h, *h.Find("Trolley"), 3.0f, 30);
   // The gate switched itself off inside its own callback: its later components hear nothing, and the
@@ -98,9 +99,9 @@ TEST(PhysicsComponents, KinematicBodiesCollideWithNormalsTowardEachReceiver) {
   SceneHarness h;
   h.LoadScene(R"({"entities": [
     {"name": "A", "position": [-3, 0, 0], "components": [
-      {"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}, {"type": "ContactLog"}]},
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "ContactLog"}]},
     {"name": "B", "position": [0, 0, 0], "components": [
-      {"type": "sr::Rigidbody", "isKinematic": true}, {"type": "sr::BoxCollider"}, {"type": "ContactLog"}]}
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "ContactLog"}]}
   ]})");
   Entity& a = *h.Find("A");
   for (int i = 0; i < 30; ++i) {
@@ -120,10 +121,10 @@ TEST(PhysicsComponents, ChildColliderMovesWithTheParentsBodyAndScaleBakesIntoSiz
   // The child's trigger is part of the kinematic body above it; the gate is scaled up to reach x = 2.
   h.LoadScene(R"({"entities": [
     {"name": "Gate", "position": [2, 0, 0], "scale": [3, 1, 1], "components": [
-      {"type": "sr::BoxCollider", "size": [1, 1, 1], "isTrigger": true}, {"type": "ContactLog"}]},
-    {"name": "Racer", "position": [0, 0, -5], "components": [{"type": "sr::Rigidbody", "isKinematic": true}],
+      {"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true}, {"type": "ContactLog"}]},
+    {"name": "Racer", "position": [0, 0, -5], "components": [{"type": "Rigidbody", "isKinematic": true}],
      "children": [{"name": "Look", "position": [0.8, 0, 0], "components": [
-       {"type": "sr::BoxCollider", "size": [0.5, 0.5, 0.5], "isTrigger": true}, {"type": "ContactLog"}]}]}
+       {"type": "BoxCollider", "size": [0.5, 0.5, 0.5], "isTrigger": true}, {"type": "ContactLog"}]}]}
   ]})");
   Drive(h, *h.Find("Racer"), 5.0f, 50);
   EXPECT_EQ(h.Find("Racer/Look")->GetComponent<ContactLog>()->events,
@@ -135,7 +136,7 @@ TEST(PhysicsComponents, BodyHandedToTheSimulationFallsAndTakesImpulses) {
   SceneHarness h;
   h.LoadScene(R"({"entities": [
     {"name": "Brick", "position": [0, 10, 0], "components": [
-      {"type": "sr::Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "sr::BoxCollider"}]}
+      {"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "BoxCollider"}]}
   ]})");
   Entity& brick = *h.Find("Brick");
   auto* body = brick.GetComponent<Rigidbody>();

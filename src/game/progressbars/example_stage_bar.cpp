@@ -1,3 +1,0 @@
-#include "game/progressbars/example_stage_bar.h"
-
-SR_REGISTER_COMPONENT(ExampleStageBar)

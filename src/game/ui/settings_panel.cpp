@@ -1,0 +1,19 @@
+#include "game/ui/settings_panel.h"
+
+#include "scene/entity.h"
+#include "scene/field_codecs.h"
+
+void SettingsPanel::Open() { GetEntity().SetActive(true); }
+
+void SettingsPanel::Close() {
+  if (!IsOpen()) return;
+  GetEntity().SetActive(false);
+  OnClosed.Raise();
+}
+
+bool SettingsPanel::IsOpen() const { return GetEntity().ActiveInHierarchy(); }
+
+void SettingsPanel::Reflect(sr::TypeBuilder<SettingsPanel>& b) {
+  b.Method("Open", &SettingsPanel::Open).Method("Close", &SettingsPanel::Close);
+
+}

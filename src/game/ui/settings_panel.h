@@ -1,0 +1,17 @@
+#pragma once
+#include "core/signal.h"
+#include "scene/component.h"
+#include "scene/reflection.h"
+
+// The settings screen, opened from the title screen and from the pause panel. It sits on its panel's root
+// entity, which it shows and hides; whoever opened it hears OnClosed.
+class SettingsPanel : public sr::Component {
+ public:
+  sr::Signal<> OnClosed;
+
+  void Open();
+  void Close();
+  bool IsOpen() const;
+
+  static void Reflect(sr::TypeBuilder<SettingsPanel>& b);
+};

@@ -1,3 +1,0 @@
-#include "game/widgets/oak_health_bar.h"
-
-SR_REGISTER_COMPONENT(OakHealthBar)

@@ -1,0 +1,12 @@
+#include "platform/ui/text.h"
+#include "scene/field_codecs.h"
+
+void sr::Text::Reflect(TypeBuilder<Text>& b) {
+  b.Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("bold", &Text::bold)
+      .Field("alignment", &Text::alignment)
+      .Field("outline", &Text::outline);
+
+}

@@ -1,1 +1,0 @@
-namespace sr { int renderVersion() { return 1; } }

@@ -1,0 +1,11 @@
+#include <gmock/gmock.h>
+
+#include "game/game_components.h"
+#include "scene/type_registry.h"
+
+// The suite's own main: scene files can name components only once they are registered.
+int main(int argc, char** argv) {
+  RegisterGameComponents(sr::TypeRegistry::Instance());
+  testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
