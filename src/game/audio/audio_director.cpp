@@ -65,10 +65,15 @@ void AudioDirector::ApplySettings(bool immediately) {
 void AudioDirector::Update() {
   ApplySettings(false);
   bank_.BuildSomeMore();
+  PlayWantedMusic();
 }
 
 // The settings panel is open on a paused race: a switch there is heard at once too.
-void AudioDirector::UpdateWhilePaused() { ApplySettings(false); }
+void AudioDirector::UpdateWhilePaused() {
+  ApplySettings(false);
+  bank_.BuildSomeMore();
+  PlayWantedMusic();
+}
 
 void AudioDirector::LateUpdate() {
   // A multiplier with no nitro behind it in the same frame was a booster's.
@@ -160,8 +165,15 @@ void AudioDirector::Vibrate(int milliseconds) {
 }
 
 void AudioDirector::StartMusic(Sound track) {
+  musicWanted_ = track;
+  PlayWantedMusic();
+}
+
+void AudioDirector::PlayWantedMusic() {
+  // A loop still being written starts once it is done.
+  if (musicWanted_ == Sound::Count || !bank_.Ready(musicWanted_)) return;
   sr::Mixer& mixer = GetEngine().Audio();
-  if (track == musicTrack_ && mixer.IsPlaying(music_)) return;
+  if (musicWanted_ == musicTrack_ && mixer.IsPlaying(music_)) return;
   mixer.Stop(music_, kMusicCrossfadeSeconds);
   sr::VoiceParams params;
   params.bus = sr::AudioBus::Music;
@@ -169,8 +181,8 @@ void AudioDirector::StartMusic(Sound track) {
   params.gain = kMusicLevel;
   // The first music of the run starts at once; a change of track crossfades.
   params.fadeInSeconds = musicTrack_ == Sound::Count ? 0.0f : kMusicCrossfadeSeconds;
-  music_ = mixer.Play(bank_.Clip(track), params);
-  musicTrack_ = track;
+  music_ = mixer.Play(bank_.Clip(musicWanted_), params);
+  musicTrack_ = musicWanted_;
 }
 
 void AudioDirector::OnSwipe(SwipeData swipe) {

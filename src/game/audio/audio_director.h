@@ -51,6 +51,7 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   void PlayFrom(Sound sound, std::size_t racer, float gain = 1.0f);
   void Vibrate(int milliseconds);
   void StartMusic(Sound track);
+  void PlayWantedMusic();
   std::uint64_t Frame() const;
 
   void OnSwipe(SwipeData swipe);
@@ -67,7 +68,8 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   sr::Ref<PlayerRailwaySwitcher> switcher_;
   int lastRail_ = 1;
   sr::VoiceHandle music_;
-  Sound musicTrack_ = Sound::Count;
+  Sound musicTrack_ = Sound::Count;   // playing
+  Sound musicWanted_ = Sound::Count;  // asked for, maybe still being written
   bool vibrationOn_ = true;
   bool listening_ = false;
 };

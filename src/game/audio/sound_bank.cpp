@@ -166,7 +166,8 @@ using Clips = std::array<std::shared_ptr<const sr::AudioClip>, static_cast<std::
 // The process's sounds: made once, for every engine after the first (a validation run, a test) too.
 struct MadeSounds {
   Clips clips;
-  std::optional<MusicComposer> raceLoop;  // still being written
+  // The loops still being written, the title's first.
+  std::optional<MusicComposer> titleLoop, raceLoop;
 };
 
 MadeSounds& Made() {
@@ -190,7 +191,7 @@ MadeSounds& Made() {
     put(Sound::Win, Win());
     put(Sound::Lose, Lose());
     put(Sound::Point, Point());
-    put(Sound::TitleMusic, MusicComposer::Title().TakeLoop());
+    m.titleLoop = MusicComposer::Title();
     m.raceLoop = MusicComposer::Race();
     return m;
   }();
@@ -209,18 +210,19 @@ void SoundBank::Build(sr::Mixer& mixer) {
 bool SoundBank::BuildSomeMore() {
   if (!mixer_) return false;
   MadeSounds& made = Made();
-  if (made.raceLoop && !made.raceLoop->ComposeBar()) {
-    made.clips[static_cast<std::size_t>(Sound::RaceMusic)] = std::make_shared<const sr::AudioClip>(made.raceLoop->TakeLoop());
-    made.raceLoop.reset();
-  }
-  int& race = clips_[static_cast<std::size_t>(Sound::RaceMusic)];
-  if (race < 0 && !made.raceLoop) race = mixer_->AddClip(made.clips[static_cast<std::size_t>(Sound::RaceMusic)]);
-  return race < 0;
-}
-
-int SoundBank::Clip(Sound sound) {
-  if (sound == Sound::RaceMusic)
-    while (BuildSomeMore()) {
+  auto composeBar = [&](std::optional<MusicComposer>& loop, Sound sound) {
+    if (!loop) return false;
+    if (!loop->ComposeBar()) {
+      made.clips[static_cast<std::size_t>(sound)] = std::make_shared<const sr::AudioClip>(loop->TakeLoop());
+      loop.reset();
     }
-  return clips_[static_cast<std::size_t>(sound)];
+    return true;
+  };
+  if (!composeBar(made.titleLoop, Sound::TitleMusic)) composeBar(made.raceLoop, Sound::RaceMusic);
+  bool missing = false;
+  for (std::size_t i = 0; i < made.clips.size(); ++i) {
+    if (clips_[i] < 0 && made.clips[i]) clips_[i] = mixer_->AddClip(made.clips[i]);
+    missing = missing || clips_[i] < 0;
+  }
+  return missing;
 }

@@ -28,16 +28,17 @@ enum class Sound {
 };
 
 // Every sound of the game: the effects here, the two music loops by MusicComposer. They are made once per
-// process and shared with each mixer. Build makes what the title screen needs; the race loop follows a bar
-// at a time through BuildSomeMore, so that starting the game waits for as little as possible.
+// process and shared with each mixer. Build makes the effects; the loops follow a bar a frame through
+// BuildSomeMore, the title's first, so that starting the game waits only for what a first frame can play.
 class SoundBank {
  public:
   SoundBank() { clips_.fill(-1); }
   void Build(sr::Mixer& mixer);
-  // Writes one more bar of the race loop; true while there is more to write.
+  // Writes one more bar of a loop; true while a sound is still missing.
   bool BuildSomeMore();
-  // The mixer's clip id of a sound (a loop still being written is finished first); -1 before Build.
-  int Clip(Sound sound);
+  bool Ready(Sound sound) const { return Clip(sound) >= 0; }
+  // The mixer's clip id of a sound; -1 while it is being made.
+  int Clip(Sound sound) const { return clips_[static_cast<std::size_t>(sound)]; }
 
  private:
   sr::Mixer* mixer_ = nullptr;
