@@ -50,6 +50,7 @@ struct RaceFigures {
   int framesAfterStart = 0;
   std::uint64_t allocations = 0;
   bool won = false;
+  double mixedSeconds = 0;  // how much sound the mixer rendered: it runs in every race
 };
 
 RaceFigures RunRace(int level, const std::string& dataDir) {
@@ -92,6 +93,7 @@ RaceFigures RunRace(int level, const std::string& dataDir) {
   }
   if (counting) figures.allocations = bench::StopCountingAllocations();
   figures.simulatedSeconds = engine.Time().time;
+  figures.mixedSeconds = static_cast<double>(engine.Audio().FramesRendered()) / sr::Mixer::kSampleRate;
   return figures;
 }
 
@@ -103,6 +105,7 @@ void BM_RaceLongestLevel(benchmark::State& state) {
   std::uint64_t allocations = 0;
   int countedFrames = 0;
   bool allWon = true;
+  double mixed = 0;
   for (auto _ : state) {
     GameStarter::ResetForNewRun();
     RaceFigures race = RunRace(level, dataDir);
@@ -110,6 +113,7 @@ void BM_RaceLongestLevel(benchmark::State& state) {
     allocations += race.allocations;
     countedFrames += std::max(0, std::min(race.framesAfterStart, kCountTo) - kCountFrom);
     allWon = allWon && race.won;
+    mixed += race.mixedSeconds;
   }
   std::filesystem::remove_all(dataDir);
   state.counters["level"] = level;
@@ -117,6 +121,7 @@ void BM_RaceLongestLevel(benchmark::State& state) {
   state.counters["allocations_per_frame"] =
       countedFrames > 0 ? static_cast<double>(allocations) / countedFrames : -1.0;  // -1: the race ended too soon
   state.counters["won"] = allWon ? 1 : 0;
+  state.counters["mixed_seconds_per_race"] = mixed / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaceLongestLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 

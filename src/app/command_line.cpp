@@ -28,7 +28,7 @@ const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
-         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--help]\n"
+         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--audio-out FILE] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene\n"
@@ -39,6 +39,7 @@ const char* UsageText() {
          "                     'TIME press BUTTON', 'TIME quit'; '#' starts a comment\n"
          "  --data-dir DIR     where prefs.json, analytics.db and logs live (default: the per-user data folder)\n"
          "  --log FILE         write every log record as a JSON line\n"
+         "  --audio-out FILE   write the run's sound as a 16-bit 48 kHz stereo WAV file\n"
          "  --seed N           seed of the game's random generator\n"
          "  --dev              developer mode: debug keys and the developer menu (F1)\n"
          "  --set-level N      store level N as the level to play, then exit\n"
@@ -107,6 +108,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
     }
     else if (a == "--log") { if (!value(out.logFile)) return false; }
+    else if (a == "--audio-out") { if (!value(out.audioOut)) return false; }
     else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return false; out.seed = static_cast<uint64_t>(n); }
     else if (a == "--dev") out.dev = true;
     else if (a == "--set-level") { if (!intValue(n, -1000000, 1000000)) return false; out.setLevel = static_cast<int>(n); }

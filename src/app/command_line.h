@@ -14,6 +14,7 @@ struct CommandLine {
   std::string script;
   std::string dataDir;
   std::string logFile;
+  std::string audioOut;  // a WAV file of the run's mix
   uint64_t seed = 1;
   bool dev = false;
   std::optional<int> setLevel;

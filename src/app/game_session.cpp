@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "analytics/analytics_kit.h"
+#include "audio/wav_file_output.h"
+#include "game/audio/audio_director.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
@@ -23,6 +25,7 @@ GameSession::GameSession(const CommandLine& options) : options_(options) {}
 GameSession::~GameSession() {
   // The engine goes first: its components may still talk to the kit and the store while they end.
   engine_.reset();
+  if (audioFile_ && !audioFile_->Close()) std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
 }
 
 bool GameSession::Start(std::string& error) {
@@ -77,6 +80,18 @@ bool GameSession::Start(std::string& error) {
     }
   }
 
+  if (!options_.audioOut.empty()) {
+    audioFile_ = std::make_unique<WavFileOutput>(options_.audioOut);
+    if (!audioFile_->IsOpen()) {
+      error = options_.audioOut + ": cannot write the sound file";
+      return false;
+    }
+    audioOutput_ = audioFile_.get();
+  }
+  // The sounds, the music and the vibration, kept across every scene load of the run.
+  Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
+  audio.AddComponent<AudioDirector>();
+
   try {
     if (!options_.demo.empty()) {
       const auto& index = engine_->Assets().LoadJson("demos/demos.json");
@@ -106,6 +121,10 @@ bool GameSession::Frame(float dt, std::string& error) {
   if (pilot_) pilot_->BeforeFrame(*engine_, frameTime);
   if (recorder_) recorder_->BeforeFrame(*engine_, frameTime, dt, !options_.headless);
   try {
+    // The mix is brought up to this frame's time before the frame runs, so what the frame starts is heard
+    // from the frame's own time on. It follows the unscaled clock: on the pause panel the music and the
+    // taps go on while the race stands still.
+    engine_->Audio().AdvanceTo(engine_->Time().unscaledTime + dt, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
     error = e.what();

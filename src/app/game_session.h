@@ -13,6 +13,8 @@ class Engine;
 class PrefsStore;
 class AnalyticsKit;
 class JsonLinesSink;
+class AudioOutput;
+class WavFileOutput;
 
 // One run of the game: the engine with its preference store, analytics kit and log sinks, the first scene,
 // and the scripted input. Headless and windowed hosts drive it frame by frame.
@@ -39,6 +41,10 @@ class GameSession {
   Engine& GetEngine() { return *engine_; }
   const CommandLine& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
+  // Where the mix goes: the windowed host's sound device, unless --audio-out sends it to a file.
+  void SetAudioOutput(AudioOutput* output) {
+    if (!audioFile_) audioOutput_ = output;
+  }
 
  private:
   CommandLine options_;
@@ -49,6 +55,8 @@ class GameSession {
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<AutoplayPilot> pilot_;
   std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<WavFileOutput> audioFile_;
+  AudioOutput* audioOutput_ = nullptr;
 };
 
 // The headless run: fixed frame time, the simulated 1080 x 1920 screen; returns the exit status.

@@ -11,6 +11,8 @@
 #include <iostream>
 
 #include "app/game_session.h"
+#include "app/sdl_audio_device.h"
+#include "app/sdl_haptic_device.h"
 #include "game/ui/pause_menu.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
@@ -36,8 +38,10 @@ double MillisecondsSince(Clock::time_point start) {
 WindowedHost::WindowedHost(const CommandLine& options) : options_(options) {}
 
 WindowedHost::~WindowedHost() {
-  // The game goes first, then everything GL, then the context.
+  // The game goes first, then the sound and the motor it used, then everything GL, then the context.
   session_.reset();
+  audioDevice_.reset();
+  hapticDevice_.reset();
   imgui_.reset();
   drawer_.reset();
   font_.reset();
@@ -74,6 +78,9 @@ void WindowedHost::HandleEvents() {
       // A race stops while the player is elsewhere, and waits on its pause panel for them to come back.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseOnFocusLoss_)
         if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+      // Nothing plays while the player is elsewhere; on the pause panel the music goes on.
+      if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audioDevice_->SetPaused(true);
+      if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audioDevice_->SetPaused(false);
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;
     switch (input_.Handle(event, windowSize, drawableSize)) {
@@ -130,6 +137,10 @@ int WindowedHost::Run() {
     return 2;
   }
   Engine& engine = session_->GetEngine();
+  audioDevice_ = SdlAudioDevice::Open();
+  hapticDevice_ = SdlHapticDevice::Open();
+  session_->SetAudioOutput(audioDevice_.get());
+  engine.Vibration().SetDevice(hapticDevice_.get());
   int status = 0;
   bool screenshotTaken = false;
   Clock::time_point last = Clock::now();

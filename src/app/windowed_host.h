@@ -15,6 +15,8 @@ class GameSession;
 class ImGuiLayer;
 class Renderer2D;
 class Renderer3D;
+class SdlAudioDevice;
+class SdlHapticDevice;
 class SceneDrawer;
 class Window;
 
@@ -56,6 +58,8 @@ class WindowedHost {
   std::unique_ptr<SceneDrawer> drawer_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SdlAudioDevice> audioDevice_;
+  std::unique_ptr<SdlHapticDevice> hapticDevice_;
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;

@@ -4,6 +4,7 @@
 #include "game/ui/setting_toggle.h"
 #include "game/ui/pause_menu.h"
 #include "game/analytics/analytics_manager.h"
+#include "game/audio/audio_director.h"
 #include "game/core/debug_tools.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
@@ -69,6 +70,7 @@
 void RegisterGameComponents(sr::TypeRegistry& registry) {
   sr::RegisterPlatformComponents(registry);
   registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
+  registry.RegisterComponent<AudioDirector>("AudioDirector");
   registry.RegisterComponent<DebugTools>("DebugTools");
   registry.RegisterComponent<GameStarter>("GameStarter");
   registry.RegisterComponent<LevelManager>("LevelManager");

@@ -30,6 +30,7 @@ const char* AnsiFor(std::string_view colour) {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -70,6 +71,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   writing_ = false;
 }
 
+void Log::Debug(std::string_view text) {
+  if (auto* log = Current()) log->Write(LogLevel::Debug, text);
+}
 void Log::Info(std::string_view text) {
   if (auto* log = Current()) log->Write(LogLevel::Info, text);
 }

@@ -8,7 +8,8 @@
 
 namespace sr {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug records are for tests and tools: the console leaves them out, the JSON log keeps them.
+enum class LogLevel { Debug, Info, Warning, Error };
 const char* LogLevelName(LogLevel level);
 
 struct LogRecord {
@@ -35,6 +36,7 @@ class Log {
   void SetTimeSource(std::function<double()> timeSource) { timeSource_ = std::move(timeSource); }
   void Write(LogLevel level, std::string_view text);
 
+  static void Debug(std::string_view text);
   static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);

@@ -111,6 +111,8 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
   size_t entities = 0;
   scene.ForEachEntity([&](Entity*) { ++entities; });
   scene.roots_.reserve(entities);
+  // Systems that join or leave while the walk runs (a component of the new scene) are not walked.
+  for (size_t i = 0, n = systems_.size(); i < n && i < systems_.size(); ++i) systems_[i]->AfterSceneLoad(*this, scene);
   return scene;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.h"
+#include "haptics/haptics.h"
 #include "input/input.h"
 #include "log/log.h"
 #include "random/random.h"
@@ -47,6 +49,8 @@ class Engine {
   Scheduler& Routines() { return scheduler_; }
   TweenSystem& Tweens() { return tweens_; }
   Random& Rng() { return random_; }
+  Mixer& Audio() { return mixer_; }
+  Haptics& Vibration() { return haptics_; }
   AssetDatabase& Assets() { return *assets_; }
   UISystem& UI() { return *ui_; }
   PrefsStore* Prefs() const { return prefs_; }
@@ -125,6 +129,8 @@ class Engine {
   Scheduler scheduler_;
   TweenSystem tweens_;
   Random random_;
+  Mixer mixer_;
+  Haptics haptics_;
   std::unique_ptr<AssetDatabase> assets_;  // held by pointer so this header stays free of JSON
   std::unique_ptr<UISystem> ui_;
   PrefsStore* prefs_ = nullptr;

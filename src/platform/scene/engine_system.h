@@ -3,6 +3,7 @@
 namespace sr {
 
 class Engine;
+class Scene;
 
 // A subsystem that the engine drives at fixed points of its frame (physics is one).
 class EngineSystem {
@@ -14,6 +15,8 @@ class EngineSystem {
   virtual void LateFrame(Engine&) {}
   // When all scenes but the kept one are about to be unloaded.
   virtual void BeforeSceneUnload(Engine&) {}
+  // When a scene has been built and its components woken and enabled, before any of them starts.
+  virtual void AfterSceneLoad(Engine&, Scene&) {}
 };
 
 }  // namespace sr

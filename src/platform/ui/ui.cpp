@@ -76,6 +76,7 @@ void Button::Click() {
       }
   }
   for (auto& listener : listeners) listener();
+  GetEngine().UI().OnButtonClicked.Raise();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/signal.h"
 
 namespace sr {
 
@@ -20,6 +21,8 @@ class UISystem {
   void ProcessInput(Engine& engine);
   // The topmost active, interactable button under a screen point, or null.
   Button* ButtonAt(Engine& engine, glm::vec2 screenPoint) const;
+  // Every click of any button, after the button's own actions (the tap sound listens here).
+  Signal<> OnButtonClicked;
 
  private:
   // Finger id -> the button it went down on. A short list, not a map: a tap must not allocate.

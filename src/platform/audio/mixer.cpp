@@ -1,0 +1,223 @@
+#include "audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_output.h"
+
+namespace sr {
+
+namespace {
+constexpr float kDuckDepth = 0.5f;            // music at half level under a loud effect
+constexpr double kDuckHoldSeconds = 0.15;
+constexpr float kDuckAttackPerFrame = 1.0f / (0.008f * Mixer::kSampleRate);
+constexpr float kDuckReleasePerFrame = 1.0f / (0.4f * Mixer::kSampleRate);
+constexpr float kBusGlidePerFrame = 1.0f / (0.01f * Mixer::kSampleRate);
+// Headroom: a few loud effects on top of the music stay below full scale.
+constexpr float kMasterGain = 0.8f;
+
+// Above the knee the level bends smoothly toward full scale instead of being cut flat: several loud
+// effects at once come out a little compressed, never clipped.
+constexpr float kKnee = 0.75f;
+float SoftLimit(float s) {
+  const float x = std::abs(s);
+  if (x <= kKnee) return s;
+  const float bent = kKnee + (1.0f - kKnee) * std::tanh((x - kKnee) / (1.0f - kKnee));
+  return s < 0.0f ? -bent : bent;
+}
+
+float Approach(float value, float target, float step) {
+  if (value < target) return std::min(target, value + step);
+  return std::max(target, value - step);
+}
+}  // namespace
+
+Mixer::Mixer() : musicMix_(kBlockFrames * 2), effectsMix_(kBlockFrames * 2), block_(kBlockFrames * 2) {}
+Mixer::~Mixer() = default;
+
+int Mixer::AddClip(AudioClip clip) { return AddClip(std::make_shared<const AudioClip>(std::move(clip))); }
+
+int Mixer::AddClip(std::shared_ptr<const AudioClip> clip) {
+  if (!clip) return -1;
+  clips_.push_back(std::move(clip));
+  return static_cast<int>(clips_.size()) - 1;
+}
+
+const AudioClip* Mixer::Clip(int id) const {
+  if (id < 0 || id >= ClipCount()) return nullptr;
+  return clips_[static_cast<std::size_t>(id)].get();
+}
+
+VoiceHandle Mixer::Play(int clipId, const VoiceParams& params) {
+  const AudioClip* clip = Clip(clipId);
+  if (!clip || clip->Frames() == 0 || (clip->channels != 1 && clip->channels != 2)) return {};
+  Voice* slot = nullptr;
+  for (Voice& v : voices_)
+    if (!v.active) {
+      slot = &v;
+      break;
+    }
+  if (!slot) {
+    // Every voice busy: the oldest effect gives way; music is never cut.
+    for (Voice& v : voices_)
+      if (v.bus == AudioBus::Effects && (!slot || v.startOrder < slot->startOrder)) slot = &v;
+    if (!slot) return {};
+  }
+  Voice& v = *slot;
+  v = Voice{};
+  v.clip = clip;
+  v.active = true;
+  v.generation = nextGeneration_++;
+  if (nextGeneration_ == 0) nextGeneration_ = 1;
+  v.startOrder = ++startCounter_;
+  v.loop = params.loop;
+  v.bus = params.bus;
+  v.step = std::max(0.01f, params.pitch);
+  v.delayFrames = static_cast<std::int64_t>(std::llround(std::max(0.0, params.delaySeconds) * kSampleRate));
+  const float pan = std::clamp(params.pan, -1.0f, 1.0f);
+  // Equal power, so a sound keeps its loudness as it moves across.
+  const float angle = (pan + 1.0f) * 0.25f * 3.14159265f;
+  v.left = std::cos(angle) * 1.41421356f;
+  v.right = std::sin(angle) * 1.41421356f;
+  if (params.fadeInSeconds > 0.0f) {
+    v.gain = 0.0f;
+    Ramp(v, params.gain, params.fadeInSeconds);
+  } else {
+    v.gain = v.gainTarget = params.gain;
+  }
+  if (v.bus == AudioBus::Effects && params.gain >= kDuckThreshold)
+    duckHoldFrames_ = std::max(duckHoldFrames_, v.delayFrames + static_cast<std::int64_t>(kDuckHoldSeconds * kSampleRate));
+  return {static_cast<std::uint32_t>(slot - voices_.data()), v.generation};
+}
+
+Mixer::Voice* Mixer::Find(VoiceHandle handle) {
+  if (!handle || handle.slot >= voices_.size()) return nullptr;
+  Voice& v = voices_[handle.slot];
+  return v.active && v.generation == handle.generation ? &v : nullptr;
+}
+
+const Mixer::Voice* Mixer::Find(VoiceHandle handle) const { return const_cast<Mixer*>(this)->Find(handle); }
+
+void Mixer::Ramp(Voice& voice, float gain, float seconds) {
+  voice.gainTarget = std::max(0.0f, gain);
+  const float frames = std::max(1.0f, seconds * kSampleRate);
+  voice.gainStep = std::abs(voice.gainTarget - voice.gain) / frames;
+}
+
+void Mixer::Stop(VoiceHandle handle, float fadeSeconds) {
+  Voice* v = Find(handle);
+  if (!v) return;
+  if (fadeSeconds <= 0.0f || v->delayFrames > 0) {
+    v->active = false;
+    return;
+  }
+  Ramp(*v, 0.0f, fadeSeconds);
+  v->stopWhenSilent = true;
+}
+
+void Mixer::FadeTo(VoiceHandle handle, float gain, float seconds) {
+  if (Voice* v = Find(handle)) {
+    Ramp(*v, gain, seconds);
+    v->stopWhenSilent = false;
+  }
+}
+
+bool Mixer::IsPlaying(VoiceHandle handle) const { return Find(handle) != nullptr; }
+
+void Mixer::StopAll() {
+  for (Voice& v : voices_) v.active = false;
+}
+
+int Mixer::ActiveVoices() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+void Mixer::SetBusGain(AudioBus bus, float gain) { busTarget_[Index(bus)] = std::max(0.0f, gain); }
+
+void Mixer::SetBusGainNow(AudioBus bus, float gain) {
+  busTarget_[Index(bus)] = busGain_[Index(bus)] = std::max(0.0f, gain);
+}
+
+void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
+  const AudioClip& clip = *v.clip;
+  const std::size_t length = clip.Frames();
+  const float* data = clip.samples.data();
+  const bool stereo = clip.channels == 2;
+  for (std::size_t i = 0; i < frames; ++i) {
+    if (v.delayFrames > 0) {
+      --v.delayFrames;
+      continue;
+    }
+    if (v.position >= static_cast<double>(length)) {
+      if (!v.loop) {
+        v.active = false;
+        return;
+      }
+      v.position -= static_cast<double>(length);
+    }
+    const std::size_t at = static_cast<std::size_t>(v.position);
+    const float frac = static_cast<float>(v.position - static_cast<double>(at));
+    std::size_t next = at + 1;
+    const bool pastEnd = next >= length;
+    if (pastEnd) next = 0;
+    float l, r;
+    if (stereo) {
+      const float l1 = pastEnd && !v.loop ? 0.0f : data[2 * next], r1 = pastEnd && !v.loop ? 0.0f : data[2 * next + 1];
+      l = data[2 * at] + (l1 - data[2 * at]) * frac;
+      r = data[2 * at + 1] + (r1 - data[2 * at + 1]) * frac;
+    } else {
+      const float s1 = pastEnd && !v.loop ? 0.0f : data[next];
+      l = r = data[at] + (s1 - data[at]) * frac;
+    }
+    if (v.gain != v.gainTarget) v.gain = Approach(v.gain, v.gainTarget, v.gainStep);
+    into[2 * i] += l * v.gain * v.left;
+    into[2 * i + 1] += r * v.gain * v.right;
+    v.position += v.step;
+    if (v.stopWhenSilent && v.gain <= 0.0f) {
+      v.active = false;
+      return;
+    }
+  }
+}
+
+void Mixer::Render(std::int16_t* out, std::size_t frames) {
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kBlockFrames);
+    std::fill_n(musicMix_.begin(), 2 * n, 0.0f);
+    std::fill_n(effectsMix_.begin(), 2 * n, 0.0f);
+    for (Voice& v : voices_)
+      if (v.active) MixVoice(v, v.bus == AudioBus::Music ? musicMix_.data() : effectsMix_.data(), n);
+    float& musicGain = busGain_[0];
+    float& effectsGain = busGain_[1];
+    for (std::size_t i = 0; i < n; ++i) {
+      musicGain = Approach(musicGain, busTarget_[0], kBusGlidePerFrame);
+      effectsGain = Approach(effectsGain, busTarget_[1], kBusGlidePerFrame);
+      if (duckHoldFrames_ > 0) {
+        --duckHoldFrames_;
+        duck_ = std::min(1.0f, duck_ + kDuckAttackPerFrame);
+      } else {
+        duck_ = std::max(0.0f, duck_ - kDuckReleasePerFrame);
+      }
+      const float music = musicGain * (1.0f - kDuckDepth * duck_);
+      for (int c = 0; c < 2; ++c) {
+        const float s = (musicMix_[2 * i + c] * music + effectsMix_[2 * i + c] * effectsGain) * kMasterGain;
+        out[2 * i + c] = static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(s), -1.0f, 1.0f) * 32767.0f));
+      }
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+void Mixer::AdvanceTo(double seconds, AudioOutput* output) {
+  // From the absolute time, not by adding up frame lengths: no rounding piles up over a long run.
+  const std::int64_t target = std::llround(seconds * kSampleRate);
+  while (framesRendered_ < target) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(target - framesRendered_, kBlockFrames));
+    Render(block_.data(), n);
+    if (output) output->Write(block_.data(), n);
+    framesRendered_ += static_cast<std::int64_t>(n);
+  }
+}
+
+}  // namespace sr

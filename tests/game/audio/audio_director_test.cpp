@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "game/audio/audio_director.h"
+#include "game/core/game_settings.h"
+#include "game/racer/stickman_events.h"
+#include "game/rivals/enemy_animation_events.h"
+#include "prefs/prefs_store.h"
+#include "support/scene_harness.h"
+#include "ui/button.h"
+
+// The director in the first level, as the session sets it up: kept across loads, listening to the level.
+namespace {
+
+struct Peaks {
+  int left = 0, right = 0;
+};
+
+class AudioDirectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs_ = std::make_unique<sr::PrefsStore>(h_.dataDir() / "prefs.json", [](const std::string&) {});
+    sr::Engine& engine = h_.engine();
+    engine.SetPrefs(prefs_.get());
+    engine.CreateEntity("Audio", nullptr, &engine.PersistentScene()).AddComponent<AudioDirector>();
+    engine.LoadSceneNow(1);
+    h_.Step();
+  }
+
+  StickmanEvents* Racer(bool player) {
+    for (StickmanEvents* events : h_.engine().FindAll<StickmanEvents>())
+      if (events->IsPlayer() == player) return events;
+    return nullptr;
+  }
+
+  // The loudest sample on each side over the next `seconds` of the mix.
+  Peaks Listen(double seconds) {
+    std::vector<std::int16_t> out(static_cast<size_t>(seconds * sr::Mixer::kSampleRate) * 2);
+    h_.engine().Audio().Render(out.data(), out.size() / 2);
+    Peaks p;
+    for (size_t i = 0; i < out.size(); i += 2) {
+      p.left = std::max(p.left, std::abs(static_cast<int>(out[i])));
+      p.right = std::max(p.right, std::abs(static_cast<int>(out[i + 1])));
+    }
+    return p;
+  }
+
+  sr::test::SceneHarness h_{true};
+  std::unique_ptr<sr::PrefsStore> prefs_;
+};
+
+TEST_F(AudioDirectorTest, SettingsTakeEffectInTheFrameThatChangesThem) {
+  sr::Mixer& mixer = h_.engine().Audio();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 1.0f) << "no key stored means on";
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
+
+  prefs_->SetInt(GameSettings::SoundOn, 0);
+  h_.Step();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 0.0f);
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  prefs_->SetInt(GameSettings::SoundOn, 1);
+  h_.Step();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 1.0f);
+
+  // From the settings panel of a paused race as well.
+  h_.engine().SetPaused(true);
+  prefs_->SetInt(GameSettings::MusicOn, 1);
+  h_.Step();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
+  h_.engine().SetPaused(false);
+
+  // A wall shakes the phone only while vibration is on.
+  StickmanEvents* player = Racer(true);
+  ASSERT_NE(player, nullptr);
+  prefs_->SetInt(GameSettings::VibrationOn, 0);
+  h_.Step();
+  player->OnChangeSpeed.Raise(2.0f);
+  EXPECT_FALSE(h_.log().Contains("Vibrate 40 ms"));
+  prefs_->SetInt(GameSettings::VibrationOn, 1);
+  h_.Step();
+  player->OnChangeSpeed.Raise(2.0f);
+  const int line = h_.log().IndexOf("Vibrate 40 ms");
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(h_.log().records[static_cast<size_t>(line)].level, sr::LogLevel::Debug);
+}
+
+TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  h_.Step();
+  Listen(0.05);  // the music bus glides out
+
+  StickmanEvents* player = Racer(true);
+  StickmanEvents* rival = Racer(false);
+  ASSERT_TRUE(player && rival);
+  player->OnChangeSpeed.Raise(2.0f);
+  const Peaks near = Listen(0.7);
+  EXPECT_GT(near.left, 3000);
+  EXPECT_EQ(near.left, near.right) << "the player's own sounds are in the middle";
+
+  rival->GetEntity().SetPosition(player->GetEntity().Position() + glm::vec3(4.0f, 0.0f, 40.0f));
+  rival->OnChangeSpeed.Raise(2.0f);
+  const Peaks far = Listen(0.7);
+  EXPECT_GT(far.right, far.left * 1.5) << "a rival on the right rail is heard on the right";
+  EXPECT_LT(std::max(far.left, far.right), near.left * 0.6) << "40 units ahead is quieter";
+  EXPECT_GT(far.right, 0);
+
+  // Rammed by the player, its change of speed is the ram's: one sound, not a wall's as well.
+  Listen(1.0);
+  h_.Step();
+  sr::Mixer& mixer = h_.engine().Audio();
+  const int voices = mixer.ActiveVoices();
+  rival->GetEntity().GetComponent<EnemyAnimationEvents>()->OnKickFromBehind.Raise();
+  rival->OnChangeSpeed.Raise(2.0f);
+  EXPECT_EQ(mixer.ActiveVoices(), voices + 1);
+  EXPECT_EQ(h_.log().Count("Vibrate 30 ms"), 1);
+}
+
+TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
+  h_.engine().LoadSceneNow(1);
+  h_.Step();
+  h_.log().Clear();
+  Racer(true)->OnFinish.Raise();
+  EXPECT_EQ(h_.log().Count("Vibrate 60 ms"), 1) << "once, from the new level's player only";
+  EXPECT_EQ(h_.engine().FindAll<AudioDirector>().size(), 1u);
+
+  // A button made after the load taps like the level's own.
+  sr::Mixer& mixer = h_.engine().Audio();
+  auto* button = h_.engine().CreateEntity("Later").AddComponent<sr::Button>();
+  const int voices = mixer.ActiveVoices();
+  button->Click();
+  EXPECT_EQ(mixer.ActiveVoices(), voices + 1);
+}
+
+}  // namespace

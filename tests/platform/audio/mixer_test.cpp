@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "audio/mixer.h"
+#include "audio/wav_file_output.h"
+
+namespace {
+
+sr::AudioClip Constant(float value, size_t frames, int channels = 1) {
+  sr::AudioClip clip;
+  clip.channels = channels;
+  clip.samples.assign(frames * static_cast<size_t>(channels), value);
+  return clip;
+}
+
+std::vector<std::int16_t> Render(sr::Mixer& mixer, size_t frames) {
+  std::vector<std::int16_t> out(frames * 2);
+  mixer.Render(out.data(), frames);
+  return out;
+}
+
+sr::VoiceParams Params(float gain = 0.5f, sr::AudioBus bus = sr::AudioBus::Effects) {
+  sr::VoiceParams p;
+  p.gain = gain;
+  p.bus = bus;
+  return p;
+}
+
+TEST(Mixer, PanPitchAndDelayPlaceTheSoundInTheStereoFieldAndInTime) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.5f, 100));
+
+  sr::VoiceParams left = Params();
+  left.pan = -1.0f;
+  mixer.Play(clip, left);
+  auto out = Render(mixer, 10);
+  EXPECT_GT(out[0], 5000);
+  EXPECT_EQ(out[1], 0) << "fully left leaves the right channel silent";
+
+  mixer.StopAll();
+  mixer.Play(clip, Params());
+  out = Render(mixer, 10);
+  EXPECT_EQ(out[0], out[1]) << "centred is the same on both sides";
+
+  // An octave up plays the clip in half the time.
+  mixer.StopAll();
+  sr::VoiceParams fast = Params();
+  fast.pitch = 2.0f;
+  sr::VoiceHandle voice = mixer.Play(clip, fast);
+  Render(mixer, 49);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  Render(mixer, 2);
+  EXPECT_FALSE(mixer.IsPlaying(voice));
+
+  // A delayed voice is silent until its moment, then sounds from that very frame.
+  sr::VoiceParams later = Params();
+  later.delaySeconds = 30.0 / sr::Mixer::kSampleRate;
+  mixer.Play(clip, later);
+  out = Render(mixer, 40);
+  EXPECT_EQ(out[2 * 29], 0);
+  EXPECT_NE(out[2 * 30], 0);
+}
+
+TEST(Mixer, AHandleToAFinishedVoiceCannotTouchTheVoiceThatTookItsPlace) {
+  sr::Mixer mixer;
+  const int shortClip = mixer.AddClip(Constant(0.5f, 10)), longClip = mixer.AddClip(Constant(0.5f, 1000));
+  sr::VoiceHandle old = mixer.Play(shortClip, Params());
+  Render(mixer, 20);
+  sr::VoiceHandle fresh = mixer.Play(longClip, Params());
+  ASSERT_EQ(fresh.slot, old.slot);
+  mixer.Stop(old);
+  mixer.FadeTo(old, 0.0f, 0.001f);
+  EXPECT_TRUE(mixer.IsPlaying(fresh));
+  EXPECT_FALSE(mixer.IsPlaying(old));
+  EXPECT_FALSE(mixer.Play(99, Params())) << "no voice for a clip that does not exist";
+}
+
+TEST(Mixer, WhenEveryVoiceIsBusyTheOldestEffectGivesWayAndTheMusicPlaysOn) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.01f, 100000));
+  sr::VoiceParams loop = Params(0.5f, sr::AudioBus::Music);
+  loop.loop = true;
+  sr::VoiceHandle music = mixer.Play(clip, loop);
+  std::vector<sr::VoiceHandle> effects;
+  for (int i = 1; i < sr::Mixer::kVoiceCount; ++i) effects.push_back(mixer.Play(clip, Params()));
+  sr::VoiceHandle newest = mixer.Play(clip, Params());
+  EXPECT_TRUE(newest);
+  EXPECT_TRUE(mixer.IsPlaying(music));
+  EXPECT_FALSE(mixer.IsPlaying(effects.front()));
+  EXPECT_TRUE(mixer.IsPlaying(effects.back()));
+  EXPECT_EQ(mixer.ActiveVoices(), sr::Mixer::kVoiceCount);
+}
+
+TEST(Mixer, ALoudEffectDucksTheMusicBrieflyAndTheBusesSwitchOff) {
+  sr::Mixer mixer;
+  const int tone = mixer.AddClip(Constant(0.25f, 10, 2));
+  const int hush = mixer.AddClip(Constant(0.0f, 4800));  // loud by its gain, silent itself
+  sr::VoiceParams loop = Params(1.0f, sr::AudioBus::Music);
+  loop.loop = true;
+  mixer.Play(tone, loop);
+  const int full = Render(mixer, 100)[0];
+
+  mixer.Play(hush, Params(1.0f));
+  const int ducked = Render(mixer, 4800).back();
+  EXPECT_LT(ducked, full * 0.6);
+  EXPECT_GT(ducked, full * 0.4);
+  const int back = Render(mixer, sr::Mixer::kSampleRate).back();
+  EXPECT_EQ(back, full) << "the music comes back once the effect is over";
+
+  // A quiet effect leaves the music alone.
+  mixer.Play(hush, Params(0.3f));
+  EXPECT_EQ(Render(mixer, 2000).back(), full);
+
+  mixer.SetBusGain(sr::AudioBus::Music, 0.0f);
+  const auto glide = Render(mixer, 1000);
+  EXPECT_NE(glide[0], 0) << "the bus glides down instead of clicking off";
+  EXPECT_EQ(glide.back(), 0);
+}
+
+TEST(Mixer, TheMixFollowsGameTimeWithoutDrift) {
+  for (int fps : {60, 144, 30}) {
+    sr::Mixer mixer;
+    const float dt = 1.0f / static_cast<float>(fps);
+    double time = 0;
+    std::int64_t before = 0, fewest = 1 << 30, most = 0;
+    for (int frame = 0; frame < fps * 120; ++frame) {
+      time += dt;
+      mixer.AdvanceTo(time, nullptr);
+      const std::int64_t n = mixer.FramesRendered() - before;
+      before = mixer.FramesRendered();
+      fewest = std::min(fewest, n);
+      most = std::max(most, n);
+    }
+    EXPECT_EQ(mixer.FramesRendered(), std::llround(time * sr::Mixer::kSampleRate)) << fps;
+    EXPECT_LE(most - fewest, 1) << fps << " fps: every frame gets its share, give or take a sample";
+  }
+}
+
+TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
+  const auto path = std::filesystem::temp_directory_path() / "stickrail-wav-test.wav";
+  {
+    sr::WavFileOutput wav(path.string());
+    ASSERT_TRUE(wav.IsOpen());
+    std::vector<std::int16_t> frames(2 * 3000);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<std::int16_t>(i % 2 ? -static_cast<int>(i) : i);
+    wav.Write(frames.data(), 3000);
+    EXPECT_TRUE(wav.Close());
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(path);
+  ASSERT_EQ(bytes.size(), 44u + 3000 * 4);
+  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(u32(4), static_cast<int>(bytes.size() - 8));
+  EXPECT_EQ(u32(24), 48000);
+  EXPECT_EQ(u32(40), 3000 * 4);
+  EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 4] | bytes[45 + 4] << 8), 2);
+  EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 6] | bytes[45 + 6] << 8), -3);
+  EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 2] | bytes[45 + 2] << 8), -1);
+  EXPECT_FALSE(sr::WavFileOutput("/nonexistent-dir/x.wav").IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "log/log.h"
+
+// Debug records (the vibration pulses) are for tests and tools: the JSON log keeps them, the console not.
+TEST(LogLevels, TheConsoleLeavesOutDebugRecordsAndTheJsonLogKeepsThem) {
+  const auto path = std::filesystem::temp_directory_path() / "stickrail-log-levels.jsonl";
+  std::ostringstream console;
+  {
+    sr::Log log;
+    log.AddSink(std::make_shared<sr::ConsoleSink>(console, false));
+    log.AddSink(std::make_shared<sr::JsonLinesSink>(path.string()));
+    log.Write(sr::LogLevel::Debug, "Vibrate 40 ms");
+    log.Write(sr::LogLevel::Info, "OnStartGame trigerred");
+  }
+  EXPECT_EQ(console.str().find("Vibrate"), std::string::npos);
+  EXPECT_NE(console.str().find("OnStartGame trigerred"), std::string::npos);
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  std::filesystem::remove(path);
+  EXPECT_NE(first.find("\"level\":\"debug\""), std::string::npos) << first;
+  EXPECT_NE(first.find("Vibrate 40 ms"), std::string::npos) << first;
+}
