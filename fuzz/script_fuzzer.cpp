@@ -11,12 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<sr::ScriptCommand> commands;
-  std::string error;
-  if (!sr::ParseInputScript(text, "fuzz.script", commands, error)) return 0;
+  sr::Result<std::vector<sr::ScriptCommand>> commands = sr::ParseInputScript(text, "fuzz.script");
+  if (!commands) return 0;
   const auto& workspace = fuzz::FuzzWorkspace::Get();
   sr::Engine engine({workspace.AssetDir().string(), 1});
-  sr::ScriptPlayer player(std::move(commands));
+  sr::ScriptPlayer player(std::move(commands.Value()));
   try {
     engine.LoadSceneFile("scenes/boot.json", 0);
     for (int frame = 0; frame < 120 && !player.QuitRequested(); ++frame) {

@@ -65,9 +65,12 @@ bool GameSession::Start(std::string& error) {
   GameStarter::ResetForNewRun();
 
   if (!options_.script.empty()) {
-    std::vector<ScriptCommand> commands;
-    if (!LoadInputScript(options_.script, commands, error)) return false;
-    script_ = std::make_unique<ScriptPlayer>(std::move(commands));
+    ::sr::Result<std::vector<ScriptCommand>> commands = LoadInputScript(options_.script);
+    if (!commands) {
+      error = commands.Message();
+      return false;
+    }
+    script_ = std::make_unique<ScriptPlayer>(std::move(commands.Value()));
   }
 
   if (options_.autoplay) pilot_ = std::make_unique<AutoplayPilot>();

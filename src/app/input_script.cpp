@@ -14,8 +14,8 @@
 namespace sr {
 
 
-bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptCommand>& out,
-                      std::string& error) {
+Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, const std::string& file) {
+  std::vector<ScriptCommand> out;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -27,10 +27,7 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
-    auto fail = [&](const std::string& why) {
-      error = file + ":" + std::to_string(lineNo) + ": " + why;
-      return false;
-    };
+    auto fail = [&](const std::string& why) { return Status::Error(file + ":" + std::to_string(lineNo) + ": " + why); };
     ScriptCommand c;
     c.line = lineNo;
     if (!ParseFiniteNumber(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
@@ -94,16 +91,13 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
     }
     out.push_back(c);
   }
-  return true;
+  return out;
 }
 
-bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
-  FileReader::Result file = FileReader::Read(path, load_limits::kMaxScriptFileBytes);
-  if (!file.Ok()) {
-    error = path + ": cannot open the script: it " + file.reason;
-    return false;
-  }
-  return ParseInputScript(file.text, path, out, error);
+Result<std::vector<ScriptCommand>> LoadInputScript(const std::string& path) {
+  const Result<std::string> file = FileReader::Read(path, load_limits::kMaxScriptFileBytes);
+  if (!file) return Status::Error(path + ": cannot open the script: it " + file.Message());
+  return ParseInputScript(file.Value(), path);
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "input/input.h"
 
 namespace sr {
@@ -26,9 +27,8 @@ struct ScriptCommand {
 };
 
 // Parses a script; a bad line is an error naming the file and the line.
-bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptCommand>& out,
-                      std::string& error);
-bool LoadInputScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, const std::string& file);
+Result<std::vector<ScriptCommand>> LoadInputScript(const std::string& path);
 
 // Feeds a script's input into the engine, frame by frame, the way a player's fingers would.
 class ScriptPlayer {

@@ -111,17 +111,14 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
       {"soon quit\n", "s.txt:1:"},
   };
   for (const auto& [text, where] : cases) {
-    std::vector<sr::ScriptCommand> commands;
-    std::string error;
-    EXPECT_FALSE(sr::ParseInputScript(text, "s.txt", commands, error)) << text;
-    EXPECT_EQ(error.rfind(where, 0), 0u) << error;
+    const auto commands = sr::ParseInputScript(text, "s.txt");
+    EXPECT_FALSE(commands) << text;
+    EXPECT_EQ(commands.Message().rfind(where, 0), 0u) << commands.Message();
   }
-  std::vector<sr::ScriptCommand> commands;
-  std::string error;
-  EXPECT_TRUE(sr::ParseInputScript("1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok",
-                                   commands, error))
-      << error;
-  EXPECT_EQ(commands.size(), 5u);
+  const auto commands =
+      sr::ParseInputScript("1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok");
+  ASSERT_TRUE(commands) << commands.Message();
+  EXPECT_EQ(commands.Value().size(), 5u);
 }
 
 TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {

@@ -16,8 +16,15 @@ class Status {
  public:
   static Status Ok() { return Status(); }
   static Status Error(std::string message) { return Status(std::move(message)); }
+  // A failure that callers may treat as "nothing there yet" (a file that does not exist).
+  static Status NotFound(std::string message) {
+    Status status(std::move(message));
+    status.notFound_ = true;
+    return status;
+  }
 
   bool IsOk() const { return !failed_; }
+  bool IsNotFound() const { return notFound_; }
   explicit operator bool() const { return IsOk(); }
   // Empty for a success.
   const std::string& Message() const { return message_; }
@@ -26,6 +33,7 @@ class Status {
   Status() = default;
   explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
   bool failed_ = false;
+  bool notFound_ = false;
   std::string message_;
 };
 

@@ -25,12 +25,7 @@ std::string TooLarge(std::size_t maxBytes) {
   return "is larger than the limit of " + std::to_string(maxBytes) + " bytes";
 }
 
-FileReader::Result Refuse(std::string reason) {
-  FileReader::Result r;
-  r.status = FileReader::Status::Refused;
-  r.reason = std::move(reason);
-  return r;
-}
+Status Refuse(std::string reason) { return Status::Error(std::move(reason)); }
 
 // Closes the descriptor on every path out.
 struct Descriptor {
@@ -42,15 +37,10 @@ struct Descriptor {
 
 }  // namespace
 
-FileReader::Result FileReader::Read(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<std::string> FileReader::Read(const std::filesystem::path& path, std::size_t maxBytes) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      Result missing;
-      missing.status = Status::Missing;
-      missing.reason = "does not exist";
-      return missing;
-    }
+    if (errno == ENOENT || errno == ENOTDIR) return Status::NotFound("does not exist");
     return Refuse(std::string("cannot be read: ") + std::strerror(errno));
   }
   if (const char* why = NotAFile(info.st_mode)) return Refuse(why);
@@ -64,16 +54,16 @@ FileReader::Result FileReader::Read(const std::filesystem::path& path, std::size
   if (const char* why = NotAFile(info.st_mode)) return Refuse(why);
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) return Refuse(TooLarge(maxBytes));
 
-  Result result;
-  result.text.resize(static_cast<std::size_t>(info.st_size));
+  std::string text;
+  text.resize(static_cast<std::size_t>(info.st_size));
   std::size_t used = 0;
   for (;;) {
     // One byte beyond the limit is room enough to notice a file that grew while being read.
-    if (used == result.text.size()) {
+    if (used == text.size()) {
       if (used > maxBytes) return Refuse(TooLarge(maxBytes));
-      result.text.resize(std::min(maxBytes + 1, std::max<std::size_t>(used * 2, 4096)));
+      text.resize(std::min(maxBytes + 1, std::max<std::size_t>(used * 2, 4096)));
     }
-    const ssize_t n = ::read(file.fd, result.text.data() + used, result.text.size() - used);
+    const ssize_t n = ::read(file.fd, text.data() + used, text.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Refuse(std::string("cannot be read: ") + std::strerror(errno));
@@ -82,13 +72,12 @@ FileReader::Result FileReader::Read(const std::filesystem::path& path, std::size
     used += static_cast<std::size_t>(n);
   }
   if (used > maxBytes) return Refuse(TooLarge(maxBytes));
-  result.text.resize(used);
-  result.status = Status::Ok;
-  return result;
+  text.resize(used);
+  return text;
 }
 
-std::string FileReader::Describe(const std::filesystem::path& path, const Result& result) {
-  return path.string() + " " + result.reason;
+std::string FileReader::Describe(const std::filesystem::path& path, const Status& failure) {
+  return path.string() + " " + failure.Message();
 }
 
 }  // namespace sr

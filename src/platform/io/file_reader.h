@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/status.h"
+
 namespace sr {
 
 // Reads a whole file the game loads, refusing what is not a plain file (a directory, FIFO, socket or
@@ -10,17 +12,11 @@ namespace sr {
 // game or fill its memory.
 class FileReader {
  public:
-  enum class Status { Ok, Missing, Refused };
-  struct Result {
-    Status status = Status::Refused;
-    std::string text;    // the content when Ok
-    std::string reason;  // why not, e.g. "is a directory, not a file"; empty when Ok
-    bool Ok() const { return status == Status::Ok; }
-  };
-
-  static Result Read(const std::filesystem::path& path, std::size_t maxBytes);
+  // The content, or why not as a phrase that follows the path ("is a directory, not a file"); a path that
+  // does not exist is a NotFound status ("does not exist").
+  static Result<std::string> Read(const std::filesystem::path& path, std::size_t maxBytes);
   // "PATH REASON", for messages that name the file.
-  static std::string Describe(const std::filesystem::path& path, const Result& result);
+  static std::string Describe(const std::filesystem::path& path, const Status& failure);
 };
 
 }  // namespace sr

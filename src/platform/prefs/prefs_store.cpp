@@ -118,10 +118,10 @@ void PrefsStore::RemoveLeftoverTemporaries() {
 void PrefsStore::Load() {
   // A directory, FIFO or device in the file's place is refused without being read, and goes aside like
   // any other file that cannot be used.
-  const FileReader::Result file = FileReader::Read(file_, load_limits::kMaxPrefsFileBytes);
-  if (file.status == FileReader::Status::Missing) return;  // first run
-  if (!file.Ok()) return MoveAside(file.reason);
-  const std::string& text = file.text;
+  const Result<std::string> file = FileReader::Read(file_, load_limits::kMaxPrefsFileBytes);
+  if (file.GetStatus().IsNotFound()) return;  // first run
+  if (!file) return MoveAside(file.Message());
+  const std::string& text = file.Value();
 
   const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return MoveAside("is not valid JSON");

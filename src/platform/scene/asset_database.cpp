@@ -87,9 +87,9 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
 const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
   if (auto it = json_.find(relative); it != json_.end()) return it->second;
   const std::string path = PathOf(relative);
-  FileReader::Result file = FileReader::Read(path, load_limits::kMaxAssetFileBytes);
-  if (!file.Ok()) throw LoadError(relative, "", FileReader::Describe(path, file));
-  auto [it, inserted] = json_.emplace(relative, Parse(file.text, relative));
+  const Result<std::string> file = FileReader::Read(path, load_limits::kMaxAssetFileBytes);
+  if (!file) throw LoadError(relative, "", FileReader::Describe(path, file.GetStatus()));
+  auto [it, inserted] = json_.emplace(relative, Parse(file.Value(), relative));
   return it->second;
 }
 

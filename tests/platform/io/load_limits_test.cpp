@@ -19,15 +19,16 @@ TEST(LoadLimitsTest, ReaderTakesAFileUpToItsLimitAndTellsMissingFromRefused) {
   SceneHarness h;
   const fs::path file = h.dataDir() / "sized.txt";
   sr::test::WriteText(file, std::string(100, 'x'));
-  EXPECT_EQ(FileReader::Read(file, 100).text, std::string(100, 'x'));
-  const FileReader::Result over = FileReader::Read(file, 99);
-  EXPECT_EQ(over.status, FileReader::Status::Refused);
-  EXPECT_EQ(FileReader::Describe(file, over), file.string() + " is larger than the limit of 99 bytes");
+  EXPECT_EQ(FileReader::Read(file, 100).Value(), std::string(100, 'x'));
+  const auto over = FileReader::Read(file, 99);
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(over.GetStatus().IsNotFound());
+  EXPECT_EQ(FileReader::Describe(file, over.GetStatus()), file.string() + " is larger than the limit of 99 bytes");
 
-  EXPECT_EQ(FileReader::Read(h.dataDir() / "absent.txt", 100).status, FileReader::Status::Missing);
+  EXPECT_TRUE(FileReader::Read(h.dataDir() / "absent.txt", 100).GetStatus().IsNotFound());
   // A path through a file names nothing there either: a first run, not a fault.
-  EXPECT_EQ(FileReader::Read(file / "below", 100).status, FileReader::Status::Missing);
-  EXPECT_EQ(FileReader::Read(h.dataDir(), 100).reason, "is a directory, not a file");
+  EXPECT_TRUE(FileReader::Read(file / "below", 100).GetStatus().IsNotFound());
+  EXPECT_EQ(FileReader::Read(h.dataDir(), 100).Message(), "is a directory, not a file");
 }
 
 TEST(LoadLimitsTest, JsonNestsUpToTheLimit) {
