@@ -25,10 +25,7 @@ namespace sr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+constexpr float kStep = static_cast<float>(GameClock::kStepSeconds);
 
 }  // namespace
 
@@ -150,26 +147,37 @@ int WindowedHost::Run() {
   Engine& engine = session_->GetEngine();
   int status = 0;
   bool screenshotTaken = false;
-  Clock::time_point last = Clock::now();
+  Clock::time_point lastPresent = Clock::now(), lastFrameStart = lastPresent;
+  bool wasPaused = false;
 
   while (!window_->CloseRequested() && !session_->Done()) {
     HandleEvents();
     const Clock::time_point frameStart = Clock::now();
-    const float realDt = std::chrono::duration<float>(frameStart - last).count();
-    last = frameStart;
-
     const bool paused = Paused();
     engine.GetInput().SetScreenSize(window_->DrawableSize());
-    if (!paused) {
-      input_.Flush(engine.GetInput());
-      if (!session_->Frame(std::clamp(realDt, 0.0f, kMaxFrameSeconds), error)) {
-        std::cerr << "stickrail: " << error << "\n";
-        status = 2;
-        break;
+    if (paused) {
+      clock_.Reset();
+    } else {
+      // Time spent paused is not owed to the game.
+      if (!wasPaused) clock_.AddRealTime(std::chrono::duration<double>(frameStart - lastFrameStart).count());
+      bool inputHandedOver = false;
+      // A replayed windowed recording steps by its own frame times.
+      for (float dt = session_->NextFrameTime(kStep); !session_->Done() && clock_.TakeStep(dt);
+           dt = session_->NextFrameTime(kStep)) {
+        // A frame's touches go to the first step; a frame that runs none keeps them for the next.
+        if (!inputHandedOver) input_.Flush(engine.GetInput());
+        inputHandedOver = true;
+        if (!session_->Frame(dt, error)) {
+          std::cerr << "stickrail: " << error << "\n";
+          status = 2;
+          break;
+        }
       }
+      if (status != 0) break;
     }
+    wasPaused = paused;
+    lastFrameStart = frameStart;
     DrawFrame(paused);
-    if (!paused) stats_.Add(MillisecondsSince(frameStart), lastDrawCalls_);
 
     if (options_.screenshotTime && !screenshotTaken && engine.Time().time + 1e-9 >= *options_.screenshotTime) {
       screenshotTaken = true;
@@ -179,7 +187,19 @@ int WindowedHost::Run() {
       screenshotRequested_ = false;
       SaveScreenshot(NextScreenshotPath());
     }
+    const Clock::time_point swapStart = Clock::now();
     window_->Swap();
+    const Clock::time_point presented = Clock::now();
+    if (!paused) {
+      FrameSample sample;
+      sample.intervalMs = std::chrono::duration<double, std::milli>(presented - lastPresent).count();
+      sample.workMs = std::chrono::duration<double, std::milli>(swapStart - frameStart).count();
+      sample.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
+      sample.drawCalls = lastDrawCalls_;
+      sample.renderScale = 1.0f;
+      stats_.Add(sample);
+    }
+    lastPresent = presented;
   }
   if (options_.screenshotTime && !screenshotTaken && status == 0) {
     std::cerr << "stickrail: the run ended before game time " << *options_.screenshotTime << " s; no screenshot\n";

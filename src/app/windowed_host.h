@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
+#include "app/game_clock.h"
 #include "app/input_mapper.h"
 
 namespace sr {
@@ -23,9 +24,6 @@ class Window;
 // developer menu on F1.
 class WindowedHost {
  public:
-  // A stall never moves the game on by more than this in one frame, so nothing tunnels through a wall.
-  static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
-
   explicit WindowedHost(const CommandLine& options);
   ~WindowedHost();
   WindowedHost(const WindowedHost&) = delete;
@@ -59,6 +57,7 @@ class WindowedHost {
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;
+  GameClock clock_;
   bool pausedByKey_ = false;
   bool pausedByFocus_ = false;
   bool pauseOnFocusLoss_ = true;
