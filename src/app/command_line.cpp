@@ -49,7 +49,9 @@ const char* UsageText() {
          "  --autoplay         let the autoplay pilot play\n"
          "  --record FILE      write the run's input as a script that replays it\n"
          "  --screenshot T F   write the frame at game time T as a PNG (windowed)\n"
-         "  --stats            print frame-time statistics at exit (windowed)\n";
+         "  --stats            print frame-time statistics at exit (windowed)\n"
+         "  --render-scale S   draw the world at S (0.5 to 1) of the window's resolution (windowed)\n"
+         "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n";
 }
 
 namespace {
@@ -113,6 +115,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.screenshotFile)) return false;
     }
     else if (a == "--stats") out.stats = true;
+    else if (a == "--render-scale") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseFiniteNumber(v, d) || d < 0.5 || d > 1.0) {
+        error = a + ": \"" + v + "\" is not a scale from 0.5 to 1";
+        return false;
+      }
+      out.renderScale = d;
+    }
+    else if (a == "--anti-aliasing") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = a + ": \"" + v + "\" is not on or off";
+        return false;
+      }
+      out.antiAliasing = v == "on";
+    }
     else if (a == "--assets") { if (!value(out.assetDir)) return false; }
     else if (a == "--help" || a == "-h") out.help = true;
     else {

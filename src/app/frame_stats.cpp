@@ -34,9 +34,9 @@ double FrameStats::Percentile(std::vector<double> samples, double fraction) {
 std::string FrameStats::Line() const {
   char line[256];
   std::snprintf(line, sizeof line,
-                "frames: %zu at %.1f/s, interval median %.2f ms, p99 %.2f ms, max %.2f ms, over %.0f ms %zu; "
+                "frames: %zu in %.2f s at %.1f/s, interval median %.2f ms, p99 %.2f ms, max %.2f ms, over %.0f ms %zu; "
                 "work median %.2f ms, swap median %.2f ms; draw calls %d; render scale %.2f",
-                Count(), FramesPerSecond(), IntervalMedianMs(), IntervalP99Ms(), IntervalMaxMs(), kLateFrameMs,
+                Count(), totalIntervalMs_ / 1000.0, FramesPerSecond(), IntervalMedianMs(), IntervalP99Ms(), IntervalMaxMs(), kLateFrameMs,
                 LateFrames(), WorkMedianMs(), SwapMedianMs(), MedianDrawCalls(), static_cast<double>(lastRenderScale_));
   return line;
 }

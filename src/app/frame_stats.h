@@ -32,7 +32,7 @@ class FrameStats {
   double SwapMedianMs() const { return Percentile(swap_, 0.5); }
   int MedianDrawCalls() const;
   float LastRenderScale() const { return lastRenderScale_; }
-  // "frames: N at F/s, interval median X ms, p99 Y ms, max Z ms, over 33 ms L; work median W ms,
+  // "frames: N in T s at F/s, interval median X ms, p99 Y ms, max Z ms, over 33 ms L; work median W ms,
   //  swap median S ms; draw calls D; render scale R"
   std::string Line() const;
 

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
 #include "render/font.h"
@@ -18,6 +22,8 @@
 #include "render/scene_drawer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
+#include "render/world_target.h"
+#include "prefs/prefs_store.h"
 #include "scene/engine.h"
 
 namespace sr {
@@ -25,6 +31,24 @@ namespace sr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window size the player left, read before the session's store opens. Only a look: a file the store
+// will find broken is left for it to move aside and report.
+std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json prefs = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!prefs.is_object()) return std::nullopt;
+  const auto number = [&](const char* key) -> std::optional<int> {
+    const auto found = prefs.find(key);
+    if (found == prefs.end() || !found->is_number_integer()) return std::nullopt;
+    return static_cast<int>(std::clamp<std::int64_t>(found->get<std::int64_t>(), 16, 16384));
+  };
+  const auto width = number(WindowedHost::kWindowWidthKey), height = number(WindowedHost::kWindowHeightKey);
+  if (!width || !height) return std::nullopt;
+  return glm::ivec2(*width, *height);
+}
 constexpr float kStep = static_cast<float>(GameClock::kStepSeconds);
 
 }  // namespace
@@ -35,6 +59,7 @@ WindowedHost::~WindowedHost() {
   // The game goes first, then everything GL, then the context.
   session_.reset();
   imgui_.reset();
+  target_.reset();
   drawer_.reset();
   font_.reset();
   ui_.reset();
@@ -43,7 +68,13 @@ WindowedHost::~WindowedHost() {
 }
 
 bool WindowedHost::Open(std::string& error) {
-  window_ = Window::Open(WindowSettings{}, error);
+  WindowSettings settings;
+  settings.width = settings.height = 0;  // fit the display
+  if (const auto size = StoredWindowSize(std::filesystem::path(options_.DataDirOrDefault()) / "prefs.json")) {
+    settings.width = size->x;
+    settings.height = size->y;
+  }
+  window_ = Window::Open(settings, error);
   if (!window_) return false;
   // Without a display SDL quietly falls back to drawing off screen; nobody would see that window.
   // Asking for it by name (SDL_VIDEODRIVER=offscreen) still gets it.
@@ -58,7 +89,10 @@ bool WindowedHost::Open(std::string& error) {
   if (!(world_ = Renderer3D::Create(error))) return false;
   if (!(ui_ = Renderer2D::Create(error))) return false;
   if (!(font_ = Font::LoadDefault(error))) return false;
+  if (!(target_ = WorldTarget::Create(error))) return false;
   drawer_ = std::make_unique<SceneDrawer>();
+  scaler_ = RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
+  if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
   if (options_.dev && !(imgui_ = ImGuiLayer::Create())) std::cerr << "stickrail: the developer menu is not available\n";
   return true;
 }
@@ -70,6 +104,9 @@ void WindowedHost::HandleEvents() {
       // Time stops while the player is elsewhere.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pausedByFocus_ = pauseOnFocusLoss_;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pausedByFocus_ = false;
+      // Only the player's own resizing is remembered, not fullscreen's.
+      if (event.window.event == SDL_WINDOWEVENT_RESIZED && !window_->IsFullscreen())
+        RememberWindowSize(event.window.data1, event.window.data2);
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;
     switch (input_.Handle(event, windowSize, drawableSize)) {
@@ -100,10 +137,32 @@ void WindowedHost::DrawPausedOverlay() {
   ui_->End();
 }
 
+void WindowedHost::RememberWindowSize(int width, int height) {
+  PrefsStore* prefs = session_ ? session_->GetEngine().Prefs() : nullptr;
+  if (!prefs || width <= 0 || height <= 0) return;
+  if (prefs->GetInt(kWindowWidthKey, -1) != width) prefs->SetInt(kWindowWidthKey, width);
+  if (prefs->GetInt(kWindowHeightKey, -1) != height) prefs->SetInt(kWindowHeightKey, height);
+}
+
+bool WindowedHost::AntiAliasingOn() {
+  if (options_.antiAliasing) return *options_.antiAliasing;
+  // Read every frame: the settings panel may turn it over mid-game.
+  const PrefsStore* prefs = session_->GetEngine().Prefs();
+  if (prefs && prefs->HasKey(kAntiAliasingKey)) return prefs->GetInt(kAntiAliasingKey) != 0;
+  if (scaler_.AtFloorAndSlow()) antiAliasingWithinBudget_ = false;
+  return antiAliasingWithinBudget_;
+}
+
 void WindowedHost::DrawFrame(bool paused) {
   const glm::ivec2 size = window_->DrawableSize();
-  drawer_->Draw(session_->GetEngine(), *world_, *ui_, *font_, size);
-  int drawCalls = world_->DrawCalls() + ui_->DrawCalls();
+  Engine& engine = session_->GetEngine();
+  AntiAliasing mode = AntiAliasing::Off;
+  if (AntiAliasingOn()) mode = target_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
+  // The world at the render scale, then the UI and text over it at the window's full resolution.
+  drawer_->DrawWorld(engine, *world_, target_->Begin(size, scaler_.Scale(), mode));
+  target_->Present();
+  drawer_->DrawUi(engine, *ui_, *font_, size);
+  int drawCalls = world_->DrawCalls() + target_->DrawCalls() + ui_->DrawCalls();
   if (paused) {
     DrawPausedOverlay();
     drawCalls += ui_->DrawCalls();
@@ -196,8 +255,9 @@ int WindowedHost::Run() {
       sample.workMs = std::chrono::duration<double, std::milli>(swapStart - frameStart).count();
       sample.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
       sample.drawCalls = lastDrawCalls_;
-      sample.renderScale = 1.0f;
+      sample.renderScale = scaler_.Scale();
       stats_.Add(sample);
+      scaler_.AddFrame(sample.intervalMs);
     }
     lastPresent = presented;
   }

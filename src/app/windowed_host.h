@@ -8,6 +8,7 @@
 #include "app/frame_stats.h"
 #include "app/game_clock.h"
 #include "app/input_mapper.h"
+#include "app/render_scale_controller.h"
 
 namespace sr {
 
@@ -18,12 +19,19 @@ class Renderer2D;
 class Renderer3D;
 class SceneDrawer;
 class Window;
+class WorldTarget;
 
 // The game in a window: real frame times, SDL input, pausing on Escape and when the window loses focus,
 // fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
 // developer menu on F1.
 class WindowedHost {
  public:
+  // The preference key for the anti-aliasing setting: 1 on, 0 off; without it, on while the frames allow.
+  static constexpr const char* kAntiAliasingKey = "antiAliasing";
+  // The window's size once the player has resized it, in screen units.
+  static constexpr const char* kWindowWidthKey = "windowWidth";
+  static constexpr const char* kWindowHeightKey = "windowHeight";
+
   explicit WindowedHost(const CommandLine& options);
   ~WindowedHost();
   WindowedHost(const WindowedHost&) = delete;
@@ -41,6 +49,8 @@ class WindowedHost {
 
  private:
   void HandleEvents();
+  void RememberWindowSize(int width, int height);
+  bool AntiAliasingOn();
   void DrawFrame(bool paused);
   void DrawPausedOverlay();
   bool SaveScreenshot(const std::string& path);
@@ -52,12 +62,15 @@ class WindowedHost {
   std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<Font> font_;
   std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<WorldTarget> target_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;
   GameClock clock_;
+  RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
+  bool antiAliasingWithinBudget_ = true;  // false once the lowest scale still misses the frame budget
   bool pausedByKey_ = false;
   bool pausedByFocus_ = false;
   bool pauseOnFocusLoss_ = true;
