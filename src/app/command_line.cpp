@@ -27,7 +27,7 @@ const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
-         "                 [--screenshot T FILE] [--stats] [--help]\n"
+         "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene\n"

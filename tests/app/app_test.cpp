@@ -54,6 +54,9 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
       {{"--seconds", "soon"}, "--seconds"},
       {{"--scene"}, "needs a value"},
       {{"--frobnicate"}, "unknown option"},
+      {{"--render-scale", "0.4"}, "--render-scale"},
+      {{"--render-scale", "nan"}, "--render-scale"},
+      {{"--anti-aliasing", "yes"}, "--anti-aliasing"},
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
@@ -62,6 +65,18 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
   EXPECT_EQ(RunGame("--frobnicate").status, 2);
+}
+
+TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
+  sr::CommandLine options;
+  std::string error;
+  ASSERT_TRUE(sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options, error)) << error;
+  EXPECT_EQ(options.renderScale, 0.75);
+  EXPECT_EQ(options.antiAliasing, false);
+  sr::CommandLine defaults;
+  ASSERT_TRUE(sr::ParseCommandLine({}, defaults, error));
+  EXPECT_FALSE(defaults.renderScale);
+  EXPECT_FALSE(defaults.antiAliasing);
 }
 
 TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {

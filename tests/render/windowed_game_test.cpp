@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -112,6 +113,29 @@ TEST_F(WindowedGame, OpensAtTheLargestPortraitThatFitsUntilThePlayerResizes) {
   EXPECT_EQ(shot.width * 16, shot.height * 9);
   EXPECT_GT(shot.height, 960) << "the suite's virtual display is 1024 high";
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "the world scaled up to the whole window";
+}
+
+TEST_F(WindowedGame, RemembersTheSizeThePlayerResizedTo) {
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 0.2;
+  WindowedHost host(options_);
+  host.SetPauseOnFocusLoss(false);
+  std::string error;
+  ASSERT_TRUE(host.Open(error)) << error;
+  // What the window system sends when the player drags the window's edge.
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_RESIZED;
+  resized.window.data1 = 450;
+  resized.window.data2 = 800;
+  ASSERT_EQ(SDL_PushEvent(&resized), 1);
+  ASSERT_EQ(host.Run(), 0);
+  const std::string prefs = [&] {
+    std::ifstream in(fs::path(options_.dataDir) / "prefs.json");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  EXPECT_NE(prefs.find("\"windowWidth\": 450"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("\"windowHeight\": 800"), std::string::npos) << prefs;
 }
 
 TEST_F(WindowedGame, ReportsAScreenshotItCouldNotWrite) {
