@@ -24,8 +24,11 @@ asan-test: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@$(XRUN) ctest --preset asan
 
+# The windowed frames are measured at a phone's 1080 x 1920, so the virtual screen must hold that window.
+BENCH_XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1200x2000x24")
+
 bench: build
-	@$(XRUN) bash tools/bench.sh
+	@$(BENCH_XRUN) bash tools/bench.sh
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null

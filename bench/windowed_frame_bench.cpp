@@ -1,6 +1,10 @@
-// One windowed frame of a level in play: the engine step plus drawing the world and the UI, finished on
-// the GPU (Mesa's software renderer under Xvfb), without the swap; work_ms is the median frame. Run under
-// xvfb-run; skipped without a display. Plays the project's first level when the project has levels, else the renderer tests' track.
+// Windowed frames as the player sees them: the interval from one presented frame to the next, swap
+// included (Mesa's software renderer does its drawing inside the swap). Run under xvfb-run with
+// LP_NUM_THREADS=2, the stand-in for a weak phone GPU; skipped without a display. Two sizes: 540 x 960
+// and a phone's 1080 x 1920. The empty frame (clear and swap only) is what the display path alone costs;
+// the level in play is the first level racing, drawn as the window draws it, at the render scale the
+// adaptive controller settles on. Plays the project's first level when the project has levels, else the
+// renderer tests' track.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,31 +15,79 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "app/frame_stats.h"
+#include "app/game_clock.h"
 #include "app/game_session.h"
+#include "app/render_scale_controller.h"
 #include "render/font.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
 #include "render/window.h"
+#include "render/world_target.h"
 #include "scene/engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-void BM_WindowedFrame(benchmark::State& state) {
+constexpr int kWarmUpFrames = 150;  // the scale controller's probe and first windows
+constexpr int kMeasuredFrames = 120;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::unique_ptr<sr::Window> OpenWindow(benchmark::State& state, int width, int height) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display; run under xvfb-run");
-    return;
+    return nullptr;
   }
   std::string error;
   sr::WindowSettings settings;
+  settings.width = width;
+  settings.height = height;
   settings.vsync = false;
+  settings.resizable = false;
   auto window = sr::Window::Open(settings, error);
-  auto world = window ? sr::Renderer3D::Create(error) : nullptr;
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void Report(benchmark::State& state, std::vector<double>& intervals, glm::ivec2 drawable) {
+  state.counters["interval_ms"] = sr::FrameStats::Percentile(intervals, 0.5);
+  state.counters["width"] = drawable.x;
+  state.counters["height"] = drawable.y;
+}
+
+void EmptyFrame(benchmark::State& state, int width, int height) {
+  auto window = OpenWindow(state, width, height);
+  if (!window) return;
+  std::vector<double> intervals;
+  Clock::time_point last = Clock::now();
+  int frame = 0;
+  for (auto _ : state) {
+    for (int i = frame++ == 0 ? kWarmUpFrames / 5 : 0; i >= 0; --i) {
+      window->PollEvents();
+      glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      window->Swap();
+      const Clock::time_point now = Clock::now();
+      if (i == 0) intervals.push_back(Milliseconds(now - last));
+      last = now;
+    }
+  }
+  Report(state, intervals, window->DrawableSize());
+}
+
+void LevelFrame(benchmark::State& state, int width, int height) {
+  auto window = OpenWindow(state, width, height);
+  if (!window) return;
+  std::string error;
+  auto world = sr::Renderer3D::Create(error);
   auto ui = world ? sr::Renderer2D::Create(error) : nullptr;
   auto font = ui ? sr::Font::LoadDefault(error) : nullptr;
-  if (!font) {
+  auto target = font ? sr::WorldTarget::Create(error) : nullptr;
+  if (!target) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -44,11 +96,11 @@ void BM_WindowedFrame(benchmark::State& state) {
   fs::create_directories(dir);
   sr::CommandLine options;
   options.dataDir = (dir / "data").string();
+  options.quiet = true;
   const fs::path project = STICKRAIL_ASSET_DIR;
   if (fs::exists(project / "build.json")) {
     options.scene = 1;
-    std::ofstream(dir / "start.txt") << "0.5 press StartButton\n";
-    options.script = (dir / "start.txt").string();
+    options.autoplay = true;  // keeps the race going past the first walls, as a player would
   } else {
     options.assetDir = (project.parent_path() / "tests" / "render" / "fixture_level").string();
   }
@@ -58,34 +110,68 @@ void BM_WindowedFrame(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
+    sr::Engine& engine = session.GetEngine();
     sr::SceneDrawer drawer;
     const glm::ivec2 size = window->DrawableSize();
-    session.GetEngine().GetInput().SetScreenSize(size);
+    engine.GetInput().SetScreenSize(size);
     // Into the race before measuring.
     for (int i = 0; i < 90; ++i) session.Frame(1.0f / 60.0f, error);
 
-    // The median frame: a stall of the shared machine now and then says nothing about the frame's cost.
-    std::vector<double> workMs;
+    // The window's own frame: real-time steps, the world at the adaptive scale, the UI at full size.
+    sr::RenderScaleController scaler(1000.0 / 60.0, sr::WorldTarget::kMinScale, sr::WorldTarget::kMaxScale);
+    sr::GameClock clock;
+    bool antiAliasing = true;
+    std::vector<double> intervals, work, swap;
     double drawCalls = 0.0;
-    for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
-      session.Frame(1.0f / 60.0f, error);
-      drawer.Draw(session.GetEngine(), *world, *ui, *font, size);
-      glFinish();
-      workMs.push_back(1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      drawCalls += world->DrawCalls() + ui->DrawCalls();
+    Clock::time_point lastPresent = Clock::now(), lastStart = lastPresent;
+    const auto frame = [&](bool measured) {
       window->PollEvents();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    if (!workMs.empty()) {
-      std::nth_element(workMs.begin(), workMs.begin() + static_cast<std::ptrdiff_t>(workMs.size() / 2), workMs.end());
-      state.counters["work_ms"] = workMs[workMs.size() / 2];
-    }
-    state.counters["draw_calls"] = frames > 0 ? drawCalls / frames : 0.0;
+      const Clock::time_point start = Clock::now();
+      clock.AddRealTime(std::chrono::duration<double>(start - lastStart).count());
+      lastStart = start;
+      while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds), error);
+      antiAliasing = antiAliasing && !scaler.AtFloorAndSlow();
+      const glm::ivec2 worldSize =
+          target->Begin(size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off);
+      drawer.DrawWorld(engine, *world, worldSize);
+      target->Present();
+      drawer.DrawUi(engine, *ui, *font, size);
+      const Clock::time_point swapStart = Clock::now();
+      window->Swap();
+      const Clock::time_point presented = Clock::now();
+      const double interval = Milliseconds(presented - lastPresent);
+      lastPresent = presented;
+      scaler.AddFrame(interval);
+      if (!measured) return;
+      intervals.push_back(interval);
+      work.push_back(Milliseconds(swapStart - start));
+      swap.push_back(Milliseconds(presented - swapStart));
+      drawCalls += world->DrawCalls() + target->DrawCalls() + ui->DrawCalls();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame(false);
+    const float settledScale = scaler.Scale();
+    for (auto _ : state) frame(true);
+
+    Report(state, intervals, size);
+    state.counters["work_ms"] = sr::FrameStats::Percentile(work, 0.5);
+    state.counters["swap_ms"] = sr::FrameStats::Percentile(swap, 0.5);
+    state.counters["render_scale"] = scaler.Scale();
+    state.counters["scale_changes_while_measured"] = scaler.Scale() != settledScale ? 1 : 0;
+    state.counters["anti_aliasing"] = antiAliasing ? 1 : 0;
+    state.counters["draw_calls"] = intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_WindowedFrame)->Unit(benchmark::kMillisecond);
+
+// Separate names, so the figures table can tell the sizes apart.
+void BM_EmptyFrame540x960(benchmark::State& state) { EmptyFrame(state, 540, 960); }
+void BM_EmptyFrame1080x1920(benchmark::State& state) { EmptyFrame(state, 1080, 1920); }
+void BM_WindowedFrame540x960(benchmark::State& state) { LevelFrame(state, 540, 960); }
+void BM_WindowedFrame1080x1920(benchmark::State& state) { LevelFrame(state, 1080, 1920); }
+BENCHMARK(BM_EmptyFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
+BENCHMARK(BM_EmptyFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
+BENCHMARK(BM_WindowedFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
+BENCHMARK(BM_WindowedFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints the performance figures the game is held to, from a Google Benchmark JSON file.
 
-A figure is either the ratio of two benchmarks' CPU times, numerator / denominator (FIGURES), or a
-counter one benchmark reports (COUNTERS), compared with a target. Exits 1 when a figure is missed or
+A figure is the ratio of two benchmarks' CPU times, numerator / denominator (FIGURES), a counter one
+benchmark reports (COUNTERS) or the ratio of two benchmarks' counters (COUNTER_RATIOS), compared with a
+target; a figure without a target is only reported. Exits 1 when a figure is missed or
 its benchmark did not run.
 """
 import json
@@ -20,12 +21,27 @@ FIGURES = [
 # (figure, benchmark, counter, target, comparison, unit)
 COUNTERS = [
     ("race of the longest level: simulated s per s of one core", "BM_RaceLongestLevel",
-     "simulated_seconds_per_second", 500.0, ">=", ""),
+     "simulated_seconds_per_second", 1500.0, ">=", ""),
     ("race of the longest level: heap allocations per frame", "BM_RaceLongestLevel", "allocations_per_frame", 0.0, "<=", ""),
     ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
     ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
-    ("windowed frame of level 1 in play: median work", "BM_WindowedFrame", "work_ms", 8.0, "<=", " ms"),
-    ("windowed frame of level 1 in play: draw calls", "BM_WindowedFrame", "draw_calls", 100.0, "<=", ""),
+    ("empty frame (clear and swap) at 540 x 960: interval", "BM_EmptyFrame540x960", "interval_ms", None, None, " ms"),
+    ("level 1 in play at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms", None, None, " ms"),
+    ("level 1 in play at 540 x 960: render scale", "BM_WindowedFrame540x960", "render_scale", None, None, ""),
+    ("empty frame (clear and swap) at 1080 x 1920: interval", "BM_EmptyFrame1080x1920", "interval_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: work before the swap", "BM_WindowedFrame1080x1920", "work_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: the swap", "BM_WindowedFrame1080x1920", "swap_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: render scale", "BM_WindowedFrame1080x1920", "render_scale", None, None, ""),
+    ("level 1 in play at 1080 x 1920: draw calls", "BM_WindowedFrame1080x1920", "draw_calls", 100.0, "<=", ""),
+]
+
+# (figure, numerator benchmark, its counter, denominator benchmark, its counter, target, comparison)
+COUNTER_RATIOS = [
+    ("level in play / empty frame at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms",
+     "BM_EmptyFrame1080x1920", "interval_ms", 3.0, "<="),
+    ("level in play / empty frame at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms",
+     "BM_EmptyFrame540x960", "interval_ms", None, None),
 ]
 
 COMPARISONS = {">=": operator.ge, ">": operator.gt, "<=": operator.le, "<": operator.lt}
@@ -66,6 +82,14 @@ def load_times(path):
     return times
 
 
+def judged(value, target, comparison, unit):
+    """The target and met cells: a figure without a target is only reported."""
+    if target is None:
+        return ("(reported)", "-")
+    met = value is not None and COMPARISONS[comparison](value, target)
+    return (f"{comparison} {target:g}{unit}", "yes" if met else "NO")
+
+
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else "build/bench.json"
     times = load_times(path)
@@ -86,11 +110,22 @@ def main():
         run = counters.get(benchmark, {})
         if counter in run:
             value = float(run[counter])
-            met = COMPARISONS[comparison](value, target)
-            rows.append((figure, f"{value:.2f}{unit}", f"{comparison} {target:g}{unit}", "yes" if met else "NO"))
+            rows.append((figure, f"{value:.2f}{unit}") + judged(value, target, comparison, unit))
+            met = target is None or COMPARISONS[comparison](value, target)
         else:
-            met = False
-            rows.append((figure, f"missing {benchmark}", f"{comparison} {target:g}{unit}", "NO"))
+            met = target is None
+            rows.append((figure, f"missing {benchmark}") + judged(None, target, comparison, unit))
+        all_met = all_met and met
+    for figure, numerator, top, denominator, bottom, target, comparison in COUNTER_RATIOS:
+        a, b = counters.get(numerator, {}), counters.get(denominator, {})
+        if top in a and bottom in b and float(b[bottom]) > 0:
+            ratio = float(a[top]) / float(b[bottom])
+            rows.append((figure, f"{ratio:.2f}x") + judged(ratio, target, comparison, "x"))
+            met = target is None or COMPARISONS[comparison](ratio, target)
+        else:
+            met = target is None
+            missing = ", ".join(n for n, c, r in ((numerator, top, a), (denominator, bottom, b)) if c not in r)
+            rows.append((figure, f"missing {missing}") + judged(None, target, comparison, "x"))
         all_met = all_met and met
 
     widths = [max(len(row[i]) for row in rows) for i in range(4)]

@@ -28,7 +28,8 @@ const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
-         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--audio-out FILE] [--help]\n"
+         "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene\n"
@@ -52,6 +53,8 @@ const char* UsageText() {
          "  --record FILE      write the run's input as a script that replays it\n"
          "  --screenshot T F   write the frame at game time T as a PNG (windowed)\n"
          "  --stats            print frame-time statistics at exit (windowed)\n"
+         "  --render-scale S   draw the world at S (0.5 to 1) of the window's resolution (windowed)\n"
+         "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n"
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's assets)\n"
          "  --help             print this help and exit (also -h)\n";
 }
@@ -125,6 +128,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.screenshotFile)) return false;
     }
     else if (a == "--stats") out.stats = true;
+    else if (a == "--render-scale") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseFiniteNumber(v, d) || d < 0.5 || d > 1.0) {
+        error = a + ": \"" + v + "\" is not a scale from 0.5 to 1";
+        return false;
+      }
+      out.renderScale = d;
+    }
+    else if (a == "--anti-aliasing") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = a + ": \"" + v + "\" is not on or off";
+        return false;
+      }
+      out.antiAliasing = v == "on";
+    }
     else if (a == "--assets") { if (!value(out.assetDir)) return false; }
     else if (a == "--help" || a == "-h") out.help = true;
     else {

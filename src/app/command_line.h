@@ -29,6 +29,8 @@ struct CommandLine {
   std::optional<double> screenshotTime;
   std::string screenshotFile;
   bool stats = false;
+  std::optional<double> renderScale;  // fixes the world's render scale (0.5 to 1) instead of adapting it
+  std::optional<bool> antiAliasing;   // overrides the "antiAliasing" preference
   std::string assetDir;  // defaults to the build's asset folder
   bool quiet = false;    // no log lines on the console (tools that run many games)
 

@@ -82,7 +82,8 @@ void DevMenu::Build(Engine& engine, const FrameStats& stats) {
   else
     ImGui::Text("no stored level (%d levels)", count);
   ImGui::Text("frames %zu", stats.Count());
-  ImGui::Text("work median %.2f ms, p99 %.2f ms", stats.MedianMs(), stats.P99Ms());
+  ImGui::Text("interval median %.2f ms, p99 %.2f ms", stats.IntervalMedianMs(), stats.IntervalP99Ms());
+  ImGui::Text("work median %.2f ms, swap median %.2f ms", stats.WorkMedianMs(), stats.SwapMedianMs());
   ImGui::Text("draw calls %d", stats.MedianDrawCalls());
   ImGui::Text("%.0f fps", static_cast<double>(ImGui::GetIO().Framerate));
   ImGui::End();

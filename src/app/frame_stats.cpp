@@ -6,9 +6,18 @@
 
 namespace sr {
 
-void FrameStats::Add(double workMs, int drawCalls) {
-  workMs_.push_back(workMs);
-  drawCalls_.push_back(static_cast<double>(drawCalls));
+void FrameStats::Add(const FrameSample& sample) {
+  interval_.push_back(sample.intervalMs);
+  work_.push_back(sample.workMs);
+  swap_.push_back(sample.swapMs);
+  drawCalls_.push_back(static_cast<double>(sample.drawCalls));
+  totalIntervalMs_ += sample.intervalMs;
+  if (sample.intervalMs > kLateFrameMs) ++lateFrames_;
+  lastRenderScale_ = sample.renderScale;
+}
+
+double FrameStats::FramesPerSecond() const {
+  return totalIntervalMs_ > 0.0 ? 1000.0 * static_cast<double>(Count()) / totalIntervalMs_ : 0.0;
 }
 
 int FrameStats::MedianDrawCalls() const { return static_cast<int>(std::lround(Percentile(drawCalls_, 0.5))); }
@@ -23,9 +32,12 @@ double FrameStats::Percentile(std::vector<double> samples, double fraction) {
 }
 
 std::string FrameStats::Line() const {
-  char line[128];
-  std::snprintf(line, sizeof line, "frame work: median %.2f ms, p99 %.2f ms, draw calls %d", MedianMs(), P99Ms(),
-                MedianDrawCalls());
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "frames: %zu in %.2f s at %.1f/s, interval median %.2f ms, p99 %.2f ms, max %.2f ms, over %.0f ms %zu; "
+                "work median %.2f ms, swap median %.2f ms; draw calls %d; render scale %.2f",
+                Count(), totalIntervalMs_ / 1000.0, FramesPerSecond(), IntervalMedianMs(), IntervalP99Ms(), IntervalMaxMs(), kLateFrameMs,
+                LateFrames(), WorkMedianMs(), SwapMedianMs(), MedianDrawCalls(), static_cast<double>(lastRenderScale_));
   return line;
 }
 

@@ -6,23 +6,47 @@
 
 namespace sr {
 
-// The work of each frame (the engine step and the drawing, not the wait for the display) and its draw calls.
+// What one presented frame cost. The interval is what the player feels: from one swap to the next,
+// including the wait for the display and whatever the driver does inside the swap (a software renderer
+// draws there).
+struct FrameSample {
+  double intervalMs = 0;  // since the previous frame was presented
+  double workMs = 0;      // game steps and drawing, before the swap
+  double swapMs = 0;      // the swap itself
+  int drawCalls = 0;
+  float renderScale = 1.0f;  // of the world pass
+};
+
 class FrameStats {
  public:
-  void Add(double workMs, int drawCalls);
-  std::size_t Count() const { return workMs_.size(); }
-  double MedianMs() const { return Percentile(workMs_, 0.5); }
-  double P99Ms() const { return Percentile(workMs_, 0.99); }
+  static constexpr double kLateFrameMs = 33.0;
+
+  void Add(const FrameSample& sample);
+  std::size_t Count() const { return interval_.size(); }
+  double IntervalMedianMs() const { return Percentile(interval_, 0.5); }
+  double IntervalP99Ms() const { return Percentile(interval_, 0.99); }
+  double IntervalMaxMs() const { return Percentile(interval_, 1.0); }
+  double FramesPerSecond() const;
+  std::size_t LateFrames() const { return lateFrames_; }
+  double WorkMedianMs() const { return Percentile(work_, 0.5); }
+  double SwapMedianMs() const { return Percentile(swap_, 0.5); }
   int MedianDrawCalls() const;
-  // "frame work: median X ms, p99 Y ms, draw calls Z"
+  float LastRenderScale() const { return lastRenderScale_; }
+  // "frames: N in T s at F/s, interval median X ms, p99 Y ms, max Z ms, over 33 ms L; work median W ms,
+  //  swap median S ms; draw calls D; render scale R"
   std::string Line() const;
 
   // Nearest rank: the smallest sample that at least `fraction` of the samples do not exceed; 0 when empty.
   static double Percentile(std::vector<double> samples, double fraction);
 
  private:
-  std::vector<double> workMs_;
+  std::vector<double> interval_;
+  std::vector<double> work_;
+  std::vector<double> swap_;
   std::vector<double> drawCalls_;
+  double totalIntervalMs_ = 0;
+  std::size_t lateFrames_ = 0;
+  float lastRenderScale_ = 1.0f;
 };
 
 }  // namespace sr

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
 #include "app/sdl_audio_device.h"
@@ -21,6 +25,8 @@
 #include "render/scene_drawer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
+#include "render/world_target.h"
+#include "prefs/prefs_store.h"
 #include "scene/engine.h"
 
 namespace sr {
@@ -29,9 +35,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The window size the player left, read before the session's store opens. Only a look: a file the store
+// will find broken is left for it to move aside and report.
+std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json prefs = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!prefs.is_object()) return std::nullopt;
+  const auto number = [&](const char* key) -> std::optional<int> {
+    const auto found = prefs.find(key);
+    if (found == prefs.end() || !found->is_number_integer()) return std::nullopt;
+    return static_cast<int>(std::clamp<std::int64_t>(found->get<std::int64_t>(), 16, 16384));
+  };
+  const auto width = number(WindowedHost::kWindowWidthKey), height = number(WindowedHost::kWindowHeightKey);
+  if (!width || !height) return std::nullopt;
+  return glm::ivec2(*width, *height);
 }
+constexpr float kStep = static_cast<float>(GameClock::kStepSeconds);
+// A paused frame moves only the menus' clock; a long stall there is not a long countdown step.
+constexpr double kMaxPausedFrameSeconds = 0.1;
 
 }  // namespace
 
@@ -43,6 +66,7 @@ WindowedHost::~WindowedHost() {
   audioDevice_.reset();
   hapticDevice_.reset();
   imgui_.reset();
+  target_.reset();
   drawer_.reset();
   font_.reset();
   ui_.reset();
@@ -51,7 +75,13 @@ WindowedHost::~WindowedHost() {
 }
 
 bool WindowedHost::Open(std::string& error) {
-  window_ = Window::Open(WindowSettings{}, error);
+  WindowSettings settings;
+  settings.width = settings.height = 0;  // fit the display
+  if (const auto size = StoredWindowSize(std::filesystem::path(options_.DataDirOrDefault()) / "prefs.json")) {
+    settings.width = size->x;
+    settings.height = size->y;
+  }
+  window_ = Window::Open(settings, error);
   if (!window_) return false;
   // Without a display SDL quietly falls back to drawing off screen; nobody would see that window.
   // Asking for it by name (SDL_VIDEODRIVER=offscreen) still gets it.
@@ -66,7 +96,10 @@ bool WindowedHost::Open(std::string& error) {
   if (!(world_ = Renderer3D::Create(error))) return false;
   if (!(ui_ = Renderer2D::Create(error))) return false;
   if (!(font_ = Font::LoadDefault(error))) return false;
+  if (!(target_ = WorldTarget::Create(error))) return false;
   drawer_ = std::make_unique<SceneDrawer>();
+  scaler_ = RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
+  if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
   if (options_.dev && !(imgui_ = ImGuiLayer::Create())) std::cerr << "stickrail: the developer menu is not available\n";
   return true;
 }
@@ -81,6 +114,9 @@ void WindowedHost::HandleEvents() {
       // Nothing plays while the player is elsewhere; on the pause panel the music goes on.
       if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audioDevice_->SetPaused(true);
       if (audioDevice_ && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audioDevice_->SetPaused(false);
+      // Only the player's own resizing is remembered, not fullscreen's.
+      if (event.window.event == SDL_WINDOWEVENT_RESIZED && !window_->IsFullscreen())
+        RememberWindowSize(event.window.data1, event.window.data2);
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;
     switch (input_.Handle(event, windowSize, drawableSize)) {
@@ -96,10 +132,32 @@ void WindowedHost::HandleEvents() {
 
 bool WindowedHost::Paused() const { return session_ && session_->GetEngine().IsPaused(); }
 
+void WindowedHost::RememberWindowSize(int width, int height) {
+  PrefsStore* prefs = session_ ? session_->GetEngine().Prefs() : nullptr;
+  if (!prefs || width <= 0 || height <= 0) return;
+  if (prefs->GetInt(kWindowWidthKey, -1) != width) prefs->SetInt(kWindowWidthKey, width);
+  if (prefs->GetInt(kWindowHeightKey, -1) != height) prefs->SetInt(kWindowHeightKey, height);
+}
+
+bool WindowedHost::AntiAliasingOn() {
+  if (options_.antiAliasing) return *options_.antiAliasing;
+  // Read every frame: the settings panel may turn it over mid-game.
+  const PrefsStore* prefs = session_->GetEngine().Prefs();
+  if (prefs && prefs->HasKey(kAntiAliasingKey)) return prefs->GetInt(kAntiAliasingKey) != 0;
+  if (scaler_.AtFloorAndSlow()) antiAliasingWithinBudget_ = false;
+  return antiAliasingWithinBudget_;
+}
+
 void WindowedHost::DrawFrame() {
   const glm::ivec2 size = window_->DrawableSize();
-  drawer_->Draw(session_->GetEngine(), *world_, *ui_, *font_, size);
-  int drawCalls = world_->DrawCalls() + ui_->DrawCalls();
+  Engine& engine = session_->GetEngine();
+  AntiAliasing mode = AntiAliasing::Off;
+  if (AntiAliasingOn()) mode = target_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
+  // The world at the render scale, then the UI and text over it at the window's full resolution.
+  drawer_->DrawWorld(engine, *world_, target_->Begin(size, scaler_.Scale(), mode));
+  target_->Present();
+  drawer_->DrawUi(engine, *ui_, *font_, size);
+  int drawCalls = world_->DrawCalls() + target_->DrawCalls() + ui_->DrawCalls();
   if (imgui_ && devMenu_.Visible()) {
     imgui_->BeginFrame();
     devMenu_.Build(session_->GetEngine(), stats_);
@@ -143,25 +201,46 @@ int WindowedHost::Run() {
   engine.Vibration().SetDevice(hapticDevice_.get());
   int status = 0;
   bool screenshotTaken = false;
-  Clock::time_point last = Clock::now();
+  Clock::time_point lastPresent = Clock::now(), lastFrameStart = lastPresent;
+  bool wasPaused = false;
 
   while (!window_->CloseRequested() && !session_->Done()) {
     HandleEvents();
     const Clock::time_point frameStart = Clock::now();
-    const float realDt = std::chrono::duration<float>(frameStart - last).count();
-    last = frameStart;
-
-    // Paused, the game still runs its frames: its pause panel takes the input, and nothing is kept for later.
-    engine.GetInput().SetScreenSize(window_->DrawableSize());
-    input_.Flush(engine.GetInput());
-    if (!session_->Frame(std::clamp(realDt, 0.0f, kMaxFrameSeconds), error)) {
-      std::cerr << "stickrail: " << error << "\n";
-      status = 2;
-      break;
-    }
     const bool paused = Paused();
+    engine.GetInput().SetScreenSize(window_->DrawableSize());
+    if (paused) {
+      // Paused, the game still runs a frame each time round: its pause panel takes the input and counts down
+      // on the unscaled clock, and nothing is kept for later. Game time stands still, so nothing is owed.
+      clock_.Reset();
+      input_.Flush(engine.GetInput());
+      const double realDt = std::chrono::duration<double>(frameStart - lastFrameStart).count();
+      if (!session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)), error)) {
+        std::cerr << "stickrail: " << error << "\n";
+        status = 2;
+        break;
+      }
+    } else {
+      // Time spent paused is not owed to the game.
+      if (!wasPaused) clock_.AddRealTime(std::chrono::duration<double>(frameStart - lastFrameStart).count());
+      bool inputHandedOver = false;
+      // A replayed windowed recording steps by its own frame times.
+      for (float dt = session_->NextFrameTime(kStep); !session_->Done() && clock_.TakeStep(dt);
+           dt = session_->NextFrameTime(kStep)) {
+        // A frame's touches go to the first step; a frame that runs none keeps them for the next.
+        if (!inputHandedOver) input_.Flush(engine.GetInput());
+        inputHandedOver = true;
+        if (!session_->Frame(dt, error)) {
+          std::cerr << "stickrail: " << error << "\n";
+          status = 2;
+          break;
+        }
+      }
+      if (status != 0) break;
+    }
+    wasPaused = paused;
+    lastFrameStart = frameStart;
     DrawFrame();
-    if (!paused) stats_.Add(MillisecondsSince(frameStart), lastDrawCalls_);
 
     if (options_.screenshotTime && !screenshotTaken && engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime) {
       screenshotTaken = true;
@@ -171,7 +250,20 @@ int WindowedHost::Run() {
       screenshotRequested_ = false;
       SaveScreenshot(NextScreenshotPath());
     }
+    const Clock::time_point swapStart = Clock::now();
     window_->Swap();
+    const Clock::time_point presented = Clock::now();
+    if (!paused) {
+      FrameSample sample;
+      sample.intervalMs = std::chrono::duration<double, std::milli>(presented - lastPresent).count();
+      sample.workMs = std::chrono::duration<double, std::milli>(swapStart - frameStart).count();
+      sample.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
+      sample.drawCalls = lastDrawCalls_;
+      sample.renderScale = scaler_.Scale();
+      stats_.Add(sample);
+      scaler_.AddFrame(sample.intervalMs);
+    }
+    lastPresent = presented;
   }
   if (options_.screenshotTime && !screenshotTaken && status == 0) {
     std::cerr << "stickrail: the run ended before game time " << *options_.screenshotTime << " s; no screenshot\n";

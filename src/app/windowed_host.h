@@ -6,7 +6,9 @@
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
+#include "app/game_clock.h"
 #include "app/input_mapper.h"
+#include "app/render_scale_controller.h"
 
 namespace sr {
 
@@ -19,14 +21,18 @@ class SdlAudioDevice;
 class SdlHapticDevice;
 class SceneDrawer;
 class Window;
+class WorldTarget;
 
 // The game in a window: real frame times, SDL input, the race's pause when the window loses focus,
 // fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
 // developer menu on F1.
 class WindowedHost {
  public:
-  // A stall never moves the game on by more than this in one frame, so nothing tunnels through a wall.
-  static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
+  // The preference key for the anti-aliasing setting: 1 on, 0 off; without it, on while the frames allow.
+  static constexpr const char* kAntiAliasingKey = "antiAliasing";
+  // The window's size once the player has resized it, in screen units.
+  static constexpr const char* kWindowWidthKey = "windowWidth";
+  static constexpr const char* kWindowHeightKey = "windowHeight";
 
   explicit WindowedHost(const CommandLine& options);
   ~WindowedHost();
@@ -46,6 +52,8 @@ class WindowedHost {
 
  private:
   void HandleEvents();
+  void RememberWindowSize(int width, int height);
+  bool AntiAliasingOn();
   void DrawFrame();
   bool SaveScreenshot(const std::string& path);
   std::string NextScreenshotPath() const;
@@ -56,6 +64,7 @@ class WindowedHost {
   std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<Font> font_;
   std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<WorldTarget> target_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlAudioDevice> audioDevice_;
@@ -63,6 +72,9 @@ class WindowedHost {
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;
+  GameClock clock_;
+  RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
+  bool antiAliasingWithinBudget_ = true;  // false once the lowest scale still misses the frame budget
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;

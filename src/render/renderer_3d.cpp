@@ -70,15 +70,19 @@ layout(location = 0) out vec4 o_colour;
 void main() { o_colour = v_colour; }
 )";
 
-// One triangle larger than the screen, pushed to the far plane so it only fills where nothing was drawn.
-// It also draws the ground: a ray that looks down meets the ground plane, whose grass, grid lines and
-// fog are worked out here, so the ground costs no mesh and no second pass over those pixels.
+// A screen-space quad pushed to the far plane so it only fills where nothing was drawn. It also draws
+// the ground: a ray that looks down meets the ground plane, whose grass, grid lines and fog are worked
+// out here, so the ground costs no mesh and no second pass over those pixels. A software rasteriser runs
+// both sides of a branch, so the sky above the horizon and the ground below it are drawn as two quads by
+// two builds of the shader, each without the other's work; the whole-screen build is for cameras that
+// see no straight horizon.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
+uniform vec2 u_corners[4];
 out vec3 v_ray;
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 corner = u_corners[gl_VertexID];
   vec4 point = u_inverseViewProjection * vec4(corner, 0.0, 1.0);
   // Unnormalised rays interpolate exactly across the screen.
   v_ray = point.xyz / point.w - u_cameraPosition;
@@ -97,6 +101,7 @@ uniform vec3 u_sunColour;
 uniform float u_sunGlow;
 uniform vec3 u_cloudColour;
 uniform vec4 u_clouds[12];
+uniform vec4 u_cloudBounds[4];
 uniform float u_groundY;
 uniform float u_hasGround;
 uniform vec3 u_groundColour;
@@ -122,6 +127,7 @@ void main() {
   vec3 direction = normalize(v_ray);
   float height = direction.y;
   float above = u_cameraPosition.y - u_groundY;
+#ifndef SKY_ONLY
   if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
     float t = above / max(-height, 1e-4);
     vec2 at = u_cameraPosition.xz + direction.xz * t;
@@ -142,18 +148,30 @@ void main() {
     o_colour = vec4(mix(ground, horizon, far), 1.0);
     return;
   }
+#endif
   if (height < 0.0) {
     o_colour = vec4(mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0)), 1.0);
     return;
   }
   vec3 colour = SkyAt(direction);
+#ifdef GROUND_ONLY
+  // The ground's quad reaches a few pixels over the horizon, where no cloud hangs.
+  o_colour = vec4(colour, 1.0);
+  return;
+#endif
   // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
   float cloud = 0.0;
-  // The clouds hang low; higher up there is nothing to test.
-  for (int i = 0; i < 12 && height < 0.35; ++i) {
-    vec3 d = direction - u_clouds[i].xyz;
-    d.y *= 2.2;  // flattened, as clouds near the horizon look
-    cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
+  // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
+  // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
+  for (int c = 0; c < 4 && height < 0.35; ++c) {
+    vec3 b = direction - u_cloudBounds[c].xyz;
+    b.y *= 2.2;
+    if (dot(b, b) >= u_cloudBounds[c].w) continue;
+    for (int i = c * 3; i < c * 3 + 3; ++i) {
+      vec3 d = direction - u_clouds[i].xyz;
+      d.y *= 2.2;  // flattened, as clouds near the horizon look
+      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
+    }
   }
   colour = mix(colour, u_cloudColour, cloud * 0.85);
   o_colour = vec4(colour, 1.0);
@@ -212,6 +230,24 @@ std::array<glm::vec4, 12> CloudPuffs() {
   return puffs;
 }
 
+// Around each cloud's three puffs, in the shader's flattened measure: the first puff's direction and
+// the square of a radius that holds every puff whole, so nothing outside it can be cloud.
+std::array<glm::vec4, 4> CloudBounds(const std::array<glm::vec4, 12>& puffs) {
+  std::array<glm::vec4, 4> bounds{};
+  for (std::size_t cloud = 0; cloud < 4; ++cloud) {
+    const glm::vec3 centre(puffs[cloud * 3]);
+    float radius = 0.0f;
+    for (std::size_t puff = cloud * 3; puff < cloud * 3 + 3; ++puff) {
+      glm::vec3 offset = glm::vec3(puffs[puff]) - centre;
+      offset.y *= 2.2f;
+      radius = std::max(radius, glm::length(offset) + std::sqrt(puffs[puff].w));
+    }
+    radius *= 1.01f;  // rounding
+    bounds[cloud] = glm::vec4(centre, radius * radius);
+  }
+  return bounds;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer3D> Renderer3D::Create(std::string& error) {
@@ -222,12 +258,20 @@ std::unique_ptr<Renderer3D> Renderer3D::Create(std::string& error) {
 
 bool Renderer3D::Init(std::string& error) {
   if (!litProgram_.Build("lit", kLitVertex, kLitFragment, error)) return false;
-  if (!skyProgram_.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
+  const std::string skyFragment = kSkyFragment;
+  if (!skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment, error)) return false;
+  if (!skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment, error)) return false;
+  if (!skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex, "#define SKY_ONLY\n" + skyFragment, error))
+    return false;
   if (!particleProgram_.Build("particles", kParticleVertex, kParticleFragment, error)) return false;
 
-  skyProgram_.Use();
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
-  skyProgram_.Set("u_clouds", std::span<const glm::vec4>(puffs));
+  const std::array<glm::vec4, 4> bounds = CloudBounds(puffs);
+  for (const ShaderProgram& sky : skyPrograms_) {
+    sky.Use();
+    sky.Set("u_clouds", std::span<const glm::vec4>(puffs));
+    sky.Set("u_cloudBounds", std::span<const glm::vec4>(bounds));
+  }
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
   shadowMesh_ = Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
@@ -352,34 +396,71 @@ void Renderer3D::DrawItems(Pass pass, std::size_t& cursor, std::size_t& instance
 }
 
 void Renderer3D::DrawSky() {
-  skyProgram_.Use();
-  skyProgram_.Set("u_inverseViewProjection", glm::inverse(camera_.ViewProjection()));
-  skyProgram_.Set("u_cameraPosition", camera_.position);
-  skyProgram_.Set("u_zenith", environment_.skyZenith);
-  skyProgram_.Set("u_horizon", environment_.skyHorizon);
-  skyProgram_.Set("u_below", environment_.skyBelowHorizon);
-  skyProgram_.Set("u_sunDirection", glm::normalize(environment_.skySunDirection));
-  skyProgram_.Set("u_sunColour", environment_.sunColour);
-  skyProgram_.Set("u_sunGlow", environment_.sunGlow);
-  skyProgram_.Set("u_cloudColour", environment_.cloudColour);
-  skyProgram_.Set("u_fogRange", glm::vec2(environment_.fogStart, environment_.fogEnd));
-  skyProgram_.Set("u_hasGround", hasGround_ ? 1.0f : 0.0f);
-  skyProgram_.Set("u_groundY", groundY_);
+  const glm::mat4 inverseViewProjection = glm::inverse(camera_.ViewProjection());
   // The ground faces straight up: lit by the sky and the sun as the props' top faces are.
   const glm::vec3 light = environment_.skyAmbient + environment_.sunColour * std::max(glm::normalize(environment_.sunDirection).y, 0.0f);
   const glm::vec3 grass = groundColour_ * light;
-  skyProgram_.Set("u_groundColour", grass);
-  skyProgram_.Set("u_gridColour", grass * 0.82f);
-  skyProgram_.Set("u_gridSpacing", kGroundGridSpacing);
+  const auto setUp = [&](const ShaderProgram& sky) {
+    sky.Use();
+    sky.Set("u_inverseViewProjection", inverseViewProjection);
+    sky.Set("u_cameraPosition", camera_.position);
+    sky.Set("u_zenith", environment_.skyZenith);
+    sky.Set("u_horizon", environment_.skyHorizon);
+    sky.Set("u_below", environment_.skyBelowHorizon);
+    sky.Set("u_sunDirection", glm::normalize(environment_.skySunDirection));
+    sky.Set("u_sunColour", environment_.sunColour);
+    sky.Set("u_sunGlow", environment_.sunGlow);
+    sky.Set("u_cloudColour", environment_.cloudColour);
+    sky.Set("u_fogRange", glm::vec2(environment_.fogStart, environment_.fogEnd));
+    sky.Set("u_hasGround", hasGround_ ? 1.0f : 0.0f);
+    sky.Set("u_groundY", groundY_);
+    sky.Set("u_groundColour", grass);
+    sky.Set("u_gridColour", grass * 0.82f);
+    sky.Set("u_gridSpacing", kGroundGridSpacing);
+  };
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
-  // The screen triangle winds the other way from the props' fronts.
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
+  const auto drawQuad = [&](const ShaderProgram& sky, const std::array<glm::vec2, 4>& corners) {
+    setUp(sky);
+    sky.Set("u_corners", std::span<const glm::vec2>(corners));
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    ++drawCalls_;
+  };
+  float left = 0.0f, right = 0.0f;
+  if (hasGround_ && camera_.position.y > groundY_ && HorizonOnScreen(inverseViewProjection, left, right)) {
+    // A few pixels of overlap, drawn the same by both, leave no seam.
+    const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
+    if (std::max(left, right) - margin < 1.0f)
+      drawQuad(skyPrograms_[kSkyOnly], {{{-1.0f, std::max(left - margin, -1.0f)}, {1.0f, std::max(right - margin, -1.0f)},
+                                         {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+    if (std::min(left, right) + margin > -1.0f)
+      drawQuad(skyPrograms_[kGroundOnly], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, std::min(right + margin, 1.0f)},
+                                            {-1.0f, std::min(left + margin, 1.0f)}}});
+  } else {
+    drawQuad(skyPrograms_[kWholeSky], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+  }
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
+}
+
+bool Renderer3D::HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const {
+  // A far-plane point of the screen unprojects to a homogeneous point linear in the screen's x and y; its
+  // ray is level where its height equals the camera's, so at each side edge the horizon is one division.
+  const auto horizonAt = [&](float x, float& y) {
+    const glm::vec4 base = inverseViewProjection * glm::vec4(x, 0.0f, 1.0f, 1.0f);
+    const glm::vec4 perY = inverseViewProjection * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    const float a = base.y - camera_.position.y * base.w;
+    const float b = perY.y - camera_.position.y * perY.w;
+    if (std::abs(b) < 1e-6f) return false;
+    y = -a / b;
+    if (!std::isfinite(y) || std::abs(y) > 1e4f) return false;
+    // The sky must lie above the line: a ray higher on the screen looks higher.
+    const glm::vec4 higher = base + perY * (y + 1.0f);
+    return higher.w > 0.0f && higher.y / higher.w > camera_.position.y;
+  };
+  return horizonAt(-1.0f, left) && horizonAt(1.0f, right);
 }
 
 void Renderer3D::DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend) {

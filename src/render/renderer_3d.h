@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ class Renderer3D {
   void SetLighting(const ShaderProgram& program) const;
   void DrawItems(Pass pass, std::size_t& cursor, std::size_t& instanceOffset);
   void DrawSky();
+  // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
+  // camera sees no usable line (looking straight up or down, or upside down).
+  bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
@@ -86,7 +90,8 @@ class Renderer3D {
   glm::vec3 groundColour_{0.0f};
 
   ShaderProgram litProgram_;
-  ShaderProgram skyProgram_;
+  static constexpr std::size_t kWholeSky = 0, kGroundOnly = 1, kSkyOnly = 2;
+  std::array<ShaderProgram, 3> skyPrograms_;
   ShaderProgram particleProgram_;
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;

@@ -100,6 +100,10 @@ void ShaderProgram::Set(const char* uniform, const glm::mat4& value) const {
   glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }
 
+void ShaderProgram::Set(const char* uniform, std::span<const glm::vec2> values) const {
+  glUniform2fv(Location(uniform), static_cast<int>(values.size()), glm::value_ptr(values.front()));
+}
+
 void ShaderProgram::Set(const char* uniform, std::span<const glm::vec4> values) const {
   glUniform4fv(Location(uniform), static_cast<int>(values.size()), glm::value_ptr(values.front()));
 }

@@ -34,6 +34,7 @@ class ShaderProgram {
   void Set(const char* uniform, const glm::vec3& value) const;
   void Set(const char* uniform, const glm::vec4& value) const;
   void Set(const char* uniform, const glm::mat4& value) const;
+  void Set(const char* uniform, std::span<const glm::vec2> values) const;  // a uniform array
   void Set(const char* uniform, std::span<const glm::vec4> values) const;  // a uniform array
 
  private:

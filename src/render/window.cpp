@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
+#include <glm/common.hpp>
+
 namespace sr {
 
 struct Window::Handles {
@@ -44,9 +48,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+  glm::ivec2 size(settings.width, settings.height);
+  if (size.x <= 0 || size.y <= 0) {
+    // The usable area leaves out panels and docks; a 540 x 960 window would not fit a 1280 x 720 screen.
+    SDL_Rect usable{0, 0, 540, 960};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
+    size = FitPortrait({usable.w, usable.h});
+  }
   auto handles = std::make_unique<Handles>();
-  handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.width, settings.height, flags);
+  handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                     size.y, flags);
   if (!handles->window) {
     error = std::string("could not open the window: ") + SDL_GetError();
     StopVideo();
@@ -117,6 +128,19 @@ glm::ivec2 Window::DrawableSize() const {
 float Window::PixelDensity() const {
   const glm::ivec2 window = WindowSize();
   return window.x > 0 ? static_cast<float>(DrawableSize().x) / static_cast<float>(window.x) : 1.0f;
+}
+
+int Window::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(handles_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+glm::ivec2 Window::FitPortrait(glm::ivec2 area) {
+  area = glm::max(area, glm::ivec2(9, 16));
+  // Whole multiples of 9 x 16 keep the ratio exact.
+  const int units = std::min(area.x / 9, area.y / 16);
+  return {units * 9, units * 16};
 }
 
 std::string Window::GlVersion() const { return reinterpret_cast<const char*>(glGetString(GL_VERSION)); }

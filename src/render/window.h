@@ -13,7 +13,7 @@ namespace sr {
 
 struct WindowSettings {
   std::string title = "Stickrail";
-  int width = 540;  // phone portrait
+  int width = 540;  // phone portrait; 0 (either) for the largest 9:16 window the display's usable area holds
   int height = 960;
   bool vsync = true;
   bool fullscreen = false;
@@ -48,6 +48,11 @@ class Window {
   glm::ivec2 WindowSize() const;
   glm::ivec2 DrawableSize() const;
   float PixelDensity() const;  // drawable pixels per window unit, horizontally
+
+  // The display's refresh rate, 60 when it does not say.
+  int RefreshRate() const;
+  // The largest 9:16 portrait size inside `area`, in whole units.
+  static glm::ivec2 FitPortrait(glm::ivec2 area);
 
   std::string GlVersion() const;
   std::string GlRenderer() const;

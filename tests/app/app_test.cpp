@@ -57,6 +57,9 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
       {{"--scene"}, "needs a value"},
       {{"--frobnicate"}, "unknown option"},
       {{"--data-dir", ""}, "--data-dir"},
+      {{"--render-scale", "0.4"}, "--render-scale"},
+      {{"--render-scale", "nan"}, "--render-scale"},
+      {{"--anti-aliasing", "yes"}, "--anti-aliasing"},
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
@@ -100,6 +103,18 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
     EXPECT_EQ(sr::RunGuarded(c.run), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.message;
   }
+}
+
+TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
+  sr::CommandLine options;
+  std::string error;
+  ASSERT_TRUE(sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options, error)) << error;
+  EXPECT_EQ(options.renderScale, 0.75);
+  EXPECT_EQ(options.antiAliasing, false);
+  sr::CommandLine defaults;
+  ASSERT_TRUE(sr::ParseCommandLine({}, defaults, error));
+  EXPECT_FALSE(defaults.renderScale);
+  EXPECT_FALSE(defaults.antiAliasing);
 }
 
 TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {

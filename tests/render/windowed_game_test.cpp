@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -63,6 +64,9 @@ class WindowedGame : public ::testing::Test {
     fs::create_directories(dir_);
     options_.dataDir = (dir_ / "data").string();
     options_.screenshotFile = (dir_ / "shot.png").string();
+    // The size a player left the window at, so the pictures below have a known size on any display.
+    fs::create_directories(options_.dataDir);
+    std::ofstream(fs::path(options_.dataDir) / "prefs.json") << "{\"windowWidth\": 540, \"windowHeight\": 960}\n";
   }
   void TearDown() override {
     std::error_code ec;
@@ -96,6 +100,42 @@ TEST_F(WindowedGame, DrawsTheFixtureTrackAndItsUi) {
   EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "sky at the top";
   EXPECT_GT(Share(shot, 0.3f, 0.6f, 0.7f, 0.95f, Steel), 0.01) << "rails in the lower middle";
   EXPECT_GT(Share(shot, 0.2f, 0.08f, 0.8f, 0.2f, NearWhite), 0.005) << "the level caption at the top";
+}
+
+TEST_F(WindowedGame, OpensAtTheLargestPortraitThatFitsUntilThePlayerResizes) {
+  fs::remove(fs::path(options_.dataDir) / "prefs.json");
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 0.3;
+  options_.screenshotTime = 0.1;
+  options_.renderScale = 0.5;  // the lowest scale: the HUD is drawn at full size all the same
+  ASSERT_EQ(Play(), 0);
+  const PixelImage shot = LoadPng(options_.screenshotFile);
+  EXPECT_EQ(shot.width * 16, shot.height * 9);
+  EXPECT_GT(shot.height, 960) << "the suite's virtual display is 1024 high";
+  EXPECT_GT(Share(shot, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.5) << "the world scaled up to the whole window";
+}
+
+TEST_F(WindowedGame, RemembersTheSizeThePlayerResizedTo) {
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 0.2;
+  WindowedHost host(options_);
+  host.SetPauseOnFocusLoss(false);
+  std::string error;
+  ASSERT_TRUE(host.Open(error)) << error;
+  // What the window system sends when the player drags the window's edge.
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_RESIZED;
+  resized.window.data1 = 450;
+  resized.window.data2 = 800;
+  ASSERT_EQ(SDL_PushEvent(&resized), 1);
+  ASSERT_EQ(host.Run(), 0);
+  const std::string prefs = [&] {
+    std::ifstream in(fs::path(options_.dataDir) / "prefs.json");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  EXPECT_NE(prefs.find("\"windowWidth\": 450"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("\"windowHeight\": 800"), std::string::npos) << prefs;
 }
 
 TEST_F(WindowedGame, ReportsAScreenshotItCouldNotWrite) {

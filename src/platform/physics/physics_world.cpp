@@ -209,6 +209,7 @@ struct PhysicsWorld::Impl {
     ongoing.reserve(256);
     started.reserve(64);
     world.setGravity(kGravity);
+    world.setForceUpdateAllAabbs(false);
   }
 
   ~Impl() {
@@ -257,7 +258,9 @@ struct PhysicsWorld::Impl {
     if (collider.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
     object.setUserIndex(collider.body ? static_cast<int>(*collider.body) : -1);
-    object.forceActivationState(collider.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // A static object sleeps: the world then leaves its bounds alone every step instead of working them out
+    // again; the few static objects that game code moves get theirs refreshed when they move.
+    object.forceActivationState(collider.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object.setWorldTransform(WorldTransformOf(collider));
     MarkMoved(object);
     world.addCollisionObject(&object, group, MaskFor(group));
@@ -622,6 +625,8 @@ bool PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
     impl_->RebuildBody(*collider->body);
   } else {
     PlaceAndMark(*collider->object, impl_->WorldTransformOf(*collider));
+    if (collider->object->getBroadphaseHandle() && !collider->object->isActive())
+      impl_->world.updateSingleAabb(collider->object.get());
   }
   return true;
 }

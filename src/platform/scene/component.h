@@ -40,9 +40,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base hooks do nothing; the first call notes that, and the engine stops calling them (a level's
+  // many bricks and props would otherwise cost three empty calls each, every frame).
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   // Instead of Update while the engine is paused: for the menus that must still count and answer keys.
   virtual void UpdateWhilePaused() {}
   virtual void OnDisable() {}
@@ -61,6 +63,9 @@ class Component : public Object {
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool destroyed_ = false;
+  bool noFixedUpdate_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
   int32_t behaviourIndex_ = -1;  // slot in the engine's update list
 };
 

@@ -355,7 +355,7 @@ void Engine::Step(float dt) {
     time_.fixedTime += fixed;
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_) c->FixedUpdate();
+      if (Component* c = behaviours_[i]; c && c->started_ && !c->noFixedUpdate_) c->FixedUpdate();
     for (auto* system : systems_) system->FixedStep(*this);
     ++time_.physicsSteps;
     scheduler_.ResumePhysicsWaits(time_.physicsSteps);
@@ -370,7 +370,7 @@ void Engine::Step(float dt) {
   {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_) c->Update();
+      if (Component* c = behaviours_[i]; c && c->started_ && !c->noUpdate_) c->Update();
   }
 
   // 4. Routines waiting for this frame or a time that has passed.
@@ -383,7 +383,7 @@ void Engine::Step(float dt) {
   {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_) c->LateUpdate();
+      if (Component* c = behaviours_[i]; c && c->started_ && !c->noLateUpdate_) c->LateUpdate();
   }
   for (auto* system : systems_) system->LateFrame(*this);
 

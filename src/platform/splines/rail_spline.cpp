@@ -50,6 +50,28 @@ void RailSpline::Awake() { EnsureCurve(); }
 
 void RailSpline::Rebuild() { curve_.reset(); EnsureCurve(); }
 
+namespace {
+
+// Restarting a level loads its rails again, and sampling a long rail is the dearest part of a load: the
+// last few curves built are kept, so a restart (or the next race of the same level) reuses them.
+// Curves never change once built, so sharing one between rails with the same points is safe.
+std::shared_ptr<const RailCurve> SharedCurve(const std::vector<glm::vec3>& world) {
+  constexpr std::size_t kKept = 12;
+  static std::vector<std::shared_ptr<const RailCurve>> recent;
+  const auto found = std::find_if(recent.begin(), recent.end(),
+                                  [&](const auto& curve) { return curve->ControlPoints() == world; });
+  if (found != recent.end()) {
+    std::rotate(recent.begin(), found, found + 1);
+    return recent.front();
+  }
+  auto curve = std::make_shared<const RailCurve>(world);  // throws for unusable points, which are not kept
+  recent.insert(recent.begin(), curve);
+  if (recent.size() > kKept) recent.pop_back();
+  return curve;
+}
+
+}  // namespace
+
 void RailSpline::EnsureCurve() const {
   if (curve_) return;
   std::vector<glm::vec3> world;
@@ -65,10 +87,10 @@ void RailSpline::EnsureCurve() const {
     world = Stub(world.front());
   }
   try {
-    curve_ = std::make_unique<RailCurve>(world);
+    curve_ = SharedCurve(world);
   } catch (const std::exception& e) {
     Log::Error("Rail " + GetEntity().Name() + ": " + e.what());
-    curve_ = std::make_unique<RailCurve>(Stub(world.front()));
+    curve_ = std::make_shared<const RailCurve>(Stub(world.front()));
   }
 }
 

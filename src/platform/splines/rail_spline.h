@@ -30,7 +30,7 @@ class RailSpline : public Component {
 
  private:
   void EnsureCurve() const;
-  mutable std::unique_ptr<RailCurve> curve_;
+  mutable std::shared_ptr<const RailCurve> curve_;
 };
 
 // Moves its entity along a rail while following, at a speed in world units per second; stops at the end.
