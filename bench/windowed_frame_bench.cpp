@@ -42,15 +42,17 @@ std::unique_ptr<sr::Window> OpenWindow(benchmark::State& state, int width, int h
     state.SkipWithError("no display; run under xvfb-run");
     return nullptr;
   }
-  std::string error;
   sr::WindowSettings settings;
   settings.width = width;
   settings.height = height;
   settings.vsync = false;
   settings.resizable = false;
-  auto window = sr::Window::Open(settings, error);
-  if (!window) state.SkipWithError(error.c_str());
-  return window;
+  auto window = sr::Window::Open(settings);
+  if (!window) {
+    state.SkipWithError(window.Message().c_str());
+    return nullptr;
+  }
+  return std::move(window.Value());
 }
 
 void Report(benchmark::State& state, std::vector<double>& intervals, glm::ivec2 drawable) {
@@ -82,15 +84,19 @@ void EmptyFrame(benchmark::State& state, int width, int height) {
 void LevelFrame(benchmark::State& state, int width, int height) {
   auto window = OpenWindow(state, width, height);
   if (!window) return;
-  std::string error;
-  auto world = sr::Renderer3D::Create(error);
-  auto ui = world ? sr::Renderer2D::Create(error) : nullptr;
-  auto font = ui ? sr::Font::LoadDefault(error) : nullptr;
-  auto target = font ? sr::WorldTarget::Create(error) : nullptr;
-  if (!target) {
-    state.SkipWithError(error.c_str());
+  std::unique_ptr<sr::Renderer3D> world;
+  std::unique_ptr<sr::Renderer2D> ui;
+  std::unique_ptr<sr::Font> font;
+  std::unique_ptr<sr::WorldTarget> target;
+  sr::Status ready = sr::Renderer3D::Create().TakeInto(world);
+  if (ready) ready = sr::Renderer2D::Create().TakeInto(ui);
+  if (ready) ready = sr::Font::LoadDefault().TakeInto(font);
+  if (ready) ready = sr::WorldTarget::Create().TakeInto(target);
+  if (!ready) {
+    state.SkipWithError(ready.Message().c_str());
     return;
   }
+  std::string error;
 
   const fs::path dir = fs::temp_directory_path() / "stickrail_bench";
   fs::create_directories(dir);

@@ -74,15 +74,14 @@ WindowedHost::~WindowedHost() {
   window_.reset();
 }
 
-bool WindowedHost::Open(std::string& error) {
+Status WindowedHost::Open() {
   WindowSettings settings;
   settings.width = settings.height = 0;  // fit the display
   if (const auto size = StoredWindowSize(std::filesystem::path(options_.DataDirOrDefault()) / "prefs.json")) {
     settings.width = size->x;
     settings.height = size->y;
   }
-  window_ = Window::Open(settings, error);
-  if (!window_) return false;
+  if (Status opened = Window::Open(settings).TakeInto(window_); !opened) return opened;
   // Without a display SDL quietly falls back to drawing off screen; nobody would see that window.
   // Asking for it by name (SDL_VIDEODRIVER=offscreen) still gets it.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -90,18 +89,18 @@ bool WindowedHost::Open(std::string& error) {
   if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
       !(requested && std::string_view(requested) == driver)) {
     window_.reset();
-    error = "no display";
-    return false;
+    return Status::Error("no display");
   }
-  if (!(world_ = Renderer3D::Create(error))) return false;
-  if (!(ui_ = Renderer2D::Create(error))) return false;
-  if (!(font_ = Font::LoadDefault(error))) return false;
-  if (!(target_ = WorldTarget::Create(error))) return false;
+  Status ready = Renderer3D::Create().TakeInto(world_);
+  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
+  if (ready) ready = Font::LoadDefault().TakeInto(font_);
+  if (ready) ready = WorldTarget::Create().TakeInto(target_);
+  if (!ready) return ready;
   drawer_ = std::make_unique<SceneDrawer>();
   scaler_ = RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
   if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
   if (options_.dev && !(imgui_ = ImGuiLayer::Create())) std::cerr << "stickrail: the developer menu is not available\n";
-  return true;
+  return Status::Ok();
 }
 
 void WindowedHost::HandleEvents() {
@@ -281,9 +280,9 @@ int WindowedHost::Run() {
 int RunWindowedOrHeadless(const CommandLine& options) {
   if (!options.headless) {
     WindowedHost host(options);
-    std::string error;
-    if (host.Open(error)) return host.Run();
-    std::cerr << "stickrail: no window (" << error << "), running headless\n";
+    const Status opened = host.Open();
+    if (opened) return host.Run();
+    std::cerr << "stickrail: no window (" << opened.Message() << "), running headless\n";
   }
   return RunHeadless(options);
 }

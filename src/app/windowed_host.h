@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/status.h"
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
@@ -40,7 +41,7 @@ class WindowedHost {
   WindowedHost& operator=(const WindowedHost&) = delete;
 
   // Opens the window and the renderers; false with the reason when there is no display or no GL 3.3.
-  bool Open(std::string& error);
+  Status Open();
   // Plays the session until its time is up, the script quits or the window closes; returns the exit status.
   int Run();
 

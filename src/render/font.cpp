@@ -102,27 +102,23 @@ struct Font::Line {
 Font::Font() : id_(nextFontId++) {}
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+Result<std::unique_ptr<Font>> Font::Load(const std::string& regularPath, const std::string& boldPath) {
   std::unique_ptr<Font> font(new Font());
-  if (!font->AddFace(regularPath, error) || !font->AddFace(boldPath, error)) return nullptr;
+  for (const std::string* path : {&regularPath, &boldPath})
+    if (Status added = font->AddFace(*path); !added) return added;
   font->atlasSize_ = {kAtlasWidth, static_cast<int>(font->atlas_.size() / kAtlasWidth)};
   return font;
 }
 
-bool Font::AddFace(const std::string& path, std::string& error) {
+Status Font::AddFace(const std::string& path) {
   auto face = std::make_unique<Face>();
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open font " + path;
-    return false;
-  }
+  if (!in) return Status::Error("cannot open font " + path);
   face->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   // Single fonts only (offset 0): collections would need their own header checked.
   if (!TablesInsideFile(face->file) || stbtt_GetFontOffsetForIndex(face->file.data(), 0) != 0 ||
-      !stbtt_InitFont(&face->info, face->file.data(), 0)) {
-    error = "not a TrueType font: " + path;
-    return false;
-  }
+      !stbtt_InitFont(&face->info, face->file.data(), 0))
+    return Status::Error("not a TrueType font: " + path);
   face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakeSize);
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
@@ -165,12 +161,9 @@ bool Font::AddFace(const std::string& path, std::string& error) {
     }
     face->glyphs[code] = glyph;
   }
-  if (!face->glyphs.count(kFallback)) {
-    error = "font has no '?' glyph: " + path;
-    return false;
-  }
+  if (!face->glyphs.count(kFallback)) return Status::Error("font has no '?' glyph: " + path);
   faces_.push_back(std::move(face));
-  return true;
+  return Status::Ok();
 }
 
 void Font::Shape(std::string_view text, const TextStyle& style, std::vector<Line>& lines) const {

@@ -9,6 +9,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/status.h"
+
 namespace sr {
 
 enum class FontFace { Regular, Bold };
@@ -45,8 +47,8 @@ class Font {
   static constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-  static std::unique_ptr<Font> Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
-  static std::unique_ptr<Font> LoadDefault(std::string& error) { return Load(kDefaultRegular, kDefaultBold, error); }
+  static Result<std::unique_ptr<Font>> Load(const std::string& regularPath, const std::string& boldPath);
+  static Result<std::unique_ptr<Font>> LoadDefault() { return Load(kDefaultRegular, kDefaultBold); }
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -68,7 +70,7 @@ class Font {
   struct Face;
   struct Line;
   Font();
-  bool AddFace(const std::string& path, std::string& error);
+  Status AddFace(const std::string& path);
   void Shape(std::string_view text, const TextStyle& style, std::vector<Line>& lines) const;
 
   std::vector<std::unique_ptr<Face>> faces_;

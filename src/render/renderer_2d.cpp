@@ -80,14 +80,14 @@ void main() {
 
 }  // namespace
 
-std::unique_ptr<Renderer2D> Renderer2D::Create(std::string& error) {
+Result<std::unique_ptr<Renderer2D>> Renderer2D::Create() {
   std::unique_ptr<Renderer2D> renderer(new Renderer2D());
-  if (!renderer->Init(error)) return nullptr;
+  if (Status ready = renderer->Init(); !ready) return ready;
   return renderer;
 }
 
-bool Renderer2D::Init(std::string& error) {
-  if (!program_.Build("ui", kVertex, kFragment, error)) return false;
+Status Renderer2D::Init() {
+  if (Status built = program_.Build("ui", kVertex, kFragment); !built) return built;
   program_.Use();
   program_.Set("u_glyphs", 0);
   program_.Set("u_image", 1);
@@ -111,7 +111,7 @@ bool Renderer2D::Init(std::string& error) {
   attribute(5, 2, offsetof(UiVertex, halfSize));
   attribute(6, 4, offsetof(UiVertex, params));
   glBindVertexArray(0);
-  return true;
+  return Status::Ok();
 }
 
 Renderer2D::~Renderer2D() {

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/status.h"
 #include "render/font.h"
 #include "render/shader_program.h"
 #include "render/texture.h"
@@ -28,7 +29,7 @@ enum class BarOrigin { Left, Right };
 // one or two draw calls; only switching images or fonts starts a new one. Draws in call order.
 class Renderer2D {
  public:
-  static std::unique_ptr<Renderer2D> Create(std::string& error);
+  static Result<std::unique_ptr<Renderer2D>> Create();
   ~Renderer2D();
   Renderer2D(const Renderer2D&) = delete;
   Renderer2D& operator=(const Renderer2D&) = delete;
@@ -61,7 +62,7 @@ class Renderer2D {
   };
 
   Renderer2D() = default;
-  bool Init(std::string& error);
+  Status Init();
   void Flush();
   void UseImage(unsigned texture);
   void UseGlyphs(const Font& font);

@@ -250,20 +250,19 @@ std::array<glm::vec4, 4> CloudBounds(const std::array<glm::vec4, 12>& puffs) {
 
 }  // namespace
 
-std::unique_ptr<Renderer3D> Renderer3D::Create(std::string& error) {
+Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
   std::unique_ptr<Renderer3D> renderer(new Renderer3D());
-  if (!renderer->Init(error)) return nullptr;
+  if (Status ready = renderer->Init(); !ready) return ready;
   return renderer;
 }
 
-bool Renderer3D::Init(std::string& error) {
-  if (!litProgram_.Build("lit", kLitVertex, kLitFragment, error)) return false;
+Status Renderer3D::Init() {
+  if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
   const std::string skyFragment = kSkyFragment;
-  if (!skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment, error)) return false;
-  if (!skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment, error)) return false;
-  if (!skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex, "#define SKY_ONLY\n" + skyFragment, error))
-    return false;
-  if (!particleProgram_.Build("particles", kParticleVertex, kParticleFragment, error)) return false;
+  if (Status built = skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment); !built) return built;
+  if (Status built = skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment); !built) return built;
+  if (Status built = skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex, "#define SKY_ONLY\n" + skyFragment); !built) return built;
+  if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built) return built;
 
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
   const std::array<glm::vec4, 4> bounds = CloudBounds(puffs);
@@ -292,7 +291,7 @@ bool Renderer3D::Init(std::string& error) {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, soft)));
   glBindVertexArray(0);
-  return true;
+  return Status::Ok();
 }
 
 Renderer3D::~Renderer3D() {

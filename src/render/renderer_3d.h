@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/status.h"
 #include "render/camera.h"
 #include "render/environment.h"
 #include "render/mesh.h"
@@ -23,7 +24,7 @@ enum class ParticleBlend { Alpha, Additive };
 // see-through meshes, then particles (one batch per blend mode).
 class Renderer3D {
  public:
-  static std::unique_ptr<Renderer3D> Create(std::string& error);
+  static Result<std::unique_ptr<Renderer3D>> Create();
   ~Renderer3D();
   Renderer3D(const Renderer3D&) = delete;
   Renderer3D& operator=(const Renderer3D&) = delete;
@@ -72,7 +73,7 @@ class Renderer3D {
   };
 
   Renderer3D() = default;
-  bool Init(std::string& error);
+  Status Init();
   void SetLighting(const ShaderProgram& program) const;
   void DrawItems(Pass pass, std::size_t& cursor, std::size_t& instanceOffset);
   void DrawSky();

@@ -47,19 +47,14 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
   return *this;
 }
 
-bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
-                          std::string& error) {
+Status ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
   std::string log;
   const unsigned vertex = Compile(GL_VERTEX_SHADER, vertexSource, log);
-  if (!vertex) {
-    error = std::string(name) + " vertex shader: " + log;
-    return false;
-  }
+  if (!vertex) return Status::Error(std::string(name) + " vertex shader: " + log);
   const unsigned fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, log);
   if (!fragment) {
     glDeleteShader(vertex);
-    error = std::string(name) + " fragment shader: " + log;
-    return false;
+    return Status::Error(std::string(name) + " fragment shader: " + log);
   }
   const unsigned program = glCreateProgram();
   glAttachShader(program, vertex);
@@ -75,12 +70,11 @@ bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, 
     log.assign(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
     glGetProgramInfoLog(program, length, nullptr, log.data());
     glDeleteProgram(program);
-    error = std::string(name) + " link: " + log;
-    return false;
+    return Status::Error(std::string(name) + " link: " + log);
   }
   if (program_) glDeleteProgram(program_);
   program_ = program;
-  return true;
+  return Status::Ok();
 }
 
 void ShaderProgram::Use() const { glUseProgram(program_); }

@@ -10,6 +10,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/status.h"
+
 namespace sr {
 
 // A linked vertex + fragment program. Sources are written without a #version line: the header for
@@ -24,7 +26,7 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // Returns false and fills `error` with the compiler's or linker's log.
-  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource, std::string& error);
+  Status Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
 
   void Use() const;
   int Location(const char* uniform) const;

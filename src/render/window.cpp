@@ -17,10 +17,9 @@ struct Window::Handles {
 namespace {
 
 // SDL counts subsystem users itself, so each window starts and stops video for its own lifetime.
-bool StartVideo(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-  error = std::string("SDL video failed to start: ") + SDL_GetError();
-  return false;
+Status StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return Status::Ok();
+  return Status::Error(std::string("SDL video failed to start: ") + SDL_GetError());
 }
 
 void StopVideo() {
@@ -31,8 +30,8 @@ void StopVideo() {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
-  if (!StartVideo(error)) return nullptr;
+Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
+  if (Status started = StartVideo(); !started) return started;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -59,16 +58,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                      size.y, flags);
   if (!handles->window) {
-    error = std::string("could not open the window: ") + SDL_GetError();
+    const std::string reason = std::string("could not open the window: ") + SDL_GetError();
     StopVideo();
-    return nullptr;
+    return Status::Error(reason);
   }
   handles->context = SDL_GL_CreateContext(handles->window);
   if (!handles->context) {
-    error = std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError();
+    const std::string reason = std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(handles->window);
     StopVideo();
-    return nullptr;
+    return Status::Error(reason);
   }
   SDL_GL_MakeCurrent(handles->window, handles->context);
 

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/status.h"
+
 // The app maps raw SDL events to the game's input; only it needs SDL's definition.
 union SDL_Event;
 
@@ -26,7 +28,7 @@ struct WindowSettings {
 class Window {
  public:
   // Returns nullptr and fills `error` when SDL or the GL context cannot start (no display, no GL 3.3).
-  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

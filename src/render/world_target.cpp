@@ -63,15 +63,15 @@ void main() {
 
 }  // namespace
 
-std::unique_ptr<WorldTarget> WorldTarget::Create(std::string& error) {
+Result<std::unique_ptr<WorldTarget>> WorldTarget::Create() {
   std::unique_ptr<WorldTarget> target(new WorldTarget());
-  if (!target->Init(error)) return nullptr;
+  if (Status ready = target->Init(); !ready) return ready;
   return target;
 }
 
-bool WorldTarget::Init(std::string& error) {
-  if (!present_.Build("present", kScreenVertex, kPresentFragment, error)) return false;
-  if (!filter_.Build("edge filter", kScreenVertex, kEdgeFilterFragment, error)) return false;
+Status WorldTarget::Init() {
+  if (Status built = present_.Build("present", kScreenVertex, kPresentFragment); !built) return built;
+  if (Status built = filter_.Build("edge filter", kScreenVertex, kEdgeFilterFragment); !built) return built;
   present_.Use();
   present_.Set("u_image", 0);
   filter_.Use();
@@ -81,7 +81,7 @@ bool WorldTarget::Init(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   multisampleCheap_ = MultisampleIsCheap(renderer ? renderer : "", maxSamples);
-  return true;
+  return Status::Ok();
 }
 
 WorldTarget::~WorldTarget() {

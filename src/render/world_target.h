@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/status.h"
 #include "render/shader_program.h"
 
 namespace sr {
@@ -25,7 +26,7 @@ class WorldTarget {
   static constexpr float kMaxScale = 1.0f;
 
   // Needs a current GL context; false with the reason when the shaders do not build.
-  static std::unique_ptr<WorldTarget> Create(std::string& error);
+  static Result<std::unique_ptr<WorldTarget>> Create();
   ~WorldTarget();
   WorldTarget(const WorldTarget&) = delete;
   WorldTarget& operator=(const WorldTarget&) = delete;
@@ -46,7 +47,7 @@ class WorldTarget {
 
  private:
   WorldTarget() = default;
-  bool Init(std::string& error);
+  Status Init();
   void Resize(glm::ivec2 size, bool multisample);
   void Release();
 

@@ -82,11 +82,11 @@ namespace {
 // The menu through ImGui's SDL and GL backends, on a real window (run under xvfb-run).
 TEST_F(DevMenuTest, OpensOverTheFrameInTheWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
-  std::string error;
   WindowSettings settings;
   settings.vsync = false;
-  auto window = Window::Open(settings, error);
-  ASSERT_TRUE(window) << error;
+  auto opened = Window::Open(settings);
+  ASSERT_TRUE(opened) << opened.Message();
+  std::unique_ptr<Window> window = std::move(opened.Value());
   {
     auto imgui = ImGuiLayer::Create();
     ASSERT_TRUE(imgui);

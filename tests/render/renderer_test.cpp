@@ -30,14 +30,26 @@ class RenderWindow : public ::testing::Test {
     WindowSettings settings;
     settings.vsync = false;
     settings.resizable = false;
-    window_ = Window::Open(settings, error).release();
-    ASSERT_NE(window_, nullptr) << error;
-    world_ = Renderer3D::Create(error).release();
-    ASSERT_NE(world_, nullptr) << error;
-    ui_ = Renderer2D::Create(error).release();
-    ASSERT_NE(ui_, nullptr) << error;
-    font_ = Font::LoadDefault(error).release();
-    ASSERT_NE(font_, nullptr) << error;
+    {
+      auto made = Window::Open(settings);
+      ASSERT_TRUE(made) << made.Message();
+      window_ = made.Value().release();
+    }
+    {
+      auto made = Renderer3D::Create();
+      ASSERT_TRUE(made) << made.Message();
+      world_ = made.Value().release();
+    }
+    {
+      auto made = Renderer2D::Create();
+      ASSERT_TRUE(made) << made.Message();
+      ui_ = made.Value().release();
+    }
+    {
+      auto made = Font::LoadDefault();
+      ASSERT_TRUE(made) << made.Message();
+      font_ = made.Value().release();
+    }
   }
   static void TearDownTestSuite() {
     // GL objects go before their context.

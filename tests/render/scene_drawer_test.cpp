@@ -44,10 +44,16 @@ class SceneDrawerTest : public ::testing::Test {
     std::string error;
     WindowSettings settings;
     settings.vsync = false;
-    window_ = Window::Open(settings, error);
-    ASSERT_TRUE(window_) << error;
-    world_ = Renderer3D::Create(error);
-    ASSERT_TRUE(world_) << error;
+    {
+      auto made = Window::Open(settings);
+      ASSERT_TRUE(made) << made.Message();
+      window_ = std::move(made.Value());
+    }
+    {
+      auto made = Renderer3D::Create();
+      ASSERT_TRUE(made) << made.Message();
+      world_ = std::move(made.Value());
+    }
     drawer_ = std::make_unique<SceneDrawer>();
   }
   void TearDown() override {

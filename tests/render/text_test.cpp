@@ -56,8 +56,11 @@ class RenderFont : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    font_ = Font::LoadDefault(error).release();
-    ASSERT_NE(font_, nullptr) << error;
+    {
+      auto made = Font::LoadDefault();
+      ASSERT_TRUE(made) << made.Message();
+      font_ = made.Value().release();
+    }
   }
   static void TearDownTestSuite() {
     delete font_;
@@ -129,9 +132,9 @@ TEST_F(RenderFont, DrawsUnknownAndBrokenCharactersAsPlaceholders) {
 }
 
 TEST(RenderFontLoading, RefusesMissingAndBrokenFiles) {
-  std::string error;
-  EXPECT_EQ(Font::Load("/nonexistent/font.ttf", Font::kDefaultBold, error), nullptr);
-  EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+  const auto missing = Font::Load("/nonexistent/font.ttf", Font::kDefaultBold);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.Message().find("/nonexistent/font.ttf"), std::string::npos);
 
   // A table directory that claims far more than the file holds.
   const std::string path = ::testing::TempDir() + "broken_font.ttf";
@@ -140,9 +143,9 @@ TEST(RenderFontLoading, RefusesMissingAndBrokenFiles) {
     const unsigned char header[] = {0, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p', 0, 0, 0, 0};
     out.write(reinterpret_cast<const char*>(header), sizeof header);
   }
-  error.clear();
-  EXPECT_EQ(Font::Load(Font::kDefaultRegular, path, error), nullptr);
-  EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+  const auto broken = Font::Load(Font::kDefaultRegular, path);
+  EXPECT_FALSE(broken);
+  EXPECT_NE(broken.Message().find("not a TrueType font"), std::string::npos);
   std::remove(path.c_str());
 }
 

@@ -77,9 +77,8 @@ class WindowedGame : public ::testing::Test {
   int Play() {
     WindowedHost host(options_);
     host.SetPauseOnFocusLoss(false);  // other tests' windows come and go on the same display
-    std::string error;
-    if (!host.Open(error)) {
-      ADD_FAILURE() << error;
+    if (const sr::Status opened = host.Open(); !opened) {
+      ADD_FAILURE() << opened.Message();
       return -1;
     }
     return host.Run();
@@ -120,8 +119,8 @@ TEST_F(WindowedGame, RemembersTheSizeThePlayerResizedTo) {
   options_.seconds = 0.2;
   WindowedHost host(options_);
   host.SetPauseOnFocusLoss(false);
-  std::string error;
-  ASSERT_TRUE(host.Open(error)) << error;
+  const sr::Status opened = host.Open();
+  ASSERT_TRUE(opened) << opened.Message();
   // What the window system sends when the player drags the window's edge.
   SDL_Event resized{};
   resized.type = SDL_WINDOWEVENT;

@@ -41,10 +41,16 @@ class WorldTargetWindow : public ::testing::Test {
     WindowSettings settings;
     settings.vsync = false;
     settings.resizable = false;
-    window_ = Window::Open(settings, error);
-    ASSERT_TRUE(window_) << error;
-    target_ = WorldTarget::Create(error);
-    ASSERT_TRUE(target_) << error;
+    {
+      auto made = Window::Open(settings);
+      ASSERT_TRUE(made) << made.Message();
+      window_ = std::move(made.Value());
+    }
+    {
+      auto made = WorldTarget::Create();
+      ASSERT_TRUE(made) << made.Message();
+      target_ = std::move(made.Value());
+    }
     size_ = window_->DrawableSize();
   }
   void TearDown() override { target_.reset(); }

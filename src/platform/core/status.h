@@ -52,6 +52,11 @@ class [[nodiscard]] Result {
   const T& Value() const { return *value_; }
   T* operator->() { return &*value_; }
   T& operator*() { return *value_; }
+  // Moves the value, if there is one, into `out`; the status says whether there was.
+  Status TakeInto(T& out) {
+    if (value_) out = std::move(*value_);
+    return status_;
+  }
 
  private:
   std::optional<T> value_;
