@@ -144,10 +144,9 @@ AnalyticsKit::AnalyticsKit(std::string dataDir, WarningSink warn)
 AnalyticsKit::~AnalyticsKit() {
   if (!held_.empty()) {
     // One last try; what still fails is said, not dropped quietly.
-    std::string reason;
-    if ((!insert_ && !Open(reason)) || !WriteHeld(reason))
-      Warn("analytics: " + std::to_string(held_.size()) + " events of this session are not stored (" + reason +
-           ")");
+    if (const Status stored = StoreHeld(); !stored)
+      Warn("analytics: " + std::to_string(held_.size()) + " events of this session are not stored (" +
+           stored.Message() + ")");
   }
   Close();
 }
@@ -156,21 +155,17 @@ void AnalyticsKit::Initialize() {
   if (initialized_) return;
   initialized_ = true;
   session_ = MakeSessionId();
-  std::string reason;
-  if (!Open(reason)) Failing(reason);
+  if (const Status opened = Open(); !opened) Failing(opened.Message());
 }
 
 void AnalyticsKit::LevelStarted(int level, int score) { Record("level_started", level, score); }
 
 void AnalyticsKit::LevelComplete(int level, int score) { Record("level_complete", level, score); }
 
-bool AnalyticsKit::Open(std::string& reason) {
+Status AnalyticsKit::Open() {
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
-  if (ec) {
-    reason = "cannot create " + dataDir_ + ": " + ec.message();
-    return false;
-  }
+  if (ec) return Status::Error("cannot create " + dataDir_ + ": " + ec.message());
 
   bool movedAside = false;
   for (;;) {
@@ -178,9 +173,9 @@ bool AnalyticsKit::Open(std::string& reason) {
     const int opened = sqlite3_open_v2(dbPath_.c_str(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-      reason = "cannot open " + dbPath_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened));
+      const std::string reason = "cannot open " + dbPath_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened));
       Close();
-      return false;
+      return Status::Error(reason);
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
 
@@ -192,7 +187,7 @@ bool AnalyticsKit::Open(std::string& reason) {
     if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db_);
     if (IsDamage(status) && !movedAside) {
       Close();
-      if (!MoveDamagedStoreAside(damage, reason)) return false;
+      if (Status moved = MoveDamagedStoreAside(damage); !moved) return moved;
       movedAside = true;
       continue;
     }
@@ -200,28 +195,26 @@ bool AnalyticsKit::Open(std::string& reason) {
     if (status == SQLITE_OK) status = Exec(db_, kSchema);
     if (status == SQLITE_OK) status = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
     if (status != SQLITE_OK) {
-      reason = "cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_);
+      const std::string reason = "cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_);
       Close();
-      return false;
+      return Status::Error(reason);
     }
     RememberWriteAheadLog();
-    return true;
+    return Status::Ok();
   }
 }
 
-bool AnalyticsKit::MoveDamagedStoreAside(const std::string& damage, std::string& reason) {
+Status AnalyticsKit::MoveDamagedStoreAside(const std::string& damage) {
   std::error_code ec;
   const std::filesystem::path aside = MoveToCorruptCopy(dbPath_, ec);
-  if (aside.empty()) {
-    reason = dbPath_ + " is damaged (" + damage + ") and cannot be moved aside: " + ec.message();
-    return false;
-  }
+  if (aside.empty())
+    return Status::Error(dbPath_ + " is damaged (" + damage + ") and cannot be moved aside: " + ec.message());
   // The log goes with it (SQLite reads the copy with its log), the index is rebuilt from the log.
   RenameWithoutReplacing(dbPath_ + "-wal", aside.string() + "-wal", ec);
   std::filesystem::remove(dbPath_ + "-shm", ec);
   Warn("analytics: " + dbPath_ + " is damaged (" + damage + "); moved to " + aside.string() +
        "; a new store is started");
-  return true;
+  return Status::Ok();
 }
 
 void AnalyticsKit::RememberWriteAheadLog() {
@@ -242,8 +235,7 @@ void AnalyticsKit::ReopenIfWriteAheadLogWasRemoved() {
   Warn("analytics: " + walPath + " was removed while the game ran; the store is opened again");
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   Close();
-  std::string reason;
-  if (!Open(reason)) Failing(reason);
+  if (const Status opened = Open(); !opened) Failing(opened.Message());
 }
 
 void AnalyticsKit::Record(const char* event, int level, int score) {
@@ -255,15 +247,20 @@ void AnalyticsKit::Record(const char* event, int level, int score) {
   }
   held_.push_back({nextSeq_++, event, level, score, UtcNowIso8601()});
 
-  std::string reason;
-  if ((!insert_ && !Open(reason)) || !WriteHeld(reason)) return Failing(reason);
+  if (const Status stored = StoreHeld(); !stored) return Failing(stored.Message());
   if (failing_) Warn("analytics: " + dbPath_ + " is written again; the events held meanwhile are stored");
   failing_ = false;
   droppingEvents_ = false;
   ReopenIfWriteAheadLogWasRemoved();
 }
 
-bool AnalyticsKit::WriteHeld(std::string& reason) {
+Status AnalyticsKit::StoreHeld() {
+  if (!insert_)
+    if (Status opened = Open(); !opened) return opened;
+  return WriteHeld();
+}
+
+Status AnalyticsKit::WriteHeld() {
   // One transaction for all that waited: they are stored together or not at all.
   int status = Exec(db_, "BEGIN IMMEDIATE");
   for (std::size_t i = 0; status == SQLITE_OK && i < held_.size(); ++i) {
@@ -281,13 +278,10 @@ bool AnalyticsKit::WriteHeld(std::string& reason) {
   }
   // The commit syncs before it returns.
   if (status == SQLITE_OK) status = Exec(db_, "COMMIT");
-  if (status != SQLITE_OK) {
-    reason = "cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_);
-    return false;
-  }
+  if (status != SQLITE_OK) return Status::Error("cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_));
   eventsSent_ += static_cast<int>(held_.size());
   held_.clear();
-  return true;
+  return Status::Ok();
 }
 
 void AnalyticsKit::Failing(const std::string& reason) {

@@ -66,11 +66,13 @@ class AnalyticsKit {
   static constexpr std::size_t kMaxHeldEvents = 1000;
 
   void Record(const char* event, int level, int score);
-  // Opens the store and makes it ready for inserts; false with the reason.
-  bool Open(std::string& reason);
-  bool WriteHeld(std::string& reason);
-  // Moves a damaged store and its log aside; false with the reason when it cannot.
-  bool MoveDamagedStoreAside(const std::string& damage, std::string& reason);
+  // Opens the store and makes it ready for inserts.
+  Status Open();
+  Status WriteHeld();
+  // Opens the store if it is closed, then writes what is held.
+  Status StoreHeld();
+  // Moves a damaged store and its log aside.
+  Status MoveDamagedStoreAside(const std::string& damage);
   // Notes the write-ahead log's file, to see later whether someone removed it.
   void RememberWriteAheadLog();
   void ReopenIfWriteAheadLogWasRemoved();
