@@ -285,22 +285,22 @@ def level_ui():
     dim_star = (0.35, 0.38, 0.5, 1)
     win = {"name": "WinPanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (0, 2200))], "children": [
         {"name": "Shade", "components": [full, image((0.03, 0.07, 0.18, 0.5))]},
-        card("Card", 0.55, (940, 900)),
-        {"name": "Title", "components": [ui_rect((0.5, 0.74), (0.5, 0.74), (0, 0), (1000, 160)), text("LEVEL COMPLETE!", 90, gold)]},
-        {"name": "LevelText", "components": [ui_rect((0.5, 0.69), (0.5, 0.69), (0, 0), (1000, 90)), text("level", 60, (1, 1, 1, 0.85))]},
+        card("Card", 0.47, (940, 900)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 160)), text("LEVEL COMPLETE!", 80, gold)]},
+        {"name": "LevelText", "components": [ui_rect((0.5, 0.61), (0.5, 0.61), (0, 0), (1000, 90)), text("level", 60, (1, 1, 1, 0.85))]},
         # The middle star stands a little higher and larger, as on a podium.
-        {"name": "Star1", "components": [ui_rect((0.5, 0.615), (0.5, 0.615), (-230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
-        {"name": "Star2", "components": [ui_rect((0.5, 0.615), (0.5, 0.615), (0, 30), (240, 240)), text("\u2605", 210, dim_star)]},
-        {"name": "Star3", "components": [ui_rect((0.5, 0.615), (0.5, 0.615), (230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
-        {"name": "PlaceText", "components": [ui_rect((0.5, 0.53), (0.5, 0.53), (0, 0), (1000, 120)), text("", 100, gold)]},
-        {"name": "ScoreText", "components": [ui_rect((0.5, 0.475), (0.5, 0.475), (0, 0), (1000, 90)), text("", 68)]},
-        button("NextLevelButton", ui_rect((0.5, 0.385), (0.5, 0.385), (0, 0), (720, 200)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
+        {"name": "Star1", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (-230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
+        {"name": "Star2", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (0, 30), (240, 240)), text("\u2605", 210, dim_star)]},
+        {"name": "Star3", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
+        {"name": "PlaceText", "components": [ui_rect((0.5, 0.45), (0.5, 0.45), (0, 0), (1000, 120)), text("", 100, gold)]},
+        {"name": "ScoreText", "components": [ui_rect((0.5, 0.395), (0.5, 0.395), (0, 0), (1000, 90)), text("", 68)]},
+        button("NextLevelButton", ui_rect((0.5, 0.305), (0.5, 0.305), (0, 0), (720, 200)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
         # Shown once, when the last level is won for the first time.
         {"name": "AllLevelsBanner", "active": False, "components": [ui_rect((0.5, 0.875), (0.5, 0.875), (0, 0), (980, 260)),
                                                                     image((1, 0.78, 0.12, 0.97), "rounded")],
          "children": [
-            {"name": "Title", "components": [ui_rect((0, 0.5), (1, 1), (0, -10)), text("ALL LEVELS BEATEN!", 84, (0.25, 0.1, 0.02, 1))]},
-            {"name": "Subtitle", "components": [ui_rect((0, 0), (1, 0.5), (0, 20)), text("champion! the tracks start again", 52, (0.25, 0.1, 0.02, 1), False)]},
+            {"name": "Title", "components": [ui_rect((0, 0.5), (1, 1), (0, -10)), text("ALL LEVELS BEATEN!", 76, (0.25, 0.1, 0.02, 1)) | {"outline": False}]},
+            {"name": "Subtitle", "components": [ui_rect((0, 0), (1, 0.5), (0, 20)), text("champion! the tracks start again", 50, (0.25, 0.1, 0.02, 1), False) | {"outline": False}]},
         ]},
     ]}
     lose = {"name": "LosePanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (1400, 0))], "children": [
@@ -313,8 +313,8 @@ def level_ui():
                                         text("watch for the flashing pink sign", 48, (1, 1, 1, 0.8), False)]},
         button("RestartButton", ui_rect((0.5, 0.44), (0.5, 0.44), (0, 0), (720, 200)), "TRY AGAIN", (0.98, 0.5, 0.16, 1), "RestartGame"),
     ]}
-    # High in the sky, clear of the track ahead and its warning signs.
-    stimul = {"name": "StimulText", "components": [ui_rect((0.5, 0.72), (0.5, 0.72), (0, 0), (900, 200)), text("", 120, (1, 0.9, 0.2, 1)),
+    # High in the sky, clear of the track ahead and its warning signs, and above the win card.
+    stimul = {"name": "StimulText", "components": [ui_rect((0.5, 0.76), (0.5, 0.76), (0, 0), (900, 200)), text("", 120, (1, 0.9, 0.2, 1)),
                                                    {"type": "Animator", "controller": "stimulation_text"},
                                                    {"type": "StimulationText", "animations": {"GoodAnimStateClip": "GoodAnim", "PerfectAnimStateClip": "PerfectAnim", "InsaneAnimStateClip": "InsaneAnim"}}]}
     return {"name": "Canvas", "components": [

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/nitro.h"
 #include "game/racer/speed_booster.h"
@@ -27,8 +28,8 @@ void RaceRewards::Start() {
 }
 
 bool RaceRewards::RaceIsOn() {
-  const Observer* hub = Observer::Instance();
-  return hub && !hub->IsLevelCompleted();
+  // Off from the win or the loss on, the developer keys' ones included.
+  return GameStarter::IsGameStarted();
 }
 
 void RaceRewards::Reward(int points) {

@@ -8,7 +8,7 @@
 // Points and cheers for what the player does in a race, through the hub's own signals (the score and the
 // encouragement text): a rival knocked down (more for each further one in a streak, with "Good", "Perfect",
 // "Insane"), a nitro taken, a booster ridden, a wall burst. It sits on the player's trolley, whose trigger
-// contacts tell it what was touched. Nothing counts once the level is won or lost.
+// contacts tell it what was touched. Only the race counts: nothing before the start or after the result.
 class RaceRewards : public sr::Component {
  public:
   static constexpr int kKnockDownPoints = 100;

@@ -18,7 +18,7 @@ namespace {
 
 // The hub, the score, the player's trolley with the rewards, three rivals' channels and touchable track things.
 constexpr const char* kRewards = R"({"entities": [
-  {"name": "Hub", "components": [{"type": "Observer"}]},
+  {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
   {"name": "Score", "components": [{"type": "Text", "text": "0"}, {"type": "ScoreManager", "scoreText": "Score"}]},
   {"name": "Trolley", "components": [{"type": "RaceRewards"}]},
   {"name": "Rival1", "components": [{"type": "StickmanEvents"}]},
@@ -33,10 +33,13 @@ constexpr const char* kRewards = R"({"entities": [
 class RaceRewardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    GameStarter::ResetForNewRun();
     h.LoadScene(kRewards);
     h.Step();
+    Observer::Instance()->OnStartGame.Raise();
     Observer::Instance()->OnGetStimulationText.Subscribe([this](StimulType t) { cheers.push_back(t); }, this);
   }
+  void TearDown() override { GameStarter::ResetForNewRun(); }
   int Score() { return std::stoi(h.Find("Score")->GetComponent<sr::Text>()->text); }
   StickmanEvents& Rival(int i) { return *h.Find("Rival" + std::to_string(i))->GetComponent<StickmanEvents>(); }
   void Touch(const char* thing) {
@@ -86,8 +89,8 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterThe
   }
   EXPECT_TRUE(cheers.empty());
 
-  // The racers coast on after the result: what they touch then changes nothing.
-  Observer::Instance()->CallOnLoseLevel();
+  // The racers coast on after the result, a developer key's too: what they touch then changes nothing.
+  Observer::Instance()->OnWinLevel.Raise();
   const int final = Score();
   Touch("NitroCan");
   Rival(1).OnHitFromBehind.Raise();
