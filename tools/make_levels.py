@@ -270,9 +270,9 @@ def level_ui():
         {"name": "Title", "components": [ui_rect((0.5, 0.79), (0.5, 0.79), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
         {"name": "Subtitle", "components": [ui_rect((0.5, 0.715), (0.5, 0.715), (0, 0), (1000, 120)), text("LEVEL", 72)]},
         # Over the track ahead, clear of the rider in the lower third.
-        button("StartButton", ui_rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 220)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
-        {"name": "HintPill", "components": [ui_rect((0.5, 0.405), (0.5, 0.405), (0, 0), (760, 100)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
-        {"name": "Hint", "components": [ui_rect((0.5, 0.405), (0.5, 0.405), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
+        button("StartButton", ui_rect((0.5, 0.54), (0.5, 0.54), (0, 0), (760, 220)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
+        {"name": "HintPill", "components": [ui_rect((0.5, 0.445), (0.5, 0.445), (0, 0), (920, 100)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
+        {"name": "Hint", "components": [ui_rect((0.5, 0.445), (0.5, 0.445), (0, 0), (1000, 100)), text("tap anywhere \u2022 swipe to change rail", 50, (1, 1, 1, 0.95), False)]},
     ]}
     game_play = {"name": "GamePlay", "active": False, "components": [full], "children": [
         {"name": "ProgressBack", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (900, 56)), image((0.1, 0.12, 0.22, 0.55), "rounded")]},
