@@ -262,12 +262,17 @@ def level_ui():
     full = ui_rect((0, 0), (1, 1))
     gold = (1, 0.82, 0.18, 1)
     main_menu = {"name": "MainMenu", "components": [ui_rect((0, 0), (1, 1), (0, 0))], "children": [
-        card("TitleCard", 0.7, (940, 420)),
-        {"name": "Title", "components": [ui_rect((0.5, 0.73), (0.5, 0.73), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
-        {"name": "Subtitle", "components": [ui_rect((0.5, 0.655), (0.5, 0.655), (0, 0), (1000, 120)), text("LEVEL", 72)]},
-        button("StartButton", ui_rect((0.5, 0.36), (0.5, 0.36), (0, 0), (800, 240)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
-        {"name": "HintPill", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (760, 110)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
-        {"name": "Hint", "components": [ui_rect((0.5, 0.22), (0.5, 0.22), (0, 0), (1000, 100)), text("swipe to change rail", 56, (1, 1, 1, 0.95), False)]},
+        # First, so that everything drawn over it (the start button, the settings gear) takes its own taps: a tap
+        # anywhere else on the title screen starts the race as well. Like the start button it leaves the touch to the
+        # swipe detector too.
+        {"name": "TapToStart", "components": [full, {"type": "Button", "onClick": [{"target": ".", "component": "UIManager", "method": "StartGame"}]}]},
+        card("TitleCard", 0.76, (940, 420)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.79), (0.5, 0.79), (0, 0), (1000, 200)), text("STICKRAIL", 148, gold)]},
+        {"name": "Subtitle", "components": [ui_rect((0.5, 0.715), (0.5, 0.715), (0, 0), (1000, 120)), text("LEVEL", 72)]},
+        # Over the track ahead, clear of the rider in the lower third.
+        button("StartButton", ui_rect((0.5, 0.54), (0.5, 0.54), (0, 0), (760, 220)), "TAP TO PLAY", (0.18, 0.78, 0.32, 1), "StartGame", 96, pulse=True),
+        {"name": "HintPill", "components": [ui_rect((0.5, 0.445), (0.5, 0.445), (0, 0), (920, 100)), image((0.05, 0.08, 0.2, 0.45), "rounded")]},
+        {"name": "Hint", "components": [ui_rect((0.5, 0.445), (0.5, 0.445), (0, 0), (1000, 100)), text("tap anywhere \u2022 swipe to change rail", 50, (1, 1, 1, 0.95), False)]},
     ]}
     game_play = {"name": "GamePlay", "active": False, "components": [full], "children": [
         {"name": "ProgressBack", "components": [ui_rect((0.5, 1), (0.5, 1), (0, -110), (900, 56)), image((0.1, 0.12, 0.22, 0.55), "rounded")]},
@@ -277,20 +282,39 @@ def level_ui():
         {"name": "PlaceSuffix", "components": [ui_rect((0, 1), (0, 1), (310, -230), (140, 120)), text("st", 80, (1, 0.85, 0.1, 1), True, "Left")]},
         {"name": "Score", "components": [ui_rect((1, 1), (1, 1), (-140, -240), (260, 100)), text("0", 64, (1, 1, 1, 0.9))]},
     ]}
+    dim_star = (0.35, 0.38, 0.5, 1)
     win = {"name": "WinPanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (0, 2200))], "children": [
         {"name": "Shade", "components": [full, image((0.03, 0.07, 0.18, 0.5))]},
-        card("Card", 0.55, (940, 860)),
-        {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 200)), text("LEVEL COMPLETE!", 90, gold)]},
-        {"name": "LevelText", "components": [ui_rect((0.5, 0.585), (0.5, 0.585), (0, 0), (1000, 120)), text("level", 80)]},
-        button("NextLevelButton", ui_rect((0.5, 0.45), (0.5, 0.45), (0, 0), (720, 220)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
+        card("Card", 0.47, (940, 900)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 160)), text("LEVEL COMPLETE!", 80, gold)]},
+        {"name": "LevelText", "components": [ui_rect((0.5, 0.61), (0.5, 0.61), (0, 0), (1000, 90)), text("level", 60, (1, 1, 1, 0.85))]},
+        # The middle star stands a little higher and larger, as on a podium.
+        {"name": "Star1", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (-230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
+        {"name": "Star2", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (0, 30), (240, 240)), text("\u2605", 210, dim_star)]},
+        {"name": "Star3", "components": [ui_rect((0.5, 0.535), (0.5, 0.535), (230, 0), (200, 200)), text("\u2605", 170, dim_star)]},
+        {"name": "PlaceText", "components": [ui_rect((0.5, 0.45), (0.5, 0.45), (0, 0), (1000, 120)), text("", 100, gold)]},
+        {"name": "ScoreText", "components": [ui_rect((0.5, 0.395), (0.5, 0.395), (0, 0), (1000, 90)), text("", 68)]},
+        button("NextLevelButton", ui_rect((0.5, 0.305), (0.5, 0.305), (0, 0), (720, 200)), "NEXT LEVEL", (0.18, 0.78, 0.32, 1), "LoadNextLevel"),
+        # Shown once, when the last level is won for the first time.
+        {"name": "AllLevelsBanner", "active": False, "components": [ui_rect((0.5, 0.875), (0.5, 0.875), (0, 0), (980, 260)),
+                                                                    image((1, 0.78, 0.12, 0.97), "rounded")],
+         "children": [
+            {"name": "Title", "components": [ui_rect((0, 0.5), (1, 1), (0, -10)), text("ALL LEVELS BEATEN!", 76, (0.25, 0.1, 0.02, 1)) | {"outline": False}]},
+            {"name": "Subtitle", "components": [ui_rect((0, 0), (1, 0.5), (0, 20)), text("champion! the tracks start again", 50, (0.25, 0.1, 0.02, 1), False) | {"outline": False}]},
+        ]},
     ]}
     lose = {"name": "LosePanel", "active": False, "components": [ui_rect((0, 0), (1, 1), (1400, 0))], "children": [
         {"name": "Shade", "components": [full, image((0.2, 0.04, 0.06, 0.5))]},
-        card("Card", 0.53, (940, 700), (0.22, 0.08, 0.12, 0.97)),
-        {"name": "Title", "components": [ui_rect((0.5, 0.62), (0.5, 0.62), (0, 0), (1000, 200)), text("YOU FELL!", 130, (1, 0.42, 0.36, 1))]},
-        button("RestartButton", ui_rect((0.5, 0.47), (0.5, 0.47), (0, 0), (720, 220)), "TRY AGAIN", (0.98, 0.5, 0.16, 1), "RestartGame"),
+        card("Card", 0.53, (940, 720), (0.22, 0.08, 0.12, 0.97)),
+        {"name": "Title", "components": [ui_rect((0.5, 0.64), (0.5, 0.64), (0, 0), (1000, 200)), text("YOU FELL!", 130, (1, 0.42, 0.36, 1))]},
+        # The one way a ride ends short of the finish: the rail ran out under the trolley.
+        {"name": "Reason", "components": [ui_rect((0.5, 0.575), (0.5, 0.575), (0, 0), (1000, 90)), text("Your rail ran out", 68)]},
+        {"name": "Hint", "components": [ui_rect((0.5, 0.53), (0.5, 0.53), (0, 0), (1000, 80)),
+                                        text("watch for the flashing pink sign", 48, (1, 1, 1, 0.8), False)]},
+        button("RestartButton", ui_rect((0.5, 0.44), (0.5, 0.44), (0, 0), (720, 200)), "TRY AGAIN", (0.98, 0.5, 0.16, 1), "RestartGame"),
     ]}
-    stimul = {"name": "StimulText", "components": [ui_rect((0.5, 0.6), (0.5, 0.6), (0, 0), (900, 200)), text("", 120, (1, 0.9, 0.2, 1)),
+    # High in the sky, clear of the track ahead and its warning signs, and above the win card.
+    stimul = {"name": "StimulText", "components": [ui_rect((0.5, 0.76), (0.5, 0.76), (0, 0), (900, 200)), text("", 120, (1, 0.9, 0.2, 1)),
                                                    {"type": "Animator", "controller": "stimulation_text"},
                                                    {"type": "StimulationText", "animations": {"GoodAnimStateClip": "GoodAnim", "PerfectAnimStateClip": "PerfectAnim", "InsaneAnimStateClip": "InsaneAnim"}}]}
     return {"name": "Canvas", "components": [
@@ -302,6 +326,9 @@ def level_ui():
         {"type": "ScoreManager", "scoreText": "GamePlay/Score"},
         # On the always-active canvas: a caption component on the hidden win panel would miss the level-loaded signal.
         {"type": "EndPanelLevelText", "levelText": "WinPanel/LevelText"},
+        {"type": "RaceResultPanel", "placeText": "WinPanel/PlaceText", "scoreText": "WinPanel/ScoreText",
+         "stars": ["WinPanel/Star1", "WinPanel/Star2", "WinPanel/Star3"], "litStarColor": list(gold), "unlitStarColor": list(dim_star)},
+        {"type": "ProgressKeeper", "celebration": "WinPanel/AllLevelsBanner"},
     ], "children": [main_menu, game_play, win, lose, stimul,
                     # Last, so that it draws over the panels above and its buttons take the touches first.
                     {"prefab": "pause_menu", "name": "PauseMenu"}]}
@@ -319,8 +346,10 @@ def camera_rig():
             {"name": "Firework", "active": False, "position": [0, 5, 18], "components": [{"type": "ParticleSystem", "effect": "firework", "playOnAwake": True}]},
             {"name": "Warp", "position": [0, 0, 7], "components": [{"type": "ParticleSystem", "effect": "warp", "playOnAwake": False}]},
         ]}
-    return {"name": "Camera", "position": [0, 6, -10], "components": [
-        {"type": "VirtualCamera", "offset": [0, 4.2, -8.0], "damping": 0.15, "fieldOfView": 40},
+    # High and far back, looking down the track: the rider sits in the lower third, the own rail shows ahead over
+    # its head, and at the rider's depth the view is wide enough for the racers on the neighbouring rails.
+    return {"name": "Camera", "position": [0, 11, -25], "components": [
+        {"type": "VirtualCamera", "offset": [0, 11.0, -25.0], "damping": 0.15, "fieldOfView": 40},
         {"type": "CameraController"}], "children": [effects]}
 
 

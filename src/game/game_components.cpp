@@ -10,10 +10,13 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/core/progress_keeper.h"
 #include "game/hud/end_panel_level_text.h"
 #include "game/hud/player_ui.h"
 #include "game/hud/position_system.h"
 #include "game/hud/progress_bar_manager.h"
+#include "game/hud/race_result_panel.h"
+#include "game/hud/race_rewards.h"
 #include "game/hud/score_manager.h"
 #include "game/input/swipe_detector.h"
 #include "game/input/swipe_logger.h"
@@ -76,10 +79,13 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<LevelManager>("LevelManager");
   registry.RegisterComponent<Observer>("Observer");
   registry.RegisterComponent<PlayerManager>("PlayerManager");
+  registry.RegisterComponent<ProgressKeeper>("ProgressKeeper");
   registry.RegisterComponent<EndPanelLevelText>("EndPanelLevelText");
   registry.RegisterComponent<PlayerUI>("PlayerUI");
   registry.RegisterComponent<PositionSystem>("PositionSystem");
   registry.RegisterComponent<ProgressBarManager>("ProgressBarManager");
+  registry.RegisterComponent<RaceResultPanel>("RaceResultPanel");
+  registry.RegisterComponent<RaceRewards>("RaceRewards");
   registry.RegisterComponent<ScoreManager>("ScoreManager");
   registry.RegisterComponent<SwipeDetector>("SwipeDetector");
   registry.RegisterComponent<SwipeLogger>("SwipeLogger");

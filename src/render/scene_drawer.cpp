@@ -300,6 +300,20 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
       case MeshKind::BufferStop:
         world.Draw(meshes_->BufferStop(), glm::scale(UprightPoseOf(e), look->DrawnSize()), look->paint);
         break;
+      case MeshKind::WarningSign: {
+        // A hard blink, seen from far: the board bright and haloed half the time, dim the other half, and
+        // two lamps on top flashing in turn.
+        const bool lit = std::fmod(time * 2.0f, 1.0f) < 0.5f;
+        const float shade = lit ? 1.0f : 0.5f;
+        const glm::vec3 size = look->DrawnSize();
+        world.Draw(meshes_->WarningSign(), glm::scale(UprightPoseOf(e), size), look->paint * glm::vec4(shade, shade, shade, 1.0f));
+        const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.0f, -0.3f);
+        if (lit) world.DrawParticle(at, 6.5f * size.x, {1.0f, 0.2f, 0.75f, 0.35f}, ParticleBlend::Additive);
+        const glm::vec3 lamp(1.8f * size.x, 1.45f * size.y, 0.0f);
+        world.DrawParticle(at + (lit ? lamp : lamp * glm::vec3(-1.0f, 1.0f, 1.0f)), 1.8f * size.x, {1.0f, 0.9f, 1.0f, 0.9f},
+                           ParticleBlend::Additive);
+        break;
+      }
       // Racers and their parts are drawn with their racer; None is not seen.
       case MeshKind::Racer:
       case MeshKind::Trolley:

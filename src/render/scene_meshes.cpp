@@ -99,6 +99,25 @@ MeshData BuildBufferStop() {
   return b.Take();
 }
 
+MeshData BuildWarningSign() {
+  // Hot pink, a colour no racer wears, with hazard bands and an exclamation mark; the face toward the
+  // oncoming racers is -z.
+  MeshBuilder b;
+  const glm::vec4 pink(1.0f, 0.1f, 0.68f, 1.0f);
+  const float halfWidth = 2.0f, halfHeight = 1.3f, front = -0.09f;
+  for (const float x : {-1.5f, 1.5f}) b.AddBox({0.18f, 6.0f - halfHeight, 0.18f}, kDarkSteel, PlaceAt({x, -(6.0f + halfHeight) * 0.5f, 0.05f}));
+  b.AddBox({2.0f * halfWidth + 0.2f, 2.0f * halfHeight + 0.2f, 0.1f}, kInk, PlaceAt({0.0f, 0.0f, 0.06f}));
+  b.AddBox({2.0f * halfWidth, 2.0f * halfHeight, 0.14f}, pink);
+  for (const float y : {-halfHeight + 0.2f, halfHeight - 0.2f})
+    for (int i = 0; i < 8; i += 2) {
+      const float x = -halfWidth + 0.25f + 0.5f * static_cast<float>(i) + (y > 0.0f ? 0.5f : 0.0f);
+      b.AddBox({0.5f, 0.4f, 0.02f}, kWhite, PlaceAt({x, y, front}));
+    }
+  b.AddBox({0.34f, 0.95f, 0.02f}, kWhite, PlaceAt({0.0f, 0.18f, front}));
+  b.AddBox({0.34f, 0.3f, 0.02f}, kWhite, PlaceAt({0.0f, -0.55f, front}));
+  return b.Take();
+}
+
 }  // namespace
 
 glm::mat4 PlaceAt(const glm::vec3& at, const glm::vec3& scale) {
@@ -178,7 +197,8 @@ SceneMeshes::SceneMeshes()
       nitroCan_(BuildNitroCan()),
       chevrons_(BuildChevrons()),
       finishArch_(BuildFinishArch()),
-      bufferStop_(BuildBufferStop()) {}
+      bufferStop_(BuildBufferStop()),
+      warningSign_(BuildWarningSign()) {}
 
 const Mesh& SceneMeshes::Rider(std::string_view pose, RiderPart part) const {
   const std::size_t i = pose == "Teeter" ? 1 : pose == "RaiseHands" ? 2 : pose == "Die" ? 3 : 0;

@@ -28,6 +28,7 @@ class SceneMeshes {
   const Mesh& Chevrons() const { return chevrons_; }
   const Mesh& FinishArch() const { return finishArch_; }
   const Mesh& BufferStop() const { return bufferStop_; }
+  const Mesh& WarningSign() const { return warningSign_; }
 
   static MeshData BuildRider(std::string_view pose, RiderPart part = RiderPart::Body);
 
@@ -44,6 +45,7 @@ class SceneMeshes {
   Mesh chevrons_;
   Mesh finishArch_;
   Mesh bufferStop_;
+  Mesh warningSign_;
 };
 
 // A translation with an optional scale; the drawers place most things this way.

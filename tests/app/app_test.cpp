@@ -167,10 +167,12 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
   const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
                         {"0.5 key S\n0.7 key A\n", "won"}};
   auto dir = TempDir();
+  int run_index = 0;
   for (const Case& c : cases) {
     std::ofstream(dir / "keys.txt") << c.keys << "1.0 quit\n";
+    // A data folder each: a win keeps the next level, and the next case must start on level 1 again.
     auto run = RunGame("--headless --dev --scene 1 --script " + (dir / "keys.txt").string() + " --data-dir " +
-                       (dir / "d").string());
+                       (dir / ("d" + std::to_string(run_index++))).string());
     EXPECT_EQ(run.status, 0) << c.keys;
     EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos) << c.keys << run.out;
   }

@@ -69,6 +69,8 @@ RunReport ReadRunReport(const std::vector<LogLine>& lines) {
   static const std::map<std::string, std::string> kTriggers = {{"OnStartGame trigerred", "level_started"},
                                                                {"OnWinLevel trigerred", "level_complete"}};
   static const std::string kStored = "Setted active level prefs to currentlevel = ";
+  // A win keeps the next level at once, so that closing the game on the win panel loses nothing.
+  static const std::string kKeptAtWin = " won; level ";
   RunReport report;
   bool reporting = true;  // the bridge stops subscribing once every level is finished
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -84,6 +86,10 @@ RunReport ReadRunReport(const std::vector<LogLine>& lines) {
     if (auto at = line.text.find(kStored); at != std::string::npos) {
       int played = std::stoi(line.text.substr(at + kStored.size()));
       report.levelsStored.push_back(played + 1 > kLevels ? 1 : played + 1);
+      if (laterFrameFollows) report.surelyStored = static_cast<int>(report.levelsStored.size());
+    }
+    if (auto at = line.text.find(kKeptAtWin); line.text.starts_with("Level ") && at != std::string::npos) {
+      report.levelsStored.push_back(std::stoi(line.text.substr(at + kKeptAtWin.size())));
       if (laterFrameFollows) report.surelyStored = static_cast<int>(report.levelsStored.size());
     }
   }

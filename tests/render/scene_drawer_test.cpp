@@ -135,7 +135,7 @@ TEST_F(SceneDrawerTest, DrawsWhatTheAppearanceSaysWhateverTheNameOrTag) {
   h_.Step();
   EXPECT_EQ(Draw(), nothing);
   // ...and an entity of any name draws the mesh its Appearance names; None stays unseen.
-  for (const char* mesh : {"FinishArch", "BufferStop", "NitroCan", "Chevrons", "Brick", "Wall", "Racer"}) {
+  for (const char* mesh : {"FinishArch", "BufferStop", "WarningSign", "NitroCan", "Chevrons", "Brick", "Wall", "Racer"}) {
     h_.LoadScene(std::string(R"({"entities": [{"name": "Thing", "position": [0, 1, 10],
       "components": [{"type": "Appearance", "mesh": ")") + mesh + R"("}]}]})");
     h_.Step();

@@ -42,15 +42,7 @@ void LevelManager::UpdateCurrentLevel() {
   sr::Log::Info("UpdateActiveLevel");
   sr::Log::Info("<color=red> Setted active level prefs to currentlevel = " + std::to_string(currentLevel) +
                 " </color>");
-  ++currentLevel;
-  CheckFinishedGame();
-  if (sr::PrefsStore* prefs = GetEngine().Prefs()) prefs->SetInt(GameConstants::PrefsCurrentLevel, currentLevel);
-}
-
-void LevelManager::CheckFinishedGame() {
-  if (currentLevel <= maxLevelCount) return;
-  currentLevel = 1;
-  if (sr::PrefsStore* prefs = GetEngine().Prefs()) prefs->SetInt(GameConstants::PrefsFinished, 1);
+  currentLevel = StoreLevelAfter(GetEngine().Prefs(), currentLevel, maxLevelCount);
 }
 
 void LevelManager::RestartLevel() {

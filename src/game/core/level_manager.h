@@ -16,6 +16,7 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void OnDestroy() override;
 
   int CurrentLevel() const { return currentLevel; }
+  int LevelCount() const { return maxLevelCount; }
   // Developer command: forget the stored level.
   void CleanPrefs();
 
@@ -25,7 +26,6 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void SubscribeToNecessaryEvets();
   void LoadNextLevel();
   void UpdateCurrentLevel();
-  void CheckFinishedGame();
   void RestartLevel();
 
   int currentLevel = 1;

@@ -14,3 +14,14 @@ int StoredLevel(const sr::PrefsStore* prefs, int levelCount) {
                    "; playing level 1");
   return 1;
 }
+
+int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount) {
+  int next = level + 1;
+  const bool wrapped = next > levelCount;
+  if (wrapped) next = 1;
+  if (prefs) {
+    if (wrapped) prefs->SetInt(GameConstants::PrefsFinished, 1);
+    prefs->SetInt(GameConstants::PrefsCurrentLevel, next);
+  }
+  return next;
+}

@@ -60,6 +60,20 @@ class PauseMenuTest : public ::testing::Test {
   std::unique_ptr<sr::PrefsStore> prefs_;
 };
 
+TEST_F(PauseMenuTest, ATapAnywhereOnTheTitleStartsTheRace) {
+  // Over the rider low on the screen: the title screen starts wherever it is tapped.
+  h.Tap({540, 350});
+  EXPECT_EQ(LinesWith("OnStartGame trigerred"), 1);
+}
+
+TEST_F(PauseMenuTest, TheGearOnTheTitleOpensTheSettingsAndStartsNothing) {
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  EXPECT_TRUE(Shown("Settings"));
+  EXPECT_EQ(LinesWith("OnStartGame trigerred"), 0);
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+  EXPECT_EQ(LinesWith("OnStartGame trigerred"), 0);
+}
+
 TEST_F(PauseMenuTest, ThePauseButtonStopsTheRaceADragChangesNoRailAndResumeCountsDown) {
   EXPECT_FALSE(Shown("PauseButton")) << "no pause on the title screen";
   StartRace();

@@ -99,6 +99,33 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   EXPECT_TRUE(completed) << dump;
 }
 
+TEST_F(ScriptedRuns, AGameClosedOnTheWinPanelOpensOnTheNextLevel) {
+  // Where the pilot wins level 1, from a throwaway run of the same deterministic race.
+  Game("--headless --autoplay --seconds 120 --log '" + Log().string() + "'");
+  double wonAt = -1;
+  std::ifstream in(Log());
+  for (std::string line; std::getline(in, line) && wonAt < 0;) {
+    nlohmann::json record = nlohmann::json::parse(line);
+    if (record.value("text", "") == "OnWinLevel trigerred") wonAt = record.value("t", -1.0);
+  }
+  ASSERT_GT(wonAt, 0) << "the pilot did not win level 1";
+  std::filesystem::remove_all(dir_ / "data");
+
+  // The same race, ended on the win panel before the pilot can press NEXT LEVEL.
+  std::string out = Game("--headless --autoplay --seconds " + std::to_string(wonAt + 0.3));
+  EXPECT_NE(out.find("scene 1 level 1 won"), std::string::npos) << out;
+  out = Play("start_only.txt", "--seconds 3");
+  EXPECT_NE(out.find("scene 2 level 2 running"), std::string::npos) << out;
+  bool startedLevel2 = false;
+  std::string dump = Game("--analytics-dump");
+  size_t from = 0;
+  for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
+    nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
+    startedLevel2 = startedLevel2 || (event.value("event", "") == "level_started" && event.value("level", 0) == 2);
+  }
+  EXPECT_TRUE(startedLevel2) << dump;
+}
+
 TEST_F(ScriptedRuns, APauseStopsTheRaceAndNothingDoneDuringItReachesTheRace) {
   std::string out = Play("pause_and_drag.txt");
   EXPECT_TRUE(InOrder({"OnStartGame trigerred", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1",

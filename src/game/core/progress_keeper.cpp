@@ -1,0 +1,35 @@
+#include "game/core/progress_keeper.h"
+
+#include <string>
+
+#include "game/core/game_constants.h"
+#include "game/core/level_manager.h"
+#include "game/core/observer.h"
+#include "game/core/stored_level.h"
+#include "log/log.h"
+#include "prefs/prefs_store.h"
+#include "scene/engine.h"
+#include "scene/field_codecs.h"
+
+void ProgressKeeper::OnEnable() {
+  if (Observer* hub = Observer::Instance()) hub->OnWinLevel.Subscribe(this, &ProgressKeeper::KeepWin);
+}
+
+void ProgressKeeper::KeepWin() {
+  const LevelManager* levels = LevelManager::Instance();
+  if (!levels) return;
+  sr::PrefsStore* prefs = GetEngine().Prefs();
+  // Read before storing: storing past the last level is what marks the game finished.
+  const bool firstTimeThroughAll =
+      levels->CurrentLevel() == levels->LevelCount() && !(prefs && prefs->HasKey(GameConstants::PrefsFinished));
+  // From the level manager's number, which changes only on NEXT LEVEL: a second win signal stores the same.
+  const int next = StoreLevelAfter(prefs, levels->CurrentLevel(), levels->LevelCount());
+  sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " + std::to_string(next) +
+                " is next");
+  if (!firstTimeThroughAll) return;
+  sr::Log::Info("Every level won!");
+  if (sr::Entity* banner = celebration.Get()) banner->SetActive(true);
+  if (Observer* hub = Observer::Instance()) hub->OnGetStimulationText.Raise(StimulType::Insane);
+}
+
+void ProgressKeeper::Reflect(sr::TypeBuilder<ProgressKeeper>& b) { b.Field("celebration", &ProgressKeeper::celebration); }

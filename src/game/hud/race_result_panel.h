@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/reflection.h"
+#include "ui/text.h"
+
+// The win panel's reward: the place the player finished in (worth points through the hub's score signal, and
+// an "Insane" cheer for first), the race's score with them, and up to three stars by place.
+class RaceResultPanel : public sr::Component {
+ public:
+  // Points for finishing 1st, 2nd, 3rd; any later place gets the last.
+  static constexpr int kPlacePoints[] = {500, 300, 150, 50};
+
+  sr::Ref<sr::Text> placeText;
+  sr::Ref<sr::Text> scoreText;
+  // Lit from the first, one fewer for each place after the first; a 4th place earns none.
+  std::vector<sr::Ref<sr::Text>> stars;
+  glm::vec4 litStarColor{1.0f, 0.82f, 0.18f, 1.0f};
+  glm::vec4 unlitStarColor{0.35f, 0.38f, 0.5f, 1.0f};
+
+  void OnEnable() override;
+
+  static int PointsForPlace(int place);
+  static int StarsForPlace(int place);
+
+  static void Reflect(sr::TypeBuilder<RaceResultPanel>& b);
+
+ private:
+  void ShowResult();
+};

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_session.h"
+#include "game/core/game_starter.h"
+#include "game/core/level_manager.h"
+#include "game/core/observer.h"
+#include "game/hud/race_result_panel.h"
+#include "prefs/prefs_store.h"
+#include "scene/entity.h"
+#include "ui/text.h"
+
+// What a win shows and keeps: the win panel's place, score and stars, the level stored at once whatever the
+// player does after it, and the one celebration of the first time through every level.
+namespace {
+
+class WinAndProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameStarter::ResetForNewRun();
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+  }
+  void TearDown() override {
+    GameStarter::ResetForNewRun();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  void Store(const std::string& json) { std::ofstream(dataDir_ / "prefs.json") << json; }
+  sr::PrefsStore Stored() { return sr::PrefsStore(dataDir_ / "prefs.json", nullptr); }
+
+  // A headless session from `scene` (0 boots as the game does), a few frames in.
+  std::unique_ptr<sr::GameSession> Open(int scene) {
+    GameStarter::ResetForNewRun();
+    sr::CommandLine o;
+    o.headless = true;
+    o.quiet = true;
+    o.scene = scene;
+    o.seconds = 30.0;
+    o.dataDir = dataDir_.string();
+    auto session = std::make_unique<sr::GameSession>(o);
+    std::string error;
+    EXPECT_TRUE(session->Start(error)) << error;
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(session->Frame(1.0f / 60.0f, error)) << error;
+    return session;
+  }
+  static sr::Entity* Find(sr::GameSession& s, const std::string& path) { return s.GetEngine().ActiveScene()->Find(path); }
+  static bool Shown(sr::GameSession& s, const std::string& path) {
+    sr::Entity* e = Find(s, path);
+    return e && e->ActiveInHierarchy();
+  }
+
+  std::filesystem::path dataDir_ = std::filesystem::temp_directory_path() /
+                                   ("stickrail-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+};
+
+TEST_F(WinAndProgressTest, AWinIsKeptAtOnceAndTheNextStartOpensTheNextLevel) {
+  {
+    auto session = Open(1);
+    Observer::Instance()->CallOnWinLevel();
+    // A second win signal (the developer key) keeps the same level, not the one after.
+    Observer::Instance()->OnWinLevel.Raise();
+    EXPECT_EQ(Stored().GetInt("currentLevel"), 2);
+    EXPECT_FALSE(Stored().HasKey("Finished"));
+    // The level being played stays level 1 until NEXT LEVEL: the analytics report its completion as 2.
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 1);
+  }
+  // Closed on the win panel and started again: the boot opens level 2 with its title.
+  auto session = Open(0);
+  EXPECT_NE(session->EndLine().find("scene 2 level 2 "), std::string::npos) << session->EndLine();
+  EXPECT_EQ(Find(*session, "Canvas/MainMenu/Subtitle")->GetComponent<sr::Text>()->text, "LEVEL 2");
+}
+
+TEST_F(WinAndProgressTest, TheFirstWinOfTheLastLevelCelebratesOnceAndTheLevelsStartAgain) {
+  auto levels = Open(1);
+  const int last = LevelManager::Instance()->LevelCount();
+  levels.reset();
+
+  Store("{\"currentLevel\": " + std::to_string(last) + "}");
+  auto first = Open(last);
+  EXPECT_FALSE(Shown(*first, "Canvas/WinPanel/AllLevelsBanner"));
+  Observer::Instance()->CallOnWinLevel();
+  EXPECT_TRUE(Shown(*first, "Canvas/WinPanel/AllLevelsBanner"));
+  EXPECT_EQ(Stored().GetInt("currentLevel"), 1);
+  EXPECT_TRUE(Stored().HasKey("Finished"));
+  first.reset();
+
+  // The second time round the last level is an ordinary win.
+  Store("{\"currentLevel\": " + std::to_string(last) + ", \"Finished\": 1}");
+  auto again = Open(last);
+  Observer::Instance()->CallOnWinLevel();
+  EXPECT_FALSE(Shown(*again, "Canvas/WinPanel/AllLevelsBanner"));
+  EXPECT_EQ(Stored().GetInt("currentLevel"), 1);
+}
+
+TEST_F(WinAndProgressTest, TheWinPanelShowsThePlaceItsPointsTheScoreAndStars) {
+  auto session = Open(1);
+  Observer::Instance()->OnAddingScore.Raise(40);
+  Observer::Instance()->CallOnWinLevel();
+  // Standing still at the start, the player is behind the rivals ahead of it.
+  const std::string placeText = Find(*session, "Canvas/WinPanel/PlaceText")->GetComponent<sr::Text>()->text;
+  const int finished = std::stoi(placeText);
+  ASSERT_GE(finished, 1) << placeText;
+  EXPECT_NE(placeText.find(" PLACE"), std::string::npos);
+  const int points = RaceResultPanel::PointsForPlace(finished);
+  EXPECT_EQ(Find(*session, "Canvas/WinPanel/ScoreText")->GetComponent<sr::Text>()->text, "SCORE " + std::to_string(40 + points));
+  EXPECT_EQ(Find(*session, "Canvas/GamePlay/Score")->GetComponent<sr::Text>()->text, std::to_string(40 + points));
+  int lit = 0;
+  for (const char* star : {"Star1", "Star2", "Star3"}) {
+    const glm::vec4 colour = Find(*session, std::string("Canvas/WinPanel/") + star)->GetComponent<sr::Text>()->color;
+    lit += colour.r > 0.9f ? 1 : 0;
+  }
+  EXPECT_EQ(lit, std::max(0, 4 - finished));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "game/hud/race_rewards.h"
+#include "physics/box_collider.h"
+#include "game/racer/stickman_events.h"
+#include "support/scene_harness.h"
+#include "ui/text.h"
+
+namespace {
+
+// The hub, the score, the player's trolley with the rewards, three rivals' channels and touchable track things.
+constexpr const char* kRewards = R"({"entities": [
+  {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
+  {"name": "Score", "components": [{"type": "Text", "text": "0"}, {"type": "ScoreManager", "scoreText": "Score"}]},
+  {"name": "Trolley", "components": [{"type": "RaceRewards"}]},
+  {"name": "Rival1", "components": [{"type": "StickmanEvents"}]},
+  {"name": "Rival2", "components": [{"type": "StickmanEvents"}]},
+  {"name": "Rival3", "components": [{"type": "StickmanEvents"}]},
+  {"name": "NitroCan", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Nitro"}]},
+  {"name": "Booster", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "SpeedBooster"}]},
+  {"name": "BrickWall", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Wall"}]},
+  {"name": "Finish", "components": [{"type": "BoxCollider", "isTrigger": true}]}
+]})";
+
+class RaceRewardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameStarter::ResetForNewRun();
+    h.LoadScene(kRewards);
+    h.Step();
+    Observer::Instance()->OnStartGame.Raise();
+    Observer::Instance()->OnGetStimulationText.Subscribe([this](StimulType t) { cheers.push_back(t); }, this);
+  }
+  void TearDown() override { GameStarter::ResetForNewRun(); }
+  int Score() { return std::stoi(h.Find("Score")->GetComponent<sr::Text>()->text); }
+  StickmanEvents& Rival(int i) { return *h.Find("Rival" + std::to_string(i))->GetComponent<StickmanEvents>(); }
+  void Touch(const char* thing) {
+    h.Find("Trolley")->GetComponent<RaceRewards>()->OnTriggerEnter(*h.Find(thing)->GetComponent<sr::BoxCollider>());
+  }
+
+  sr::test::SceneHarness h;
+  std::vector<StimulType> cheers;
+};
+
+TEST_F(RaceRewardsTest, KnockDownsScoreOncePerRivalAndAStreakCheersLouder) {
+  Rival(1).OnHitFromBehind.Raise();
+  EXPECT_EQ(Score(), RaceRewards::kKnockDownPoints);
+  // Hitting the same rival again while it goes down is no second knock-down.
+  Rival(1).OnHitFromSide.Raise();
+  EXPECT_EQ(Score(), RaceRewards::kKnockDownPoints);
+  h.RunFor(1.0);
+  Rival(2).OnHitFromSide.Raise();
+  EXPECT_EQ(Score(), 2 * RaceRewards::kKnockDownPoints + RaceRewards::kStreakBonusPoints);
+  h.RunFor(RaceRewards::kStreakSeconds + 0.5);
+  Rival(3).OnHitFromBehind.Raise();  // the streak has lapsed
+  EXPECT_EQ(Score(), 3 * RaceRewards::kKnockDownPoints + RaceRewards::kStreakBonusPoints);
+  EXPECT_EQ(cheers, (std::vector<StimulType>{StimulType::Good, StimulType::Perfect, StimulType::Good}));
+}
+
+TEST_F(RaceRewardsTest, ThreeKnockDownsInAStreakAreInsane) {
+  for (int i = 1; i <= 3; ++i) {
+    Rival(i).OnHitFromBehind.Raise();
+    h.RunFor(0.5);
+  }
+  EXPECT_EQ(cheers, (std::vector<StimulType>{StimulType::Good, StimulType::Perfect, StimulType::Insane}));
+  EXPECT_EQ(Score(), 3 * RaceRewards::kKnockDownPoints + 3 * RaceRewards::kStreakBonusPoints);
+}
+
+TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterTheLevelEnds) {
+  const struct {
+    const char* thing;
+    int points;
+  } cases[] = {{"NitroCan", RaceRewards::kNitroPoints},
+               {"Booster", RaceRewards::kBoosterPoints},
+               {"BrickWall", RaceRewards::kWallPoints},
+               {"Finish", 0}};
+  for (const auto& c : cases) {
+    const int before = Score();
+    Touch(c.thing);
+    EXPECT_EQ(Score() - before, c.points) << c.thing;
+  }
+  EXPECT_TRUE(cheers.empty());
+
+  // The racers coast on after the result, a developer key's too: what they touch then changes nothing.
+  Observer::Instance()->OnWinLevel.Raise();
+  const int final = Score();
+  Touch("NitroCan");
+  Rival(1).OnHitFromBehind.Raise();
+  EXPECT_EQ(Score(), final);
+  EXPECT_TRUE(cheers.empty());
+}
+
+// A real level raced by the autoplay pilot until it rams a rival.
+TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText) {
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("stickrail-rewards-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  bool knocked = false;
+  // The first levels in which the pilot rams someone; the layouts decide which.
+  for (int level = 1; level <= 3 && !knocked; ++level) {
+    GameStarter::ResetForNewRun();
+    std::filesystem::remove_all(dataDir);
+    sr::CommandLine o;
+    o.headless = true;
+    o.quiet = true;
+    o.autoplay = true;
+    o.scene = level;
+    o.seconds = 90.0;
+    o.dataDir = dataDir.string();
+    sr::GameSession session(o);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    auto log = std::make_shared<sr::CaptureSink>();
+    session.GetEngine().GetLog().AddSink(log);
+    auto hudScore = [&] {
+      sr::Scene* scene = session.GetEngine().ActiveScene();
+      sr::Entity* score = scene ? scene->Find("Canvas/GamePlay/Score") : nullptr;
+      return score ? std::stoi(score->GetComponent<sr::Text>()->text) : -1;
+    };
+    while (!session.Done() && session.Result() == "running") {
+      const int before = hudScore();
+      const size_t seen = log->records.size();
+      ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+      const int hit = std::max(log->IndexOf("OnHitFromBehind Triggered!", static_cast<int>(seen)),
+                               log->IndexOf("OnHitFromSide Triggered!", static_cast<int>(seen)));
+      if (hit < 0) continue;
+      knocked = true;
+      EXPECT_GE(hudScore(), before + RaceRewards::kKnockDownPoints) << "level " << level;
+      EXPECT_GT(log->IndexOf("OnAddingScore trigerred", hit), hit);
+      EXPECT_GT(log->IndexOf("OnGetStimulationText triggered", hit), hit);
+      sr::Entity* cheer = session.GetEngine().ActiveScene()->Find("Canvas/StimulText");
+      ASSERT_NE(cheer, nullptr);
+      EXPECT_EQ(cheer->GetComponent<sr::Text>()->text, "Good");
+      break;
+    }
+    session.GetEngine().GetLog().RemoveSink(log.get());
+  }
+  GameStarter::ResetForNewRun();
+  std::filesystem::remove_all(dataDir);
+  EXPECT_TRUE(knocked) << "the pilot rammed no rival in the first levels";
+}
+
+}  // namespace
