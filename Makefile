@@ -1,5 +1,5 @@
 # The two commands of the README are `make play` and `make test`; both install what is missing first.
-.PHONY: setup build play test asan-test bench fuzz soak clean
+.PHONY: setup build play test asan-test bench fuzz soak clean web serve-web web-test
 
 JOBS ?= $(shell nproc)
 
@@ -36,6 +36,21 @@ soak: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@bash tools/soak.sh
+
+# The game as a web page (build-web/site); serve-web serves it on WEB_HOST:WEB_PORT.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+
+web:
+	@bash tools/setup_web.sh
+	@JOBS=$(JOBS) bash tools/web/make_site.sh
+
+serve-web: web
+	@echo "web: http://$(WEB_HOST):$(WEB_PORT)/"
+	@cd build-web/site && python3 -m http.server --bind $(WEB_HOST) $(WEB_PORT)
+
+web-test: web
+	@bash tools/web/browser_test.sh
 
 clean:
 	@rm -rf build build-debug build-asan build-fuzz

@@ -10,7 +10,10 @@ DEPS="$WEB/deps"
 JOBS="${JOBS:-4}"
 # Debian's emscripten needs Debian's node modules; the machine's node may be another one.
 export NODE_PATH=/usr/share/nodejs
-mkdir -p "$DEPS/include" "$DEPS/lib"
+mkdir -p "$DEPS/include" "$DEPS/lib" "$DEPS/host-include"
+
+# Debian's header-only libraries, by themselves: the emscripten sysroot must not see the rest of /usr/include.
+for h in glm nlohmann stb; do ln -sfn "/usr/include/$h" "$DEPS/host-include/$h"; done
 
 one_dir() {  # the single unpacked folder matching a glob
   local found=("$SRC"/$1/)
