@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/game_session.h"
+#include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
 #include "os/url_opener.h"
 #include "render/font.h"
@@ -31,6 +32,9 @@ EM_JS(void, ShowFailure, (const char* text), {
 });
 EM_JS(void, NoteFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, ShowLevel, (int level), {
+  document.title = 'Stickrail \u00b7 Level ' + level;
 });
 EM_JS(void, OpenInBrowser, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
@@ -246,6 +250,11 @@ void WebHost::Frame() {
   }
   drawer_->Draw(engine, *world_, *ui_, *font_, canvas_);
   storage_.SyncIfChanged();
+  // The tab shows the level being played, as the title screen does.
+  if (const LevelManager* levels = engine.FindFirst<LevelManager>(); levels && levels->CurrentLevel() != shownLevel_) {
+    shownLevel_ = levels->CurrentLevel();
+    ShowLevel(shownLevel_);
+  }
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
     NoteFirstFrame();

@@ -57,6 +57,7 @@ class WebHost {
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
   double lastFrame_ = 0;
+  int shownLevel_ = 0;
   bool firstFrameDrawn_ = false;
   bool failed_ = false;
 };

@@ -12,6 +12,8 @@
 EM_JS(void, ShowOpenFailure, (const char* text), {
   if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(text));
 });
+// The page's address asks for developer mode as the desktop's --dev does: "index.html?dev".
+EM_JS(int, PageAsksForDevMode, (), { return new URLSearchParams(location.search).has('dev') ? 1 : 0; });
 // clang-format on
 
 int main() {
@@ -21,6 +23,7 @@ int main() {
   // The log goes to the page's console as JSON lines, the same lines as --log writes on the desktop.
   options.logFile = "/dev/stdout";
   options.quiet = true;
+  options.dev = PageAsksForDevMode() != 0;
   // The host lives as long as the page: the browser calls its frames after main returns.
   auto* host = new sr::WebHost(options);
   std::string error;
