@@ -20,4 +20,6 @@ python3 "$ROOT/tools/web/make_icons.py" "$SITE"
 # The worker's cache is named after the build, so a new build is fetched whole and the old one dropped.
 build="$(cat "$SITE"/stickrail.{js,wasm,data} "$ROOT/web/index.html" | sha256sum | cut -c1-12)"
 sed "s/@BUILD@/$build/" "$ROOT/web/sw.js" >"$SITE/sw.js"
-echo "web: site in $SITE (build $build)"
+# What a phone downloads to play, compressed as a web server sends it.
+size="$(cd "$SITE" && cat index.html stickrail.js stickrail.wasm stickrail.data | gzip -9 | wc -c)"
+echo "web: site in $SITE (build $build, $((size / 1024)) KiB to download with gzip)"
