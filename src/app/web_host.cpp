@@ -76,11 +76,9 @@ EM_BOOL MouseThunk(int type, const EmscriptenMouseEvent* e, void* host) {
 }
 EM_BOOL KeyThunk(int type, const EmscriptenKeyboardEvent* e, void* host) {
   static_cast<WebHost*>(host)->OnKey(type, e);
-  // Only the keys the game uses are kept from the browser (reload and the developer tools still work).
-  Key key;
-  return (KeyFromBrowser(e->key, key) || std::strcmp(e->key, "ArrowLeft") == 0 || std::strcmp(e->key, "ArrowRight") == 0)
-             ? EM_TRUE
-             : EM_FALSE;
+  // Only the keys that would scroll the page are kept from the browser; reload, the developer tools and
+  // the rest keep working.
+  return std::strncmp(e->key, "Arrow", 5) == 0 || std::strcmp(e->key, " ") == 0 ? EM_TRUE : EM_FALSE;
 }
 EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* host) {
   if (e->hidden) static_cast<WebHost*>(host)->OnHidden();

@@ -38,6 +38,8 @@ class WebHost {
   void OnMouse(int eventType, const void* mouseEvent);
   void OnKey(int eventType, const void* keyEvent);
   void OnHidden();
+  // Sound: browsers start audio only in a touch or key handler, so the web audio device is to be resumed
+  // from OnTouch, OnMouse and OnKey once the mixer has one.
 
  private:
   static void FrameThunk(void* host);
