@@ -36,6 +36,10 @@ EM_JS(void, NoteFirstFrame, (), {
 EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
+// The race's frame work so far, for the page and the benchmark (bench/web/measure.cjs).
+EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames), {
+  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames};
+});
 EM_JS(void, OpenInBrowser, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
 });
@@ -247,6 +251,12 @@ void WebHost::Frame() {
     return;
   }
   drawer_->Draw(engine, *world_, *ui_, *font_, canvas_);
+  // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
+  // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
+  if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
+    stats_.Add(emscripten_get_now() - now, world_->DrawCalls() + ui_->DrawCalls());
+    if (stats_.Count() % 60 == 0) PublishFrameWork(stats_.MedianMs(), stats_.P99Ms(), static_cast<int>(stats_.Count()));
+  }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does.
   if (const LevelManager* levels = engine.FindFirst<LevelManager>(); levels && levels->CurrentLevel() != shownLevel_) {

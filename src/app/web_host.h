@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/frame_stats.h"
 #include "app/host_input.h"
 #include "app/web_storage.h"
 
@@ -22,6 +23,7 @@ class WebHost {
  public:
   // A stall never moves the game on by more than this in one frame, as on the desktop.
   static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
+  static constexpr std::size_t kMeasuredFrames = 3600;
 
   explicit WebHost(const CommandLine& options);
   ~WebHost();
@@ -56,6 +58,7 @@ class WebHost {
   std::unique_ptr<SceneDrawer> drawer_;
   std::unique_ptr<GameSession> session_;
   HostInput input_;
+  FrameStats stats_;
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
   double lastFrame_ = 0;
