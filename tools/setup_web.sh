@@ -56,13 +56,17 @@ fetch_source() {  # package, glob of its unpacked folder
   (cd "$SRC" && apt-get "${APT_OPTS[@]}" source -qq "$pkg")
 }
 APT_OPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/sources.list.d"
-          -o "Dir::State=$APT/state" -o "Dir::Cache=$APT/cache" -o "Debug::NoLocking=1")
+          -o "Dir::State=$APT/state" -o "Dir::Cache=$APT/cache" -o "Debug::NoLocking=1"
+          -o "APT::Sandbox::User=root")  # the private folders belong to whoever runs this, not to _apt
 fetch_source bullet 'bullet-*'
 fetch_source sqlite3 'sqlite3-*'
 
-# playwright-core drives the chromium installed above; it never downloads a browser of its own.
-if [ ! -d "$WEB/node/node_modules/playwright-core" ]; then
+# playwright-core drives the chromium installed above; it never downloads a browser of its own. The version
+# is the one the browser tests were written against.
+PLAYWRIGHT_VERSION=1.66.1
+installed="$(node -p "require('$WEB/node/node_modules/playwright-core/package.json').version" 2>/dev/null || true)"
+if [ "$installed" != "$PLAYWRIGHT_VERSION" ]; then
   echo "setup-web: installing playwright-core"
   mkdir -p "$WEB/node"
-  (cd "$WEB/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
+  (cd "$WEB/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent "playwright-core@$PLAYWRIGHT_VERSION" >/dev/null)
 fi
