@@ -163,6 +163,16 @@ async function main() {
     await page.waitForTimeout(500);
     await hide(page);
     check(await log.waitFor('Game paused', 5000), 'hiding the page pauses the race ("Game paused")');
+
+    // Once visited, the page opens and plays without the network, from the service worker's cache.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    log = new PageLog(page, log);
+    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    check(await page.title() === 'Stickrail \u00b7 Level 2', 'offline, the page opens again at level 2');
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');
   } finally {
     const problems = log.problems;
     check(problems.length === 0, 'no console errors or warnings' + (problems.length ? ': ' + problems.join(' | ') : ''));
