@@ -131,6 +131,15 @@ async function main() {
     await shot(page, 'title');
     check(await page.title() === 'Stickrail \u00b7 Level 1', 'a fresh browser starts at level 1');
 
+    const canvasSize = () => page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
+    check(JSON.stringify(await canvasSize()) === '[1080,1920]', 'the canvas draws at the device pixel ratio (1080 x 1920)');
+    // Turned on its side and back, the canvas follows the screen.
+    await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    await page.waitForTimeout(300);
+    check(JSON.stringify(await canvasSize()) === '[1920,1080]', 'the canvas follows the phone when it turns');
+    await page.setViewportSize(PHONE);
+    await page.waitForTimeout(300);
+
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'TAP TO PLAY starts the race ("OnStartGame trigerred")');
     await page.waitForTimeout(800);
