@@ -1,5 +1,5 @@
 # The two commands of the README are `make play` and `make test`; both install what is missing first.
-.PHONY: setup build play test asan-test bench fuzz soak clean
+.PHONY: setup build play test asan-test bench fuzz soak clean web serve-web web-test web-bench
 
 JOBS ?= $(shell nproc)
 
@@ -16,8 +16,12 @@ play: build
 # Rendering tests need a display: without one the suite runs under a virtual X server.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 
+# The browser tests follow the suite; WEB_TEST=off leaves them out (they build the web game first).
+WEB_TEST ?= on
+
 test: build
 	@$(XRUN) ctest --preset default
+	@$(if $(filter on,$(WEB_TEST)),$(MAKE) --no-print-directory web-test JOBS=$(JOBS))
 
 asan-test: setup
 	@cmake --preset asan >/dev/null
@@ -39,6 +43,24 @@ soak: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@bash tools/soak.sh
+
+# The game as a web page (build-web/site); serve-web serves it on WEB_HOST:WEB_PORT.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+
+web:
+	@bash tools/setup_web.sh
+	@JOBS=$(JOBS) bash tools/web/make_site.sh
+
+serve-web: web
+	@echo "web: http://$(WEB_HOST):$(WEB_PORT)/"
+	@cd build-web/site && python3 -m http.server --bind $(WEB_HOST) $(WEB_PORT)
+
+web-test: web
+	@bash tools/web/browser_test.sh
+
+web-bench: web build
+	@bash tools/web/bench_web.sh
 
 clean:
 	@rm -rf build build-debug build-asan build-fuzz

@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <filesystem>
 
@@ -16,12 +18,16 @@ std::string CommandLine::AssetDirOrDefault() const { return assetDir.empty() ? S
 
 std::string CommandLine::DataDirOrDefault() const {
   if (!dataDir.empty()) return dataDir;
+#ifdef __EMSCRIPTEN__
+  return "/data";  // the page's persistent storage is mounted there
+#else
   if (char* path = SDL_GetPrefPath("stickrail", "stickrail")) {
     std::string dir = path;
     SDL_free(path);
     return dir;
   }
   return PrivateTempDataDir();
+#endif
 }
 
 const char* UsageText() {

@@ -37,31 +37,6 @@ bool KeyFromSdl(SDL_Keycode code, Key& out) {
 
 }  // namespace
 
-int InputMapper::FingerFor(std::int64_t sdlFinger, bool begin) {
-  if (auto it = fingers_.find(sdlFinger); it != fingers_.end()) return it->second;
-  if (!begin) return -1;  // a finger that went down before the window had focus
-  // The smallest free id: 0 is the mouse, so fingers count from 1 the way phones number them.
-  int id = 1;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& entry) { return entry.second == id; })) ++id;
-  fingers_[sdlFinger] = id;
-  return id;
-}
-
-void InputMapper::Push(const Touch& touch) {
-  if (touch.phase == TouchPhase::Moved) {
-    // Only the latest position of a drag matters within a frame.
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-      if (it->fingerId != touch.fingerId) continue;
-      if (it->phase == TouchPhase::Moved) {
-        it->position = touch.position;
-        return;
-      }
-      break;
-    }
-  }
-  pending_.push_back(touch);
-}
-
 HostAction InputMapper::Handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
   const glm::vec2 drawable(drawableSize);
   const glm::vec2 window(std::max(windowSize.x, 1), std::max(windowSize.y, 1));
@@ -75,27 +50,22 @@ HostAction InputMapper::Handle(const SDL_Event& event, glm::ivec2 windowSize, gl
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const bool down = event.type == SDL_FINGERDOWN, up = event.type == SDL_FINGERUP;
-      const int finger = FingerFor(event.tfinger.fingerId, down);
-      if (finger < 0) break;
-      Push({finger, fromNormalised(event.tfinger.x, event.tfinger.y),
-            down ? TouchPhase::Began : up ? TouchPhase::Ended : TouchPhase::Moved});
-      if (up) fingers_.erase(event.tfinger.fingerId);
+      const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+      gathered_.Finger(event.tfinger.fingerId, fromNormalised(event.tfinger.x, event.tfinger.y), phase);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
       // SDL also reports fingers as a mouse; those already came in as fingers.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (down == mouseDown_) break;
-      mouseDown_ = down;
-      Push({kMouseFinger, fromWindow(event.button.x, event.button.y), down ? TouchPhase::Began : TouchPhase::Ended});
+      gathered_.Mouse(fromWindow(event.button.x, event.button.y),
+                      event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
       break;
-    }
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      Push({kMouseFinger, fromWindow(event.motion.x, event.motion.y), TouchPhase::Moved});
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      gathered_.Mouse(fromWindow(event.motion.x, event.motion.y), TouchPhase::Moved);
       break;
     case SDL_KEYDOWN: {
       if (event.key.repeat) break;
@@ -104,42 +74,22 @@ HostAction InputMapper::Handle(const SDL_Event& event, glm::ivec2 windowSize, gl
       if (code == SDLK_F11) return HostAction::ToggleFullscreen;
       if (code == SDLK_F12) return HostAction::Screenshot;
       if (code == SDLK_LEFT || code == SDLK_RIGHT) {
-        const bool left = code == SDLK_LEFT;
-        const int finger = left ? kLeftArrowFinger : kRightArrowFinger;
-        const glm::vec2 centre = drawable * 0.5f;
-        Push({finger, centre, TouchPhase::Began});
-        swipeEnds_.push_back({finger, centre + glm::vec2(left ? -kArrowSwipePixels : kArrowSwipePixels, 0.0f),
-                              TouchPhase::Ended});
+        gathered_.ArrowSwipe(code == SDLK_LEFT, drawable);
         break;
       }
       Key key;
-      if (KeyFromSdl(code, key)) {
-        keysDown_.push_back(key);
-        keysHeld_.emplace_back(key, true);
-      }
+      if (KeyFromSdl(code, key)) gathered_.KeyDown(key);
       break;
     }
     case SDL_KEYUP: {
       Key key;
-      if (KeyFromSdl(event.key.keysym.sym, key)) keysHeld_.emplace_back(key, false);
+      if (KeyFromSdl(event.key.keysym.sym, key)) gathered_.KeyUp(key);
       break;
     }
     default:
       break;
   }
   return HostAction::None;
-}
-
-void InputMapper::Flush(Input& input) {
-  for (const Touch& t : nextFrame_) input.QueueTouch(t);
-  for (const Touch& t : pending_) input.QueueTouch(t);
-  for (Key key : keysDown_) input.QueueKeyDown(key);
-  for (const auto& [key, held] : keysHeld_) input.SetKeyHeld(key, held);
-  nextFrame_ = std::move(swipeEnds_);
-  swipeEnds_.clear();
-  pending_.clear();
-  keysDown_.clear();
-  keysHeld_.clear();
 }
 
 }  // namespace sr

@@ -10,7 +10,11 @@ namespace sr {
 namespace {
 
 // `precision` is legal (and ignored) in GLSL 3.30, so the same bodies compile under "#version 300 es".
+#ifdef __EMSCRIPTEN__
+constexpr std::string_view kHeader = "#version 300 es\nprecision highp float;\n";
+#else
 constexpr std::string_view kHeader = "#version 330 core\nprecision highp float;\n";
+#endif
 
 unsigned Compile(unsigned type, std::string_view source, std::string& log) {
   const std::string full = std::string(kHeader) + std::string(source);

@@ -1,6 +1,8 @@
 #include "game/progressbars/progress_state.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 void ProgressState::Begin(float min, float max, float current) {
   finished = false;
@@ -25,6 +27,15 @@ void ProgressState::ReportInvertedRange(const std::string& barName) const {
 
 std::string FormatProgressValue(float value) {
   char buffer[32];
+#ifdef __EMSCRIPTEN__
+  // The web build's libc++ has no floating-point to_chars: the fewest digits that read back the same.
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
+#else
   auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
   return std::string(buffer, result.ptr);
+#endif
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "routines/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

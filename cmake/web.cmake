@@ -1,0 +1,65 @@
+# The web build: the same engine, game and renderer compiled with emscripten into a module for a browser
+# page (tools/web/make_site.sh turns it into the site). Bullet and SQLite come from build-web/deps
+# (tools/web/build_deps.sh); glm, nlohmann-json and stb are Debian's headers, seen through links there
+# so that no other host header gets in.
+set(STICKRAIL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps" CACHE PATH "Bullet and SQLite built with emcc")
+set(STICKRAIL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+set(WEB_DEPS "${STICKRAIL_WEB_DEPS}")
+foreach(lib BulletDynamics BulletCollision LinearMath sqlite3)
+  if(NOT EXISTS "${WEB_DEPS}/lib/lib${lib}.a")
+    message(FATAL_ERROR "${WEB_DEPS}/lib/lib${lib}.a is missing: run tools/web/build_deps.sh (make web does)")
+  endif()
+endforeach()
+
+# Exceptions carry scene load errors to the host; emscripten leaves catching off unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# This compiler's libc++ has the coroutine types only under std::experimental (routines/coroutine_support.h)
+# and says so on every use.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+set(SRC "${CMAKE_SOURCE_DIR}/src")
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${SRC}/platform/*.cpp)
+add_library(stickrail_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(stickrail_platform PUBLIC ${SRC} ${SRC}/platform)
+target_include_directories(stickrail_platform SYSTEM PUBLIC ${WEB_DEPS}/include ${WEB_DEPS}/include/bullet
+                           ${WEB_DEPS}/host-include ${WEB_DEPS}/host-include/stb)
+target_compile_options(stickrail_platform PRIVATE ${STICKRAIL_WARNINGS})
+target_compile_definitions(stickrail_platform PUBLIC STICKRAIL_ASSET_DIR="/assets" GLM_FORCE_SILENT_WARNINGS)
+target_link_libraries(stickrail_platform PUBLIC ${WEB_DEPS}/lib/libBulletDynamics.a
+                      ${WEB_DEPS}/lib/libBulletCollision.a ${WEB_DEPS}/lib/libLinearMath.a ${WEB_DEPS}/lib/libsqlite3.a)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${SRC}/game/*.cpp)
+add_library(stickrail_game STATIC ${GAME_SOURCES})
+target_compile_options(stickrail_game PRIVATE ${STICKRAIL_WARNINGS})
+target_link_libraries(stickrail_game PUBLIC stickrail_platform)
+
+# The renderer without its SDL window and the developer menu's ImGui; its GL include lands on GLES3.
+file(GLOB_RECURSE RENDER_SOURCES CONFIGURE_DEPENDS ${SRC}/render/*.cpp)
+list(FILTER RENDER_SOURCES EXCLUDE REGEX ".*/(window|imgui_layer)\\.cpp$")
+add_library(stickrail_render STATIC ${RENDER_SOURCES})
+target_include_directories(stickrail_render BEFORE PRIVATE ${SRC}/render/webgl)
+target_compile_options(stickrail_render PRIVATE ${STICKRAIL_WARNINGS})
+target_link_libraries(stickrail_render PUBLIC stickrail_platform)
+
+# The app without the desktop's command line tools, SDL host and developer menu, with the browser host.
+file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator)\\.cpp$")
+add_library(stickrail_app STATIC ${APP_SOURCES})
+target_compile_options(stickrail_app PRIVATE ${STICKRAIL_WARNINGS})
+target_link_libraries(stickrail_app PUBLIC stickrail_game stickrail_render)
+
+set(FONT_DIR /usr/share/fonts/truetype/dejavu)
+add_executable(stickrail ${SRC}/app/web_main.cpp)
+target_compile_options(stickrail PRIVATE ${STICKRAIL_WARNINGS})
+target_link_libraries(stickrail PRIVATE stickrail_app)
+target_link_options(stickrail PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # The assets and the two fonts, packed into stickrail.data at the paths the game reads them from.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf")
+set_target_properties(stickrail PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/build.json")

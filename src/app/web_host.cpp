@@ -1,0 +1,277 @@
+#include "app/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "app/game_session.h"
+#include "game/core/level_manager.h"
+#include "game/ui/pause_menu.h"
+#include "os/url_opener.h"
+#include "render/font.h"
+#include "render/renderer_2d.h"
+#include "render/renderer_3d.h"
+#include "render/scene_drawer.h"
+#include "scene/engine.h"
+
+namespace sr {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// clang-format off
+// The page shows its own messages (index.html): a failure replaces the canvas, the first frame ends the
+// loading bar.
+EM_JS(void, ShowFailure, (const char* text), {
+  if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(text));
+});
+EM_JS(void, NoteFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, ShowLevel, (int level), {
+  document.title = 'Stickrail \u00b7 Level ' + level;
+});
+// The race's frame work so far, for the page and the benchmark (bench/web/measure.cjs).
+EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames), {
+  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames};
+});
+EM_JS(void, OpenInBrowser, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+// clang-format on
+
+bool KeyFromBrowser(const char* name, Key& out) {
+  const std::size_t length = std::strlen(name);
+  if (length == 1) {
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return out = static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), true;
+    if (c >= 'A' && c <= 'Z') return out = static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), true;
+    if (c >= '0' && c <= '9') return out = static_cast<Key>(static_cast<int>(Key::Num0) + (c - '0')), true;
+    if (c == ' ') return out = Key::Space, true;
+    return false;
+  }
+  if (name[0] == 'F' && length <= 3) {
+    const int n = std::atoi(name + 1);
+    if (n >= 1 && n <= 12) return out = static_cast<Key>(static_cast<int>(Key::F1) + (n - 1)), true;
+  }
+  static constexpr std::pair<const char*, Key> kNamed[] = {
+      {"ArrowUp", Key::Up},   {"ArrowDown", Key::Down},        {"Enter", Key::Return},
+      {"Tab", Key::Tab},      {"Backspace", Key::Backspace},   {"Escape", Key::Escape},
+      // A phone's Back button, where a browser reports it, is the game's Escape as on the desktop.
+      {"GoBack", Key::Escape}, {"BrowserBack", Key::Escape},
+  };
+  for (const auto& [text, key] : kNamed)
+    if (std::strcmp(name, text) == 0) return out = key, true;
+  return false;
+}
+
+EM_BOOL TouchThunk(int type, const EmscriptenTouchEvent* e, void* host) {
+  static_cast<WebHost*>(host)->OnTouch(type, e);
+  return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+EM_BOOL MouseThunk(int type, const EmscriptenMouseEvent* e, void* host) {
+  static_cast<WebHost*>(host)->OnMouse(type, e);
+  return EM_TRUE;
+}
+EM_BOOL KeyThunk(int type, const EmscriptenKeyboardEvent* e, void* host) {
+  static_cast<WebHost*>(host)->OnKey(type, e);
+  // Only the keys that would scroll the page are kept from the browser; reload, the developer tools and
+  // the rest keep working.
+  return std::strncmp(e->key, "Arrow", 5) == 0 || std::strcmp(e->key, " ") == 0 ? EM_TRUE : EM_FALSE;
+}
+EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* host) {
+  if (e->hidden) static_cast<WebHost*>(host)->OnHidden();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {}
+
+WebHost::~WebHost() {
+  // The game goes first, then everything GL.
+  session_.reset();
+  drawer_.reset();
+  font_.reset();
+  ui_.reset();
+  world_.reset();
+}
+
+bool WebHost::Open(std::string& error) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_TRUE;
+  attributes.antialias = EM_TRUE;
+  attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (context <= 0) {
+    error = "this browser cannot draw with WebGL2";
+    return false;
+  }
+  emscripten_webgl_make_context_current(context);
+  FitCanvas();
+  if (!(world_ = Renderer3D::Create(error))) return false;
+  if (!(ui_ = Renderer2D::Create(error))) return false;
+  if (!(font_ = Font::LoadDefault(error))) return false;
+  drawer_ = std::make_unique<SceneDrawer>();
+
+  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, TouchThunk);
+  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, TouchThunk);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, TouchThunk);
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, MouseThunk);
+  // Moves and releases are followed on the whole page so a drag that leaves the canvas still ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, MouseThunk);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, MouseThunk);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyThunk);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyThunk);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, VisibilityThunk);
+  // Links from the game open in a new tab rather than through a desktop's handler.
+  SetUrlLauncher([](const std::vector<std::string>& argv) { OpenInBrowser(argv.back().c_str()); });
+  return true;
+}
+
+void WebHost::FitCanvas() {
+  // The page lays the canvas out in CSS pixels; it draws in the device's pixels, so it stays sharp, and
+  // follows the phone when it turns or the browser's bars come and go.
+  double width = 1, height = 1;
+  emscripten_get_element_css_size(kCanvas, &width, &height);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  css_ = {std::max(width, 1.0), std::max(height, 1.0)};
+  const glm::ivec2 pixels(std::max(1, static_cast<int>(std::lround(css_.x * ratio))),
+                          std::max(1, static_cast<int>(std::lround(css_.y * ratio))));
+  if (pixels != canvas_) {
+    emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
+    canvas_ = pixels;
+  }
+}
+
+void WebHost::OnTouch(int eventType, const void* event) {
+  const auto& e = *static_cast<const EmscriptenTouchEvent*>(event);
+  const TouchPhase phase = eventType == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::Began
+                           : eventType == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended
+                           : eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Cancelled
+                                                                       : TouchPhase::Moved;
+  const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
+  for (int i = 0; i < e.numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e.touches[i];
+    if (!t.isChanged) continue;
+    // The page counts y down from the top; the game counts it up from the bottom.
+    const glm::vec2 position(static_cast<float>(t.targetX * scale.x), static_cast<float>(canvas_.y - t.targetY * scale.y));
+    input_.Finger(t.identifier, position, phase);
+  }
+}
+
+void WebHost::OnMouse(int eventType, const void* event) {
+  const auto& e = *static_cast<const EmscriptenMouseEvent*>(event);
+  if (e.button != 0 && eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) return;
+  double left = 0, top = 0;
+  // Page events come relative to the viewport; the canvas fills it, so only its origin is taken off.
+  left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+  top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+  const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
+  const glm::vec2 position(static_cast<float>((e.clientX - left) * scale.x),
+                           static_cast<float>(canvas_.y - (e.clientY - top) * scale.y));
+  const TouchPhase phase = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? TouchPhase::Began
+                           : eventType == EMSCRIPTEN_EVENT_MOUSEUP ? TouchPhase::Ended
+                                                                   : TouchPhase::Moved;
+  input_.Mouse(position, phase);
+}
+
+void WebHost::OnKey(int eventType, const void* event) {
+  const auto& e = *static_cast<const EmscriptenKeyboardEvent*>(event);
+  const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (down && e.repeat) return;
+  if (std::strcmp(e.key, "ArrowLeft") == 0 || std::strcmp(e.key, "ArrowRight") == 0) {
+    if (down) input_.ArrowSwipe(e.key[5] == 'L', glm::vec2(canvas_));
+    return;
+  }
+  Key key;
+  if (!KeyFromBrowser(e.key, key)) return;
+  if (down)
+    input_.KeyDown(key);
+  else
+    input_.KeyUp(key);
+}
+
+void WebHost::OnHidden() {
+  // A hidden page gets no frames: the race waits on its pause panel, and what is stored goes to the browser
+  // now, since a phone may close a hidden tab without a word.
+  if (session_)
+    if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+  storage_.Sync();
+}
+
+void WebHost::Fail(const std::string& message) {
+  failed_ = true;
+  std::cerr << "stickrail: " << message << std::endl;
+  ShowFailure(message.c_str());
+  emscripten_cancel_main_loop();
+}
+
+bool WebHost::StartSession() {
+  session_ = std::make_unique<GameSession>(options_);
+  std::string error;
+  if (!session_->Start(error)) {
+    Fail(error);
+    return false;
+  }
+  lastFrame_ = emscripten_get_now();
+  return true;
+}
+
+void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
+
+void WebHost::Frame() {
+  if (failed_) return;
+  if (!session_) {
+    // The stored level and settings must be back from the browser before the boot scene reads them.
+    if (!storage_.Ready() || !StartSession()) return;
+  }
+  FitCanvas();
+  const double now = emscripten_get_now();
+  const float dt = static_cast<float>((now - lastFrame_) / 1000.0);
+  lastFrame_ = now;
+
+  Engine& engine = session_->GetEngine();
+  engine.GetInput().SetScreenSize(canvas_);
+  input_.Flush(engine.GetInput());
+  std::string error;
+  if (!session_->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds), error)) {
+    Fail(error);
+    return;
+  }
+  drawer_->Draw(engine, *world_, *ui_, *font_, canvas_);
+  // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
+  // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
+  if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
+    stats_.Add(emscripten_get_now() - now, world_->DrawCalls() + ui_->DrawCalls());
+    if (stats_.Count() % 60 == 0) PublishFrameWork(stats_.MedianMs(), stats_.P99Ms(), static_cast<int>(stats_.Count()));
+  }
+  storage_.SyncIfChanged();
+  // The tab shows the level being played, as the title screen does.
+  if (const LevelManager* levels = engine.FindFirst<LevelManager>(); levels && levels->CurrentLevel() != shownLevel_) {
+    shownLevel_ = levels->CurrentLevel();
+    ShowLevel(shownLevel_);
+  }
+  if (!firstFrameDrawn_) {
+    firstFrameDrawn_ = true;
+    NoteFirstFrame();
+  }
+}
+
+void WebHost::Run() {
+  // 0 frames per second: the browser's own pace (requestAnimationFrame), which stops while the page is hidden.
+  emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, EM_FALSE);
+}
+
+}  // namespace sr

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/frame_stats.h"
+#include "app/host_input.h"
+#include "app/web_storage.h"
+
+namespace sr {
+
+class Font;
+class GameSession;
+class Renderer2D;
+class Renderer3D;
+class SceneDrawer;
+
+// The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
+// touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
+// folder in the browser's storage, the log on the console as JSON lines, and the browser's frame loop.
+class WebHost {
+ public:
+  // A stall never moves the game on by more than this in one frame, as on the desktop.
+  static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
+  static constexpr std::size_t kMeasuredFrames = 3600;
+
+  explicit WebHost(const CommandLine& options);
+  ~WebHost();
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // Creates the WebGL2 context and the renderers; false with the reason when the browser has no WebGL2.
+  bool Open(std::string& error);
+  // Hands the frames to the browser's loop; the game starts once the stored data has been read back.
+  void Run();
+
+  // Called by the page's event handlers.
+  void OnTouch(int eventType, const void* touchEvent);
+  void OnMouse(int eventType, const void* mouseEvent);
+  void OnKey(int eventType, const void* keyEvent);
+  void OnHidden();
+  // Sound: browsers start audio only in a touch or key handler, so the web audio device is to be resumed
+  // from OnTouch, OnMouse and OnKey once the mixer has one.
+
+ private:
+  static void FrameThunk(void* host);
+  void Frame();
+  bool StartSession();
+  void FitCanvas();
+  void Fail(const std::string& message);
+
+  CommandLine options_;
+  WebStorage storage_;
+  std::unique_ptr<Renderer3D> world_;
+  std::unique_ptr<Renderer2D> ui_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<GameSession> session_;
+  HostInput input_;
+  FrameStats stats_;
+  glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
+  glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
+  double lastFrame_ = 0;
+  int shownLevel_ = 0;
+  bool firstFrameDrawn_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace sr

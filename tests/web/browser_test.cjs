@@ -1,0 +1,200 @@
+// The web build in real headless Chromium at a phone's viewport, with touch: loads the page, starts a race
+// with a tap, switches rail with a touch swipe, checks the picture, wins, goes on to level 2, reloads and
+// finds level 2 again, hides the page and sees the race pause. Fails on any console error or warning.
+//
+// Usage: node browser_test.cjs URL OUT_DIR   (playwright-core on NODE_PATH, chromium on PATH)
+const { chromium } = require('playwright-core');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { decodePng } = require('./png_reader.cjs');
+
+const [url, outDir] = process.argv.slice(2);
+const PHONE = { width: 360, height: 640 };
+const failures = [];
+const check = (ok, what) => {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+};
+
+// The game's log lines arrive as JSON on the console; everything else the page says is kept apart.
+class PageLog {
+  // A reload keeps the problems seen so far; the log starts again with the page.
+  constructor(page, previous) {
+    this.lines = [];
+    this.problems = previous ? previous.problems : [];
+    if (previous) previous.detach();
+    this.page = page;
+    this.onConsole = (m) => {
+      const text = m.text();
+      if (m.type() === 'error' || m.type() === 'warning') this.problems.push(m.type() + ': ' + text);
+      try {
+        const record = JSON.parse(text);
+        if (record && typeof record.text === 'string') this.lines.push(record);
+      } catch (_) { /* not a log line */ }
+    };
+    this.onError = (e) => this.problems.push('page error: ' + e.message);
+    page.on('console', this.onConsole);
+    page.on('pageerror', this.onError);
+  }
+  detach() {
+    this.page.off('console', this.onConsole);
+    this.page.off('pageerror', this.onError);
+  }
+  has(text) { return this.lines.some((r) => r.text === text); }
+  async waitFor(text, ms = 20000) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (this.has(text)) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  }
+}
+
+// A tap as a finger makes it: down, held for a few frames, up.
+async function tap(page, x, y) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await page.waitForTimeout(80);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// A swipe as a finger makes it: down, a few moves, up (the game's threshold is 20 pixels).
+async function swipe(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= 5; ++i) {
+    const p = { x: from.x + (to.x - from.x) * i / 5, y: from.y + (to.y - from.y) * i / 5 };
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+  }
+  await page.waitForTimeout(16);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function shot(page, name) {
+  const file = path.join(outDir, name + '.png');
+  await page.screenshot({ path: file });
+  return decodePng(fs.readFileSync(file));
+}
+
+// The picture of a race: sky above, rails below, the HUD's place number and progress bar at the top. After the
+// swipe to the left the camera rides the left rail, so the left edge holds no rail any more, only grass.
+function lookAtRace(before, race) {
+  const sky = (r, g, b) => b > 150 && b >= r + 15;
+  const grass = (r, g, b) => g > r + 40 && g > b + 40;
+  const rail = (r, g, b) => (r > 180 && g > 180 && b > 180 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ||
+                            (r > 130 && r > g + 25 && g > b + 15);  // steel or the wooden sleepers
+  const yellow = (r, g, b) => r > 200 && g > 160 && b < 110;
+  const barBlue = (r, g, b) => b > r + 30 && b < 200 && r < 120;
+  check(race.share([0.0, 0.22, 1.0, 0.4], sky) > 0.7, 'the sky fills the top of the race');
+  check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'rails run down the middle of the race');
+  check(race.share([0.05, 0.08, 0.35, 0.18], yellow) > 0.05, 'the HUD shows the place number');
+  check(race.share([0.1, 0.04, 0.9, 0.07], barBlue) > 0.5, 'the HUD shows the progress bar');
+  const leftBefore = before.share([0.0, 0.6, 0.15, 0.85], grass), leftAfter = race.share([0.0, 0.6, 0.15, 0.85], grass);
+  check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
+        `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
+}
+
+// Hides the page the way switching apps does: the browser says the page is no longer visible.
+async function hide(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+
+function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // Chromium's sandbox refuses to run as root; anywhere else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  let page = await context.newPage();
+  let log = new PageLog(page);
+  try {
+    // ?dev turns on the developer keys, as --dev does on the desktop: A wins the level.
+    await page.goto(url + '?dev');
+    check(await log.waitFor('OnLevelManagerLoaded trigerred'), 'the level loads');
+    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    await shot(page, 'title');
+    check(await page.title() === 'Stickrail \u00b7 Level 1', 'a fresh browser starts at level 1');
+
+    const canvasSize = () => page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
+    check(JSON.stringify(await canvasSize()) === '[1080,1920]', 'the canvas draws at the device pixel ratio (1080 x 1920)');
+    // Turned on its side and back, the canvas follows the screen.
+    await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    await page.waitForTimeout(300);
+    check(JSON.stringify(await canvasSize()) === '[1920,1080]', 'the canvas follows the phone when it turns');
+    await page.setViewportSize(PHONE);
+    await page.waitForTimeout(300);
+
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'TAP TO PLAY starts the race ("OnStartGame trigerred")');
+    await page.waitForTimeout(800);
+    const before = await shot(page, 'race-before-swipe');
+    await swipe(page, { x: 220, y: 450 }, { x: 100, y: 450 });
+    check(await log.waitFor('Swipe in Direction: Left', 5000), 'a touch swipe to the left is seen ("Swipe in Direction: Left")');
+    await page.waitForTimeout(600);
+    const race = await shot(page, 'race');
+    lookAtRace(before, race);
+
+    await page.keyboard.press('a');
+    check(await log.waitFor('OnWinLevel trigerred', 5000), 'the developer key wins the level');
+    // The panel slides in; game time runs slower than the clock here when frames take longer than 1/20 s.
+    await page.waitForTimeout(3000);
+    await shot(page, 'win');
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.55);
+    check(await log.waitFor('OnLoadNextLevel trigerred', 5000), 'NEXT LEVEL is tapped');
+    await page.waitForFunction(() => document.title.endsWith('Level 2'), null, { timeout: 20000 });
+    // What the promise is: the store reaches the browser's storage on its own, without the page going away.
+    await page.waitForTimeout(300);
+    await page.waitForFunction(() => window.Module.stickrailStorage && !window.Module.stickrailStorage.busy);
+
+    await page.reload();
+    log = new PageLog(page, log);
+    // The boot scene reads the stored level and opens that level; the tab's title names it.
+    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    check(await page.title() === 'Stickrail \u00b7 Level 2', 'after a reload the game is at level 2 again');
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'the level 2 race starts');
+    await page.waitForTimeout(500);
+    await hide(page);
+    check(await log.waitFor('Game paused', 5000), 'hiding the page pauses the race ("Game paused")');
+
+    // Once visited, the page opens and plays without the network, from the service worker's cache.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    log = new PageLog(page, log);
+    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    check(await page.title() === 'Stickrail \u00b7 Level 2', 'offline, the page opens again at level 2');
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');
+  } finally {
+    const problems = log.problems;
+    check(problems.length === 0, 'no console errors or warnings' + (problems.length ? ': ' + problems.join(' | ') : ''));
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(failures.length + ' browser check(s) failed');
+    process.exit(1);
+  }
+  console.log('all browser checks passed');
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
