@@ -35,8 +35,9 @@ struct FieldContext {
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
   std::vector<std::function<void()>>* deferred = nullptr;  // reference fix-ups, run once every entity exists
+  std::string entity;  // the path of names of the entity being read ("Track/Booster1"), for messages
 
-  [[noreturn]] void Fail(const std::string& message) const { throw LoadError(file, path, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw LoadError(file, path, message, entity); }
   FieldContext Child(const std::string& key) const {
     FieldContext c = *this;
     c.path += "/" + key;
@@ -237,8 +238,15 @@ struct FieldCodec<Ref<Entity>> {
 };
 
 // A reference to a component: "Path/To/Entity" (the first component of the field's type there), or
-// {"entity": "Path", "component": "TypeName"}.
-Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits);
+// {"entity": "Path", "component": "TypeName"}. `wanted` names the field's type in messages.
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits,
+                               const std::string& wanted);
+// The paths of every entity below `root`, relative to it (as override keys and prefab references name them).
+std::vector<std::string> PathsBelow(Entity& root);
+// " (it has A, B and C)": the components of an entity, for a message about one it lacks.
+std::string WhatItHas(const Entity& entity);
+// The name a designer knows a type by: its registered name, or the plain class name of an interface.
+std::string ReadableTypeName(std::type_index type);
 
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
@@ -250,7 +258,8 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path");
     Ref<C>* target = &out;
     ctx.Defer([target, j, ctx] {
-      Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });
+      Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
+                                         ReadableTypeName(std::type_index(typeid(C))));
       *target = Ref<C>(dynamic_cast<C*>(c));
     });
   }
