@@ -9,6 +9,7 @@ namespace sr {
 struct CommandLine {
   bool headless = false;
   std::optional<int> scene;
+  std::optional<double> from;  // start the player this far along its rail, for trying a section
   std::optional<double> seconds;
   int fps = 60;
   std::string script;

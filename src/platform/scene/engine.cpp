@@ -107,6 +107,7 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
     scenes_.pop_back();
     throw;
   }
+  ++sceneLoads_;
   // Any entity may be detached to the top level mid-race (bricks flying off a wall): room for all of them.
   size_t entities = 0;
   scene.ForEachEntity([&](Entity*) { ++entities; });

@@ -61,6 +61,11 @@ class Engine {
 
   // Build list and scenes.
   int SceneCountInBuild();
+  // The build scene the host opened first (0 for the boot scene, N for --scene N), -1 when no host said.
+  int FirstScene() const { return firstScene_; }
+  void SetFirstScene(int buildIndex) { firstScene_ = buildIndex; }
+  // Counts scene loads, so a host can tell a reload of the same scene from the scene going on.
+  uint64_t SceneLoads() const { return sceneLoads_; }
   // Replaces the loaded scenes (not the kept entities) at the end of this frame.
   void LoadScene(int buildIndex);
   // Loads at once; throws LoadError for a missing or malformed scene.
@@ -135,6 +140,8 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   int pendingLoad_ = -1;
+  int firstScene_ = -1;
+  uint64_t sceneLoads_ = 0;
   int constructing_ = 0;
 
   std::vector<Component*> behaviours_;  // enabled components on active entities, holes are null
