@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/game_session.h"
+#include "app/static_level_checks.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -243,6 +244,8 @@ LevelReport LevelValidator::Validate(int level) {
       engine.LoadSceneNow(level);
       engine.Step(1.0f / 60.0f);  // let every component start
       report.problems = CheckStructure(engine);
+      for (std::string& problem : StaticLevelChecks::Check(engine, engine.Assets().BuildList()[static_cast<size_t>(level)]))
+        report.problems.push_back(std::move(problem));
     } catch (const LoadError& e) {
       report.problems.push_back(e.what());
       return report;

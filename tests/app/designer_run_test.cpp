@@ -2,7 +2,10 @@
 // says about a level without playing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
@@ -78,6 +81,96 @@ TEST(DesignerRun, TheValidatorNamesTheRivalsThatFallOffRailEnds) {
   auto run = RunGame("--validate");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("rivals fell off rail ends: Rival"), std::string::npos) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The first entity of a level (at any depth) that `fits`, with its path of names.
+Json* FindEntity(Json& entities, const std::function<bool(const Json&)>& fits, std::string& path,
+                 const std::string& parent = "") {
+  for (Json& e : entities) {
+    std::string here = (parent.empty() ? "" : parent + "/") + e.value("name", "?");
+    if (fits(e)) {
+      path = here;
+      return &e;
+    }
+    if (e.contains("children"))
+      if (Json* found = FindEntity(e["children"], fits, path, here)) return found;
+  }
+  return nullptr;
+}
+
+auto Prefab(const char* name) {
+  return [name](const Json& e) { return e.value("prefab", "") == name; };
+}
+auto Named(const char* name) {
+  return [name](const Json& e) { return e.value("name", "") == name; };
+}
+
+// The mistakes a designer makes in a level file, each on a copy of level 1; the validator (or the loader)
+// names the file and the entity, and the run fails.
+TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
+  struct Case {
+    const char* name;
+    std::function<bool(const Json&)> fits;
+    std::function<void(Json&)> mistake;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a nitro off its rail", Prefab("nitro"), [](Json& e) { e["position"][0] = e["position"][0].get<double>() + 6; },
+       "nitro is not on a rail: 2.0 m beside rail"},
+      {"a nitro past the rail's end", Prefab("nitro"), [](Json& e) { e["position"][2] = 5000; },
+       "nitro is past the end of rail"},
+      {"a wall beside the rails", Prefab("wall"), [](Json& e) { e["position"][0] = 10; },
+       "wall is not on a rail: 6.0 m beside rail \"Right\""},
+      {"a rival with no rail", Prefab("rival"), [](Json& e) { e["overrides"]["."]["SplineFollower"].erase("spline"); },
+       "the rival has no rail"},
+      {"a speed of -50", Prefab("rival"),
+       [](Json& e) { e["overrides"]["."]["StickmanMovement"]["startMovementSpeed"] = -50; },
+       "StickmanMovement startMovementSpeed -50 is negative"},
+      {"a start percent of 1.5", Prefab("player"), [](Json& e) { e["overrides"]["."]["SplineFollower"]["percent"] = 1.5; },
+       "SplineFollower percent 1.5 is not a fraction of the rail"},
+      {"a reversed rail", Named("Left"),
+       [](Json& e) {
+         Json& points = e["components"][0]["points"];
+         std::reverse(points.begin(), points.end());
+       },
+       "the rail runs backwards"},
+      {"a zero-length rail", Named("Right"),
+       [](Json& e) {
+         Json& points = e["components"][0]["points"];
+         for (Json& p : points) p = Json::array({4, 0, 0});
+       },
+       "the rail has no length"},
+      {"a misspelt component", Prefab("booster"),
+       [](Json& e) { e["overrides"]["."]["BoxColider"] = Json::object(); },
+       "component BoxColider: unknown, did you mean BoxCollider?"},
+  };
+  auto dir = TempDir();
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::copy(STICKRAIL_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "build.json") << R"({"scenes": ["scenes/boot.json", "scenes/level1.json"]})";
+  const Json level = Json::parse(Slurp(assets / "scenes/level1.json"));
+  ASSERT_EQ(RunGame("--validate --assets " + assets.string()).status, 0) << "level 1 itself must pass";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json edited = level;
+    std::string path;
+    Json* entity = FindEntity(edited["entities"], c.fits, path);
+    ASSERT_NE(entity, nullptr);
+    c.mistake(*entity);
+    std::ofstream(assets / "scenes/level1.json") << edited.dump(1);
+    auto run = RunGame("--validate --assets " + assets.string(), true);
+    EXPECT_NE(run.status, 0) << run.out;
+    const std::string named = "scenes/level1.json: " + path + ": ";
+    EXPECT_NE(run.out.find(named), std::string::npos) << "expected " << named << " in:\n" << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
