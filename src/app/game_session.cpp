@@ -37,6 +37,7 @@ bool GameSession::Start(std::string& error) {
   engineOptions.seed = options_.seed;
   engine_ = std::make_unique<Engine>(engineOptions);
   engine_->SetDevMode(options_.dev);
+  engine_->SetHotReload(options_.dev);
   engine_->SetFirstScene(options_.demo.empty() ? options_.scene.value_or(0) : -1);
 
   static const bool colour = isatty(fileno(stderr));

@@ -93,9 +93,11 @@ void WindowedHost::DrawFrame() {
   const glm::ivec2 size = window_->DrawableSize();
   drawer_->Draw(session_->GetEngine(), *world_, *ui_, *font_, size);
   int drawCalls = world_->DrawCalls() + ui_->DrawCalls();
-  if (imgui_ && devMenu_.Visible()) {
+  const std::string& reloadError = session_->GetEngine().HotReloadError();
+  if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
-    devMenu_.Build(session_->GetEngine(), stats_);
+    if (devMenu_.Visible()) devMenu_.Build(session_->GetEngine(), stats_);
+    if (!reloadError.empty()) DevMenu::BuildLoadError(reloadError, static_cast<float>(window_->WindowSize().x));
     imgui_->EndFrame();
   }
   lastDrawCalls_ = drawCalls;

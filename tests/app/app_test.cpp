@@ -104,9 +104,9 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
 
 TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
   struct Case { const char* keys; const char* result; };
-  // The keys skip the once-per-level guard, so a later key overrides an earlier one.
+  // The keys skip the once-per-level guard, so a later key overrides an earlier one; F5 plays the level again.
   const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
-                        {"0.5 key S\n0.7 key A\n", "won"}};
+                        {"0.5 key S\n0.7 key A\n", "won"}, {"0.5 key A\n0.7 key F5\n", "running"}};
   auto dir = TempDir();
   for (const Case& c : cases) {
     std::ofstream(dir / "keys.txt") << c.keys << "1.0 quit\n";

@@ -52,8 +52,22 @@ const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
   if (!in) throw LoadError(relative, "", "cannot open " + PathOf(relative));
   std::stringstream buffer;
   buffer << in.rdbuf();
-  auto [it, inserted] = json_.emplace(relative, Parse(buffer.str(), relative));
+  const std::string text = buffer.str();
+  auto [it, inserted] = json_.emplace(relative, Parse(text, relative));
+  contentHashes_[relative] = std::hash<std::string>{}(text);
   return it->second;
+}
+
+std::vector<std::string> AssetDatabase::ChangedFiles() const {
+  // By content, not by time stamp: an edit within the same clock tick as the first read still counts.
+  std::vector<std::string> changed;
+  for (const auto& [relative, hash] : contentHashes_) {
+    std::ifstream in(PathOf(relative), std::ios::binary);
+    std::stringstream buffer;
+    if (in) buffer << in.rdbuf();
+    if (!in || std::hash<std::string>{}(buffer.str()) != hash) changed.push_back(relative);
+  }
+  return changed;
 }
 
 const std::vector<std::string>& AssetDatabase::BuildList() {
@@ -94,6 +108,7 @@ const PrefabAsset& AssetDatabase::Prefab(const std::string& name) {
 
 void AssetDatabase::Clear() {
   json_.clear();
+  contentHashes_.clear();
   prefabs_.clear();
   assets_.clear();
   buildLoaded_ = false;

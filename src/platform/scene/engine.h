@@ -58,6 +58,11 @@ class Engine {
   // Developer mode (debug keys, dev menu).
   bool DevMode() const { return devMode_; }
   void SetDevMode(bool on) { devMode_ = on; }
+  // Hot reload (developer mode): a scene load first rereads the scene, prefab, animator and particle files
+  // that changed on disk. A broken edit keeps the last good version playing and leaves its error here for
+  // the host to show; the next load that reads clean files clears it.
+  void SetHotReload(bool on) { hotReload_ = on; }
+  const std::string& HotReloadError() const { return hotReloadError_; }
 
   // Build list and scenes.
   int SceneCountInBuild();
@@ -115,6 +120,7 @@ class Engine {
 
  private:
   void RunStarts();
+  Scene& LoadSceneReloading(int buildIndex);
   void StepPaused();
   void EndOfFrame();
   void UnloadScene(Scene& scene);
@@ -135,6 +141,8 @@ class Engine {
   PrefsStore* prefs_ = nullptr;
   AnalyticsKit* analytics_ = nullptr;
   bool devMode_ = false;
+  bool hotReload_ = false;
+  std::string hotReloadError_;
   std::vector<EngineSystem*> systems_;
 
   std::unique_ptr<Scene> persistent_;
