@@ -27,7 +27,7 @@ const char* UsageText() {
   return "usage: stickrail [--headless] [--scene N] [--from Z] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
-         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--help]\n"
+         "                 [--screenshot T FILE] [--stats] [--assets DIR] [--reference] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -52,6 +52,7 @@ const char* UsageText() {
          "  --screenshot T F   write the frame at game time T as a PNG (windowed only)\n"
          "  --stats            print frame-time statistics at exit (windowed)\n"
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's assets)\n"
+         "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -107,6 +108,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--reset-level") out.resetLevel = true;
     else if (a == "--clean-prefs") out.cleanPrefs = true;
     else if (a == "--validate") out.validate = true;
+    else if (a == "--reference") out.reference = true;
     else if (a == "--analytics-dump") out.analyticsDump = true;
     else if (a == "--demo") { if (!value(out.demo)) return false; }
     else if (a == "--autoplay") out.autoplay = true;

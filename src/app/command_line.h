@@ -21,6 +21,7 @@ struct CommandLine {
   bool resetLevel = false;
   bool cleanPrefs = false;
   bool validate = false;
+  bool reference = false;  // print the data reference page (docs/reference.md)
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"

@@ -259,12 +259,7 @@ LevelReport LevelValidator::Validate(int level) {
 
 std::vector<std::string> LevelValidator::CheckPrefabs(AssetDatabase& assets) {
   std::vector<std::string> problems;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(assets.Root()) / "prefabs", ec))
-    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string& name : assets.PrefabNames()) {
     try {
       const PrefabAsset& prefab = assets.Prefab(name);
       std::vector<std::string> missing;

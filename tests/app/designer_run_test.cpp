@@ -174,3 +174,19 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference page is written from the type registry and the prefabs; the committed one must be today's.
+TEST(ReferencePage, TheCommittedPageIsWhatTheGameWrites) {
+  auto run = RunGame("--reference");
+  ASSERT_EQ(run.status, 0);
+  const std::string committed = Slurp(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "docs/reference.md");
+  EXPECT_TRUE(committed == run.out)
+      << "docs/reference.md is out of date: run build/stickrail --reference > docs/reference.md";
+  for (const char* expected : {"### SpeedBooster", "| `speedBoost` | number |", "### rival", "## Scene files",
+                               "| `spline` | reference to RailSpline (entity path) |"})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "scene/asset_database.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,15 @@ const PrefabAsset& AssetDatabase::Prefab(const std::string& name) {
   auto& ref = *prefab;
   prefabs_[name] = std::move(prefab);
   return ref;
+}
+
+std::vector<std::string> AssetDatabase::PrefabNames() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(root_) / "prefabs", ec))
+    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void AssetDatabase::Clear() {

@@ -36,6 +36,8 @@ class AssetDatabase {
   // Parses text as if it came from `file` (for tests and tools).
   static nlohmann::json Parse(const std::string& text, const std::string& file);
   const PrefabAsset& Prefab(const std::string& name);
+  // The names of every prefab file under prefabs/, sorted.
+  std::vector<std::string> PrefabNames() const;
 
   // A configuration asset of type T from assets/<T::kAssetFolder>/<name>.json, built once per process.
   template <class T>
