@@ -7,6 +7,7 @@
 #include "analytics/analytics_kit.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
+#include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
 #include "prefs/prefs_store.h"
@@ -134,6 +135,11 @@ int RunApp(const CommandLine& options) {
   if (options.analyticsDump) return RunAnalyticsDump(options);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
+  if (options.reference) {
+    AssetDatabase assets(options.AssetDirOrDefault());
+    std::cout << ReferencePage::Write(assets);
+    return 0;
+  }
   return RunWindowedOrHeadless(options);
 }
 

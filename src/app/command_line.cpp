@@ -31,14 +31,15 @@ std::string CommandLine::DataDirOrDefault() const {
 }
 
 const char* UsageText() {
-  return "usage: stickrail [--headless] [--scene N] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
+  return "usage: stickrail [--headless] [--scene N] [--from Z] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
-         "                 [--assets DIR] [--audio-out FILE] [--help]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--reference] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
-         "  --scene N          open build scene N instead of the boot scene\n"
+         "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
+         "  --from Z           start the player Z metres along its rail (every time the level starts)\n"
          "  --seconds S        end the run after S seconds of game time\n"
          "  --fps F            frames per second of the headless clock (default 60)\n"
          "  --script FILE      timed input: 'TIME tap X Y', 'TIME swipe left|right|up|down',\n"
@@ -57,11 +58,12 @@ const char* UsageText() {
          "  --demo NAME|list   open a demonstration scene, or list them\n"
          "  --autoplay         let the autoplay pilot play\n"
          "  --record FILE      write the run's input as a script that replays it\n"
-         "  --screenshot T F   write the frame at game time T as a PNG (windowed)\n"
+         "  --screenshot T F   write the frame at game time T as a PNG (windowed only)\n"
          "  --stats            print frame-time statistics at exit (windowed)\n"
          "  --render-scale S   draw the world at S (0.5 to 1) of the window's resolution (windowed)\n"
          "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n"
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's assets)\n"
+         "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -92,11 +94,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
       return true;
     };
-    auto secondsValue = [&](double& d) {
+    auto secondsValue = [&](double& d, const char* what = "a number of seconds") {
       std::string v;
       if (!value(v)) return false;
       if (!ParseFiniteNumber(v, d) || d < 0 || d > 1e7) {
-        error = a + ": \"" + v + "\" is not a number of seconds";
+        error = a + ": \"" + v + "\" is not " + what;
         return false;
       }
       return true;
@@ -105,6 +107,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     double d = 0;
     if (a == "--headless") out.headless = true;
     else if (a == "--scene") { if (!intValue(n, 0, 1000)) return false; out.scene = static_cast<int>(n); }
+    else if (a == "--from") { if (!secondsValue(d, "a distance in metres")) return false; out.from = d; }
     else if (a == "--seconds") { if (!secondsValue(d)) return false; out.seconds = d; }
     else if (a == "--fps") { if (!intValue(n, 1, 1000)) return false; out.fps = static_cast<int>(n); }
     else if (a == "--script") { if (!value(out.script)) return false; }
@@ -124,6 +127,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--reset-level") out.resetLevel = true;
     else if (a == "--clean-prefs") out.cleanPrefs = true;
     else if (a == "--validate") out.validate = true;
+    else if (a == "--reference") out.reference = true;
     else if (a == "--analytics-dump") out.analyticsDump = true;
     else if (a == "--demo") { if (!value(out.demo)) return false; }
     else if (a == "--autoplay") out.autoplay = true;

@@ -9,6 +9,7 @@ namespace sr {
 struct CommandLine {
   bool headless = false;
   std::optional<int> scene;
+  std::optional<double> from;  // start the player this far along its rail, for trying a section
   std::optional<double> seconds;
   int fps = 60;
   std::string script;
@@ -21,6 +22,7 @@ struct CommandLine {
   bool resetLevel = false;
   bool cleanPrefs = false;
   bool validate = false;
+  bool reference = false;  // print the data reference page (docs/reference.md)
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"

@@ -89,4 +89,20 @@ void DevMenu::Build(Engine& engine, const FrameStats& stats) {
   ImGui::End();
 }
 
+void DevMenu::BuildLoadError(const std::string& error, float width) {
+  // Across the top, where it cannot be missed, until a restart reads clean files.
+  ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+  ImGui::SetNextWindowSize(ImVec2(width - 20.0f, 0.0f));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.0f, 0.0f, 0.92f));
+  ImGui::Begin("The edited files do not load; playing the last good version", nullptr,
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoFocusOnAppearing);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(error.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::TextUnformatted("Fix the file and press F5 (or play the level again).");
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
 }  // namespace sr

@@ -24,6 +24,8 @@ class DevMenu {
   static std::string SetLevelData(Engine& engine);
   static std::string CleanPrefs(Engine& engine);
   static int LevelCount(Engine& engine);
+  // A hot reload's load error, shown over the game `width` pixels wide; between BeginFrame and EndFrame too.
+  static void BuildLoadError(const std::string& error, float width);
 
  private:
   bool visible_ = false;

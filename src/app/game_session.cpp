@@ -12,11 +12,13 @@
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
+#include "game/core/player_manager.h"
 #include "os/url_opener.h"
 #include "prefs/prefs_store.h"
 #include "scene/asset_database.h"
 #include "scene/engine.h"
 #include "scene/load_error.h"
+#include "splines/rail_spline.h"
 
 namespace sr {
 
@@ -38,6 +40,8 @@ bool GameSession::Start(std::string& error) {
   engineOptions.seed = options_.seed;
   engine_ = std::make_unique<Engine>(engineOptions);
   engine_->SetDevMode(options_.dev);
+  engine_->SetHotReload(options_.dev);
+  engine_->SetFirstScene(options_.demo.empty() ? options_.scene.value_or(0) : -1);
 
   static const bool colour = isatty(fileno(stderr));
   if (!options_.quiet) engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
@@ -114,6 +118,28 @@ bool GameSession::Start(std::string& error) {
     error = e.what();
     return false;
   }
+  return PlacePlayerFrom(error);
+}
+
+bool GameSession::PlacePlayerFrom(std::string& error) {
+  if (!options_.from || engine_->SceneLoads() == placedAtLoad_) return true;
+  PlayerManager* player = engine_->FindFirst<PlayerManager>();
+  if (!player) return true;  // the boot scene, a menu: nothing to place
+  placedAtLoad_ = engine_->SceneLoads();
+  auto* follower = player->GetEntity().GetComponent<SplineFollower>();
+  RailSpline* rail = follower ? follower->Spline() : nullptr;
+  if (!rail || rail->Length() <= 0) {
+    error = "--from: the player has no rail to start along";
+    return false;
+  }
+  if (*options_.from >= rail->Length()) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f", rail->Length());
+    error = "--from: the player's rail \"" + rail->GetEntity().Name() + "\" is only " + length + " m long";
+    return false;
+  }
+  // Before the racer's first Start: it is placed there, and the race clock starts there with the start press.
+  follower->percent = *options_.from / rail->Length();
   return true;
 }
 
@@ -133,7 +159,7 @@ bool GameSession::Frame(float dt, std::string& error) {
     error = e.what();
     return false;
   }
-  return true;
+  return PlacePlayerFrom(error);
 }
 
 float GameSession::NextFrameTime(float fallback) const {
@@ -174,6 +200,11 @@ std::string GameSession::EndLine() const {
 }
 
 int RunHeadless(const CommandLine& options) {
+  // Nothing is drawn without a window; a silent run that writes no picture would look like a success.
+  if (options.screenshotTime) {
+    std::cerr << "stickrail: --screenshot needs a window; a headless run draws nothing\n";
+    return 2;
+  }
   CommandLine o = options;
   o.headless = true;
   if (!o.seconds && o.script.empty()) o.seconds = 60.0;

@@ -47,8 +47,12 @@ class GameSession {
   }
 
  private:
+  // --from: the player of a freshly loaded level starts that far along its rail.
+  bool PlacePlayerFrom(std::string& error);
+
   CommandLine options_;
   std::string dataDir_;
+  uint64_t placedAtLoad_ = 0;  // the scene load --from last placed the player in
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AnalyticsKit> analytics_;
   std::unique_ptr<Engine> engine_;

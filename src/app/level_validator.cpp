@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/game_session.h"
+#include "app/static_level_checks.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -33,10 +34,29 @@ std::string LevelReport::Line() const {
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
-  return line + "ok, won in " + seconds + " s, place " + place;
+  line += std::string("ok, won in ") + seconds + " s, place " + place;
+  if (!fellOffRailEnds.empty()) {
+    line += "; " + std::to_string(fellOffRailEnds.size()) + (fellOffRailEnds.size() == 1 ? " rival" : " rivals") +
+            " fell off rail ends:";
+    for (size_t i = 0; i < fellOffRailEnds.size(); ++i) line += (i ? ", " : " ") + fellOffRailEnds[i];
+  }
+  return line;
 }
 
 namespace {
+
+// Collects the rivals that the game says fell off the end of their rail.
+class RailEndFalls : public LogSink {
+ public:
+  static constexpr std::string_view kSuffix = " fell off the end of its rail";
+  void Write(const LogRecord& record) override {
+    const std::string& text = record.text;
+    if (text.size() <= kSuffix.size() || text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return;
+    std::string name = text.substr(0, text.size() - kSuffix.size());
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  std::vector<std::string> names;
+};
 
 bool IsGameTag(const std::string& tag) {
   for (const char* t : {GameConstants::TagObstacle, GameConstants::TagRailModificator, GameConstants::TagModificator,
@@ -179,6 +199,8 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
       return;
     }
     Engine& engine = session.GetEngine();
+    auto falls = std::make_shared<RailEndFalls>();
+    engine.GetLog().AddSink(falls);
     const float dt = 1.0f / static_cast<float>(o.fps);
     double started = -1;
     while (engine.Time().time < kWinWithin + 5.0) {
@@ -200,6 +222,8 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
         break;
       }
     }
+    report.fellOffRailEnds = falls->names;
+    engine.GetLog().RemoveSink(falls.get());
     if (!report.won && report.problems.empty())
       report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
     else if (report.won && report.raceSeconds > kWinWithin)
@@ -220,6 +244,8 @@ LevelReport LevelValidator::Validate(int level) {
       engine.LoadSceneNow(level);
       engine.Step(1.0f / 60.0f);  // let every component start
       report.problems = CheckStructure(engine);
+      for (std::string& problem : StaticLevelChecks::Check(engine, engine.Assets().BuildList()[static_cast<size_t>(level)]))
+        report.problems.push_back(std::move(problem));
     } catch (const LoadError& e) {
       report.problems.push_back(e.what());
       return report;
@@ -233,12 +259,7 @@ LevelReport LevelValidator::Validate(int level) {
 
 std::vector<std::string> LevelValidator::CheckPrefabs(AssetDatabase& assets) {
   std::vector<std::string> problems;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(assets.Root()) / "prefabs", ec))
-    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string& name : assets.PrefabNames()) {
     try {
       const PrefabAsset& prefab = assets.Prefab(name);
       std::vector<std::string> missing;

@@ -16,6 +16,7 @@ struct LevelReport {
   bool won = false;
   double raceSeconds = 0;  // from the start press to the finish
   std::string place;       // "2nd"
+  std::vector<std::string> fellOffRailEnds;  // rivals whose rail ended under them in the pilot's race
   std::string Line() const;  // "level 3: ok, won in 54.2 s, place 2nd" or the problems found
 };
 

@@ -157,9 +157,11 @@ void WindowedHost::DrawFrame() {
   target_->Present();
   drawer_->DrawUi(engine, *ui_, *font_, size);
   int drawCalls = world_->DrawCalls() + target_->DrawCalls() + ui_->DrawCalls();
-  if (imgui_ && devMenu_.Visible()) {
+  const std::string& reloadError = session_->GetEngine().HotReloadError();
+  if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
-    devMenu_.Build(session_->GetEngine(), stats_);
+    if (devMenu_.Visible()) devMenu_.Build(session_->GetEngine(), stats_);
+    if (!reloadError.empty()) DevMenu::BuildLoadError(reloadError, static_cast<float>(window_->WindowSize().x));
     imgui_->EndFrame();
   }
   lastDrawCalls_ = drawCalls;

@@ -14,40 +14,13 @@
 #include "app/app_commands.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
+#include "support/game_binary.h"
 
 namespace {
 
-struct Run {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the game binary with a shell-free argument list and collects stdout (stderr goes to out too when asked).
-Run RunGame(const std::string& args, bool withStderr = false) {
-  std::string command = std::string(STICKRAIL_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Run run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::filesystem::path TempDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("stickrail-app-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using sr::test::RunGame;
+using sr::test::Slurp;
+using sr::test::TempDir;
 
 TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   struct Case { std::vector<std::string> args; const char* message; };
@@ -163,9 +136,9 @@ TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
 
 TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
   struct Case { const char* keys; const char* result; };
-  // The keys skip the once-per-level guard, so a later key overrides an earlier one.
+  // The keys skip the once-per-level guard, so a later key overrides an earlier one; F5 plays the level again.
   const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
-                        {"0.5 key S\n0.7 key A\n", "won"}};
+                        {"0.5 key S\n0.7 key A\n", "won"}, {"0.5 key A\n0.7 key F5\n", "running"}};
   auto dir = TempDir();
   int run_index = 0;
   for (const Case& c : cases) {

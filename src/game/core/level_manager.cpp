@@ -7,6 +7,7 @@
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
 #include "prefs/prefs_store.h"
+#include "scene/engine.h"
 #include "scene/field_codecs.h"
 
 void LevelManager::OnEnable() {
@@ -23,8 +24,14 @@ void LevelManager::SubscribeToNecessaryEvets() {
 }
 
 void LevelManager::Start() {
-  // The store decides the level, not the index of the scene that happens to be running.
-  currentLevel = StoredLevel(GetEngine().Prefs(), maxLevelCount);
+  // The store decides the level, not the index of the scene that happens to be running; a run that opened a
+  // level scene directly (a designer's --scene N) plays it as itself, without touching the store.
+  const sr::Scene* scene = GetEngine().ActiveScene();
+  const int sceneIndex = scene ? scene->BuildIndex() : -1;
+  if (GetEngine().FirstScene() >= 1 && sceneIndex >= 1 && sceneIndex <= maxLevelCount)
+    currentLevel = sceneIndex;
+  else
+    currentLevel = StoredLevel(GetEngine().Prefs(), maxLevelCount);
   if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Raise(currentLevel);
 }
 

@@ -31,6 +31,10 @@ class StickmanMovement : public sr::Component {
   void KnockDown();
 
   float CurrentMovementSpeed() const { return currentMovementSpeed; }
+  // The scene's settings, for the level checks.
+  float StartMovementSpeed() const { return startMovementSpeed; }
+  float LimitMovementSpeed() const { return limitMovementSpeed; }
+  float ForwardSpeedStep() const { return forwardSpeedStep; }
   float SpeedMultiplier() const { return speedMultiplier; }
 
   static void Reflect(sr::TypeBuilder<StickmanMovement>& b);

@@ -3,6 +3,7 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
+#include "log/log.h"
 #include "physics/collider.h"
 #include "scene/entity.h"
 #include "scene/field_codecs.h"
@@ -17,5 +18,9 @@ void ObstacleChecker::OnTriggerEnter(sr::Collider& other) {
   if (entity.CompareTag(GameConstants::TagObstacle))
     if (StickmanEvents* events = stickmanEvents.Get()) events->OnObstacleDetected.Raise();
   if (entity.CompareTag(GameConstants::TagEdge))
-    if (EnemyAnimationEvents* events = enemyAnimationEvents.Get()) events->FallDown.Raise();
+    if (EnemyAnimationEvents* events = enemyAnimationEvents.Get()) {
+      events->FallDown.Raise();
+      // The signal's own line does not say who: a designer looks for rivals whose rail ends too soon.
+      sr::Log::Info(events->GetEntity().Name() + " fell off the end of its rail");
+    }
 }

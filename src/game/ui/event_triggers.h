@@ -1,7 +1,8 @@
 #pragma once
 #include "scene/component.h"
 
-// Developer keys: A wins, S loses, W cycles the stimulation texts. Inert outside developer mode.
+// Developer keys: A wins, S loses, W cycles the stimulation texts, F5 restarts the level. Inert outside
+// developer mode.
 class EventTriggers : public sr::Component {
  public:
   void Update() override;

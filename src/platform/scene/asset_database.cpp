@@ -1,5 +1,6 @@
 #include "scene/asset_database.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -90,7 +91,18 @@ const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
   const Result<std::string> file = FileReader::Read(path, load_limits::kMaxAssetFileBytes);
   if (!file) throw LoadError(relative, "", FileReader::Describe(path, file.GetStatus()));
   auto [it, inserted] = json_.emplace(relative, Parse(file.Value(), relative));
+  contentHashes_[relative] = std::hash<std::string>{}(file.Value());
   return it->second;
+}
+
+std::vector<std::string> AssetDatabase::ChangedFiles() const {
+  // By content, not by time stamp: an edit within the same clock tick as the first read still counts.
+  std::vector<std::string> changed;
+  for (const auto& [relative, hash] : contentHashes_) {
+    const Result<std::string> file = FileReader::Read(PathOf(relative), load_limits::kMaxAssetFileBytes);
+    if (!file || std::hash<std::string>{}(file.Value()) != hash) changed.push_back(relative);
+  }
+  return changed;
 }
 
 const std::vector<std::string>& AssetDatabase::BuildList() {
@@ -133,8 +145,18 @@ const PrefabAsset& AssetDatabase::Prefab(const std::string& name) {
   return ref;
 }
 
+std::vector<std::string> AssetDatabase::PrefabNames() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(root_) / "prefabs", ec))
+    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void AssetDatabase::Clear() {
   json_.clear();
+  contentHashes_.clear();
   prefabs_.clear();
   assets_.clear();
   buildLoaded_ = false;

@@ -36,17 +36,23 @@ class AssetDatabase {
   // Parses text as if it came from `file` (for tests and tools).
   static nlohmann::json Parse(const std::string& text, const std::string& file);
   const PrefabAsset& Prefab(const std::string& name);
+  // The names of every prefab file under prefabs/, sorted.
+  std::vector<std::string> PrefabNames() const;
 
   // A configuration asset of type T from assets/<T::kAssetFolder>/<name>.json, built once per process.
   template <class T>
   T& Asset(const std::string& name);
   void Clear();
+  // The files read so far whose content on disk is no longer what was read (or that are gone), for a
+  // developer's hot reload.
+  std::vector<std::string> ChangedFiles() const;
 
  private:
   std::string root_;
   std::vector<std::string> build_;
   bool buildLoaded_ = false;
   std::map<std::string, nlohmann::json> json_;
+  std::map<std::string, size_t> contentHashes_;  // of each file as it was read
   std::map<std::string, std::unique_ptr<PrefabAsset>> prefabs_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
 };

@@ -1,9 +1,13 @@
 #include "scene/engine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <typeindex>
+#include <utility>
 
+#include "animation/animator_controller.h"
 #include "core/assert.h"
+#include "particles/particle_effect.h"
 #include "scene/asset_database.h"
 #include "scene/scene_loader.h"
 #include "scene/field_codecs.h"
@@ -107,6 +111,7 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
     scenes_.pop_back();
     throw;
   }
+  ++sceneLoads_;
   // Any entity may be detached to the top level mid-race (bricks flying off a wall): room for all of them.
   size_t entities = 0;
   scene.ForEachEntity([&](Entity*) { ++entities; });
@@ -432,7 +437,54 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
-    LoadSceneNow(index);
+    if (hotReload_)
+      LoadSceneReloading(index);
+    else
+      LoadSceneNow(index);
+  }
+}
+
+namespace {
+
+// Reads a changed file the way the game will use it, so that a broken animator or particle definition (which
+// a scene load only logs) counts as a broken edit too.
+void ReadChangedFile(AssetDatabase& assets, const std::string& file) {
+  const std::filesystem::path path(file);
+  const std::string folder = path.parent_path().string(), name = path.stem().string();
+  if (folder == AnimatorController::kAssetFolder && path.extension() == ".json")
+    assets.Asset<AnimatorController>(name);
+  else if (folder == ParticleEffect::kAssetFolder && path.extension() == ".json")
+    assets.Asset<ParticleEffect>(name);
+  else if (folder == "prefabs" && path.extension() == ".json")
+    assets.Prefab(name);
+  else
+    assets.LoadJson(file);
+}
+
+}  // namespace
+
+Scene& Engine::LoadSceneReloading(int buildIndex) {
+  const std::vector<std::string> changed = assets_->ChangedFiles();
+  if (changed.empty()) {
+    hotReloadError_.clear();  // a broken edit undone: the files are the good version again
+    return LoadSceneNow(buildIndex);
+  }
+  // A fresh database reads everything anew; the old one stays until the scene built from it is gone.
+  std::unique_ptr<AssetDatabase> lastGood = std::exchange(assets_, std::make_unique<AssetDatabase>(options_.assetDir));
+  std::string names;
+  for (const std::string& file : changed) names += (names.empty() ? "" : ", ") + file;
+  try {
+    for (const std::string& file : changed) ReadChangedFile(*assets_, file);
+    Scene& scene = LoadSceneNow(buildIndex);
+    hotReloadError_.clear();
+    Log::Info("Reloaded " + names);
+    return scene;
+  } catch (const LoadError& e) {
+    // The edit stays on disk: the next load tries it again, so fixing the file is enough.
+    hotReloadError_ = e.what();
+    Log::Error("Hot reload kept the last good version: " + hotReloadError_);
+    assets_ = std::move(lastGood);
+    return LoadSceneNow(buildIndex);
   }
 }
 

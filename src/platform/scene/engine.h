@@ -62,9 +62,19 @@ class Engine {
   // Developer mode (debug keys, dev menu).
   bool DevMode() const { return devMode_; }
   void SetDevMode(bool on) { devMode_ = on; }
+  // Hot reload (developer mode): a scene load first rereads the scene, prefab, animator and particle files
+  // that changed on disk. A broken edit keeps the last good version playing and leaves its error here for
+  // the host to show; the next load that reads clean files clears it.
+  void SetHotReload(bool on) { hotReload_ = on; }
+  const std::string& HotReloadError() const { return hotReloadError_; }
 
   // Build list and scenes.
   int SceneCountInBuild();
+  // The build scene the host opened first (0 for the boot scene, N for --scene N), -1 when no host said.
+  int FirstScene() const { return firstScene_; }
+  void SetFirstScene(int buildIndex) { firstScene_ = buildIndex; }
+  // Counts scene loads, so a host can tell a reload of the same scene from the scene going on.
+  uint64_t SceneLoads() const { return sceneLoads_; }
   // Replaces the loaded scenes (not the kept entities) at the end of this frame.
   void LoadScene(int buildIndex);
   // Loads at once; throws LoadError for a missing or malformed scene.
@@ -114,6 +124,7 @@ class Engine {
 
  private:
   void RunStarts();
+  Scene& LoadSceneReloading(int buildIndex);
   void StepPaused();
   void EndOfFrame();
   void UnloadScene(Scene& scene);
@@ -136,11 +147,15 @@ class Engine {
   PrefsStore* prefs_ = nullptr;
   AnalyticsKit* analytics_ = nullptr;
   bool devMode_ = false;
+  bool hotReload_ = false;
+  std::string hotReloadError_;
   std::vector<EngineSystem*> systems_;
 
   std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   int pendingLoad_ = -1;
+  int firstScene_ = -1;
+  uint64_t sceneLoads_ = 0;
   int constructing_ = 0;
 
   std::vector<Component*> behaviours_;  // enabled components on active entities, holes are null

@@ -36,8 +36,9 @@ struct FieldContext {
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
   std::vector<std::function<void()>>* deferred = nullptr;  // reference fix-ups, run once every entity exists
+  std::string entity;  // the path of names of the entity being read ("Track/Booster1"), for messages
 
-  [[noreturn]] void Fail(const std::string& message) const { throw LoadError(file, path, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw LoadError(file, path, message, entity); }
   FieldContext Child(const std::string& key) const {
     FieldContext c = *this;
     c.path += "/" + key;
@@ -53,6 +54,10 @@ struct FieldContext {
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// How a field of type F is written in a data file, in words; specialised beside the codecs below.
+template <class F, class Enable = void>
+struct FieldDescription;
+
 template <class T>
 class TypeBuilder {
  public:
@@ -63,6 +68,7 @@ class TypeBuilder {
     info_.fields[name] = [member](void* object, const Json& j, const FieldContext& ctx) {
       FieldCodec<F>::Read(static_cast<T*>(object)->*member, j, ctx);
     };
+    Describe<F>(name);
     return *this;
   }
   // A field whose value must also pass a check: `check(value)` returns null for a good value, otherwise what
@@ -79,6 +85,7 @@ class TypeBuilder {
         ctx.Fail(problem);
       }
     };
+    Describe<F>(name);
     return *this;
   }
   template <class C>
@@ -89,6 +96,12 @@ class TypeBuilder {
   }
 
  private:
+  template <class F>
+  void Describe(const char* name) {
+    FieldDoc& doc = info_.fieldDocs[name];
+    doc.records.clear();
+    doc.type = FieldDescription<F>::Text(doc.records);
+  }
   TypeInfo& info_;
 };
 
@@ -247,8 +260,15 @@ struct FieldCodec<Ref<Entity>> {
 };
 
 // A reference to a component: "Path/To/Entity" (the first component of the field's type there), or
-// {"entity": "Path", "component": "TypeName"}.
-Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits);
+// {"entity": "Path", "component": "TypeName"}. `wanted` names the field's type in messages.
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits,
+                               const std::string& wanted);
+// The paths of every entity below `root`, relative to it (as override keys and prefab references name them).
+std::vector<std::string> PathsBelow(Entity& root);
+// " (it has A, B and C)": the components of an entity, for a message about one it lacks.
+std::string WhatItHas(const Entity& entity);
+// The name a designer knows a type by: its registered name, or the plain class name of an interface.
+std::string ReadableTypeName(std::type_index type);
 
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
@@ -264,7 +284,8 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         if (!it.value().is_string()) ctx.Child(it.key()).Fail("expected a name");
     Ref<C>* target = &out;
     ctx.Defer([target, j, ctx] {
-      Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });
+      Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
+                                         ReadableTypeName(std::type_index(typeid(C))));
       *target = Ref<C>(dynamic_cast<C*>(c));
     });
   }
@@ -291,6 +312,77 @@ struct FieldCodec<AssetRef<T>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Component, T>>> {
   static void Read(T& out, const Json& j, const FieldContext& ctx) { ReadStruct(out, j, ctx); }
+};
+
+// ---- field descriptions for the reference page ----
+using FieldRecords = std::vector<std::pair<std::string, const TypeInfo*>>;
+
+template <>
+struct FieldDescription<bool> {
+  static std::string Text(FieldRecords&) { return "true or false"; }
+};
+template <class T>
+struct FieldDescription<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static std::string Text(FieldRecords&) { return "whole number"; }
+};
+template <class T>
+struct FieldDescription<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static std::string Text(FieldRecords&) { return "number"; }
+};
+template <>
+struct FieldDescription<std::string> {
+  static std::string Text(FieldRecords&) { return "text"; }
+};
+template <glm::length_t N>
+struct FieldDescription<glm::vec<N, float, glm::defaultp>> {
+  static std::string Text(FieldRecords&) { return N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]"; }
+};
+template <>
+struct FieldDescription<glm::quat> {
+  static std::string Text(FieldRecords&) { return "rotation [x, y, z] in degrees"; }
+};
+template <class E>
+struct FieldDescription<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string Text(FieldRecords&) {
+    if constexpr (EnumNames<E>::defined) {
+      std::string options;
+      for (size_t i = 0; i < std::size(EnumNames<E>::names); ++i)
+        options += std::string(i ? ", " : "") + EnumNames<E>::names[i];
+      return "one of " + options;
+    } else {
+      return "enumeration member (a number)";
+    }
+  }
+};
+template <class T>
+struct FieldDescription<std::vector<T>> {
+  static std::string Text(FieldRecords& records) { return "array of " + FieldDescription<T>::Text(records); }
+};
+template <>
+struct FieldDescription<Ref<Entity>> {
+  static std::string Text(FieldRecords&) { return "entity path"; }
+};
+template <class C>
+struct FieldDescription<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static std::string Text(FieldRecords&) {
+    return "reference to " + ReadableTypeName(std::type_index(typeid(C))) + " (entity path)";
+  }
+};
+template <>
+struct FieldDescription<PrefabRef> {
+  static std::string Text(FieldRecords&) { return "prefab name"; }
+};
+template <class T>
+struct FieldDescription<AssetRef<T>> {
+  static std::string Text(FieldRecords&) { return std::string("name of a file in ") + T::kAssetFolder + "/"; }
+};
+template <class T>
+struct FieldDescription<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Component, T>>> {
+  static std::string Text(FieldRecords& records) {
+    std::string name = ReadableTypeName(std::type_index(typeid(T)));
+    records.emplace_back(name, &StructInfo<T>());
+    return name + " (object)";
+  }
 };
 
 }  // namespace sr

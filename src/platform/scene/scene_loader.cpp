@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include "core/closest_name.h"
 #include "io/load_limits.h"
 #include "scene/engine.h"
 #include "scene/field_codecs.h"
@@ -24,11 +25,23 @@ std::string PointerToken(const std::string& key) {
   return token;
 }
 
+// Where an entity described by `desc` will sit, by names, before it exists: for messages about it.
+std::string EntityPathOf(const Entity* parent, const Json& desc) {
+  std::string name = "?";
+  if (desc.is_object()) {
+    if (auto n = desc.find("name"); n != desc.end() && n->is_string()) name = n->get<std::string>();
+    else if (auto p = desc.find("prefab"); p != desc.end() && p->is_string()) name = "(" + p->get<std::string>() + ")";
+  }
+  return parent ? parent->Path() + "/" + name : name;
+}
+
 class Builder {
  public:
   Builder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
-  Entity& Build(const Json& desc, const FieldContext& ctx, Entity* parent, int depth) {
+  Entity& Build(const Json& desc, const FieldContext& parentCtx, Entity* parent, int depth) {
+    FieldContext ctx = parentCtx;
+    ctx.entity = EntityPathOf(parent, desc);
     if (!desc.is_object()) ctx.Fail("expected an entity object");
     static const std::vector<std::string> keys = {"name",       "tag",      "active",   "position", "rotation",
                                                   "scale",      "components", "children", "prefab", "overrides"};
@@ -37,7 +50,6 @@ class Builder {
         ctx.Child(it.key()).Fail("unknown entity key \"" + it.key() + "\"");
 
     Entity* entity = nullptr;
-    FieldContext contentCtx = ctx;  // where this entity's own components resolve references
     if (desc.contains("prefab")) {
       const Json& p = desc["prefab"];
       if (!p.is_string()) ctx.Child("prefab").Fail("expected a prefab name");
@@ -51,6 +63,7 @@ class Builder {
       prefabCtx.root = nullptr;  // set once the root exists
       entity = &BuildPrefabRoot(prefab.root, prefabCtx, parent, depth + 1);
       ApplyHeader(*entity, desc, ctx);
+      ctx.entity = entity->Path();
       if (desc.contains("overrides")) ApplyOverrides(*entity, desc["overrides"], ctx.Child("overrides"));
     } else {
       // Checked before each entity is made; a failure undoes the whole load.
@@ -61,9 +74,10 @@ class Builder {
       entity = &engine_.CreateEntity("Entity", parent, &scene_);
       created_.push_back(entity);
       ApplyHeader(*entity, desc, ctx);
+      ctx.entity = entity->Path();
       if (desc.contains("overrides")) ctx.Child("overrides").Fail("overrides need a prefab");
     }
-    if (desc.contains("components")) AddComponents(*entity, desc["components"], contentCtx.Child("components"));
+    if (desc.contains("components")) AddComponents(*entity, desc["components"], ctx.Child("components"));
     if (desc.contains("children")) {
       const Json& children = desc["children"];
       if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
@@ -89,6 +103,7 @@ class Builder {
     if (!overrides.is_null()) shell.erase("overrides");
     Entity& root = Build(shell, ctx, parent, depth);
     ctx.root = &root;
+    ctx.entity = root.Path();
     if (!overrides.is_null()) ApplyOverrides(root, overrides, ctx.Child("overrides"));
     AddComponents(root, components, ctx.Child("components"));
     if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
@@ -150,8 +165,15 @@ class Builder {
     if (!overrides.is_object()) ctx.Fail("expected {\"Child/Path\": {\"Component\": {...}}}");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       FieldContext octx = ctx.Child(PointerToken(it.key()));
+      octx.entity = instance.Path();
       Entity* target = instance.FindChild(it.key());
-      if (!target) octx.Fail("the prefab has no entity \"" + it.key() + "\"");
+      if (!target) {
+        const std::vector<std::string> paths = PathsBelow(instance);
+        std::string hint = DidYouMean(it.key(), paths);
+        if (hint.empty() && !FewChoices(paths).empty()) hint = " (it has " + FewChoices(paths) + ")";
+        octx.Fail("the prefab has no entity \"" + it.key() + "\"" + hint);
+      }
+      octx.entity = target->Path();
       if (!it.value().is_object()) octx.Fail("expected {\"Component\": {...}}");
       for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
         FieldContext cctx = octx.Child(ct.key());
@@ -166,7 +188,7 @@ class Builder {
             component = c.get();
             break;
           }
-        if (!component) cctx.Fail("entity \"" + it.key() + "\" has no " + ct.key());
+        if (!component) cctx.Fail("entity \"" + it.key() + "\" has no " + ct.key() + WhatItHas(*target));
         ReadFields(info, info.cast(component), ct.value(), cctx);
       }
     }

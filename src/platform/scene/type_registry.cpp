@@ -1,5 +1,9 @@
 #include "scene/field_codecs.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+
+#include "core/closest_name.h"
 #include "scene/asset_database.h"
 #include "scene/entity.h"
 #include "scene/scene.h"
@@ -32,6 +36,27 @@ std::vector<std::string> TypeRegistry::Names() const {
   return names;
 }
 
+std::vector<std::string> PathsBelow(Entity& root) {
+  std::vector<std::string> paths;
+  const std::string prefix = root.Path() + "/";
+  detail::VisitDepthFirst(&root, [&](Entity* e) {
+    if (e != &root) paths.push_back(e->Path().substr(prefix.size()));
+  });
+  return paths;
+}
+
+namespace {
+
+// The paths a reference could have meant: from the prefab's root inside a prefab, else from the scene root.
+std::vector<std::string> ReachablePaths(Entity* root, const Scene* scene) {
+  std::vector<std::string> paths;
+  if (root) paths = PathsBelow(*root);
+  else if (scene) scene->ForEachEntity([&](Entity* e) { paths.push_back(e->Path()); });
+  return paths;
+}
+
+}  // namespace
+
 Entity* FieldContext::Resolve(const std::string& refPath) const {
   Entity* e = nullptr;
   if (root) {
@@ -39,7 +64,9 @@ Entity* FieldContext::Resolve(const std::string& refPath) const {
   } else if (scene) {
     e = scene->Find(refPath);
   }
-  if (!e) Fail("no entity at \"" + refPath + "\"" + (root ? " (inside " + root->Name() + ")" : ""));
+  if (!e)
+    Fail("no entity at \"" + refPath + "\"" + (root ? " (inside " + root->Name() + ")" : "") +
+         DidYouMean(refPath, ReachablePaths(root, scene)));
   return e;
 }
 
@@ -53,7 +80,7 @@ const TypeInfo& ComponentTypeFor(const std::string& name, const FieldContext& ct
   if (const TypeInfo* info = registry.Find(name); info && info->create) return *info;
   if (std::string plain = registry.PlainSpelling(name); !plain.empty())
     ctx.Fail("write the component type \"" + name + "\" as \"" + plain + "\"");
-  ctx.Fail("unknown component \"" + name + "\"");
+  ctx.Fail("component " + name + ": unknown" + DidYouMean(name, registry.Names()));
 }
 
 void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldContext& ctx,
@@ -63,8 +90,13 @@ void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldCo
     if (std::find(skipKeys.begin(), skipKeys.end(), it.key()) != skipKeys.end()) continue;
     auto field = info.fields.find(it.key());
     FieldContext child = ctx.Child(it.key());
-    if (field == info.fields.end())
-      child.Fail("unknown field \"" + it.key() + "\"" + (info.name.empty() ? "" : " of " + info.name));
+    if (field == info.fields.end()) {
+      std::vector<std::string> names;
+      for (const auto& [name, read] : info.fields) names.push_back(name);
+      std::string hint = DidYouMean(it.key(), names);
+      if (hint.empty() && !FewChoices(names).empty()) hint = " (the fields are " + FewChoices(names) + ")";
+      child.Fail("unknown field \"" + it.key() + "\"" + (info.name.empty() ? "" : " of " + info.name) + hint);
+    }
     field->second(object, it.value(), child);
   }
 }
@@ -95,7 +127,26 @@ void FieldCodec<Ref<Entity>>::Read(Ref<Entity>& out, const Json& j, const FieldC
   ctx.Defer([target, path, ctx] { *target = Ref<Entity>(ctx.Resolve(path)); });
 }
 
-Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits) {
+std::string WhatItHas(const Entity& entity) {
+  std::vector<std::string> present;
+  for (const auto& c : entity.Components()) present.push_back(c->TypeName());
+  if (present.empty()) return " (it has no components)";
+  const std::string few = FewChoices(present);
+  return few.empty() ? "" : " (it has " + few + ")";
+}
+
+std::string ReadableTypeName(std::type_index type) {
+  if (const TypeInfo* info = TypeRegistry::Instance().Find(type)) return info->name;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits,
+                               const std::string& wanted) {
   std::string path, typeName;
   if (j.is_string()) {
     path = j.get<std::string>();
@@ -113,7 +164,7 @@ Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std
   Entity* e = ctx.Resolve(path);
   for (const auto& c : e->Components())
     if ((typeName.empty() || c->TypeName() == typeName) && fits(c.get())) return c.get();
-  ctx.Fail("entity \"" + path + "\" has no " + (typeName.empty() ? "component of the referenced type" : typeName));
+  ctx.Fail("entity \"" + path + "\" has no " + (typeName.empty() ? wanted : typeName) + WhatItHas(*e));
 }
 
 const PrefabAsset& LoadPrefabFor(const std::string& name, const FieldContext& ctx) {

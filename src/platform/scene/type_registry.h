@@ -13,9 +13,19 @@ class Component;
 struct FieldContext;
 using Json = nlohmann::json;
 
+struct TypeInfo;
+
+// What a field holds, for the generated reference: "number", "array of entity path", ... and the records
+// (plain reflected types) it is written with, which the reference lists on their own.
+struct FieldDoc {
+  std::string type;
+  std::vector<std::pair<std::string, const TypeInfo*>> records;
+};
+
 // Per-type reflection: fields by name, and argument-less methods for button bindings.
 struct TypeInfo {
   std::string name;
+  std::map<std::string, FieldDoc> fieldDocs;
   std::function<std::unique_ptr<Component>()> create;  // components only
   std::function<void*(Component*)> cast;                // component -> the reflected type
   std::map<std::string, std::function<void(void*, const Json&, const FieldContext&)>> fields;

@@ -206,6 +206,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
   h.Find("Rival")->SetPosition({0, 0, 21});
   h.Step(2, 0.02f);
   EXPECT_EQ(h.log().Count("FallDown Triggered!"), 1);
+  // The signal's line stays as it is; the next one says who fell and why.
+  EXPECT_EQ(h.log().IndexOf("Rival fell off the end of its rail"), h.log().IndexOf("FallDown Triggered!") + 1);
 
   auto drive = [&](const char* name) {
     Entity& e = *h.Find(name);
@@ -240,6 +242,8 @@ TEST_F(PlayerAndRivals, KickedRivalRisesFallsAndVanishes) {
   EXPECT_NEAR(glm::distance(rival.Position(), start + 8.0f * right), 0.0f, 1e-3f);
   EXPECT_NEAR(glm::dot(rival.Up(), right), 1.0f, 1e-3f);  // lying on its right side
   EXPECT_FALSE(trolley->IsKinematic());
+  EXPECT_TRUE(h.log().Contains("Rival was knocked over"));
+  EXPECT_FALSE(h.log().Contains("Rival fell off the end of its rail"));
   // World-axis pushes whatever way the rival faces.
   const glm::vec3 tv = trolley->Velocity() * trolley->mass;
   EXPECT_NEAR(tv.z, 10.0f, 0.2f);

@@ -108,6 +108,36 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
   }
 }
 
+// A designer's --scene N plays level N as itself; the stored level decides only where a normal start goes.
+TEST_F(LevelManagerTest, ALevelOpenedDirectlyPlaysAsItselfAndLeavesTheStoreAlone) {
+  sr::PrefsStore& store = UsePrefs();
+  h.engine().SetFirstScene(3);
+  h.engine().LoadSceneNow(3);
+  h.Step();
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 3);
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+
+  Observer::Instance()->OnRestartGame.Raise();
+  h.Step(2);
+  EXPECT_EQ(ActiveIndex(), 3);
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 3);
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+
+  // NEXT LEVEL goes on from the level played, as it would after playing up to it.
+  Observer::Instance()->OnLoadNextLevel.Raise();
+  EXPECT_EQ(store.GetInt("currentLevel"), 4);
+  h.Step(2);
+  EXPECT_EQ(ActiveIndex(), 4);
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 4);
+
+  // Started at the boot scene, the store decides again.
+  store.SetInt("currentLevel", 2);
+  h.engine().SetFirstScene(0);
+  h.engine().LoadSceneNow(5);
+  h.Step();
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 2);
+}
+
 TEST_F(LevelManagerTest, DeveloperCommandsKeepTheStoredLevelPlayableAndNeverTouchFinished) {
   sr::PrefsStore& store = UsePrefs();
   store.SetInt("Finished", 1);

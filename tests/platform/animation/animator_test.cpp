@@ -117,8 +117,8 @@ TEST(AnimatorTest, BrokenDefinitionFailsTheSceneLoad) {
       LoadAnimated(h, "broken");
       ADD_FAILURE() << "loaded: " << (c.definition ? c.definition : "(no file)");
     } catch (const sr::LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find("test_scene.json: at /entities/0/components/0/controller"), std::string::npos)
-          << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("test_scene.json: Actor: ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("(at /entities/0/components/0/controller)"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
     EXPECT_EQ(h.Find("Actor"), nullptr);

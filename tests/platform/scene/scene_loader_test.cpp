@@ -15,8 +15,9 @@ class Marker : public Component {
   std::string label = "default";
   Ref<Entity> other;
   Ref<Component> part;
+  Ref<Marker> twin;
   static void Reflect(TypeBuilder<Marker>& b) {
-    b.Field("label", &Marker::label).Field("other", &Marker::other).Field("part", &Marker::part);
+    b.Field("label", &Marker::label).Field("other", &Marker::other).Field("part", &Marker::part).Field("twin", &Marker::twin);
   }
 };
 
@@ -82,22 +83,32 @@ TEST_F(PrefabOverrides, OfAVariantPrefabResolveFromTheVariantsRoot) {
   EXPECT_EQ(Other("V2"), h.Find("V2/Panel/Caption"));
 }
 
-TEST_F(PrefabOverrides, FaultsNameTheLevelFileAndTheOverridesPath) {
+TEST_F(PrefabOverrides, FaultsNameTheLevelFileTheEntityAndTheOverridesPath) {
   struct Case {
     const char* overrides;
     const char* where;
+    const char* entity;
     const char* says;
   };
   const Case cases[] = {
-      {R"({"Panel/Nope": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel~1Nope", "no entity \"Panel/Nope\""},
-      {R"({"Panel": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel/Marker", "has no Marker"},
+      {R"({"Panel/Nope": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel~1Nope", "Rig",
+       "no entity \"Panel/Nope\" (it has Panel and Panel/Caption)"},
+      {R"({"Panel/Captoin": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel~1Captoin", "Rig",
+       "did you mean Panel/Caption?"},
+      {R"({"Panel": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel/Marker", "Rig/Panel",
+       "entity \"Panel\" has no Marker (it has no components)"},
       {R"({"Panel/Caption": {"Marker": {"colour": 1}}})", "/entities/0/overrides/Panel~1Caption/Marker/colour",
-       "unknown field"},
+       "Rig/Panel/Caption", "unknown field \"colour\" of Marker (the fields are label, other, part and twin)"},
+      {R"({"Panel/Caption": {"Marker": {"lable": "x"}}})", "/entities/0/overrides/Panel~1Caption/Marker/lable",
+       "Rig/Panel/Caption", "did you mean label?"},
       {R"({"Panel/Caption": {"Marker": {"other": "Nowhere"}}})", "/entities/0/overrides/Panel~1Caption/Marker/other",
-       "no entity at \"Nowhere\""},
+       "Rig/Panel/Caption", "no entity at \"Nowhere\""},
       {R"({"Panel/Caption": {"NoSuchType": {}}})", "/entities/0/overrides/Panel~1Caption/NoSuchType",
-       "unknown component"},
-      {R"({"Panel/Caption": ["not an object"]})", "/entities/0/overrides/Panel~1Caption", "expected"},
+       "Rig/Panel/Caption", "component NoSuchType: unknown"},
+      {R"({"Panel/Caption": {"Markr": {}}})", "/entities/0/overrides/Panel~1Caption/Markr", "Rig/Panel/Caption",
+       "component Markr: unknown, did you mean Marker?"},
+      {R"({"Panel/Caption": ["not an object"]})", "/entities/0/overrides/Panel~1Caption", "Rig/Panel/Caption",
+       "expected"},
   };
   for (const Case& c : cases) {
     try {
@@ -107,6 +118,7 @@ TEST_F(PrefabOverrides, FaultsNameTheLevelFileAndTheOverridesPath) {
     } catch (const LoadError& e) {
       EXPECT_EQ(e.File(), "scenes/level9.json") << e.what();
       EXPECT_EQ(e.Where(), c.where) << e.what();
+      EXPECT_EQ(e.EntityPath(), c.entity) << e.what();
       EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.what();
     }
   }
@@ -118,6 +130,41 @@ TEST_F(PrefabOverrides, FaultsNameTheLevelFileAndTheOverridesPath) {
   } catch (const LoadError& e) {
     EXPECT_EQ(e.File(), "prefabs/broken.json") << e.what();
     EXPECT_EQ(e.Where(), "/children/0/components/0/other") << e.what();
+    EXPECT_EQ(e.EntityPath(), "Broken/Kid") << e.what();
+  }
+}
+
+// A designer reads the entity by its names first and the JSON pointer last.
+TEST(LoadErrorText, NamesTheEntityPathThenTheFaultThenThePlaceInTheFile) {
+  SceneHarness h;
+  struct Case {
+    const char* scene;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"({"entities": [{"name": "Track", "children": [{"name": "A"}, {"name": "Booster1",
+          "components": [{"type": "Markre"}]}]}]})",
+       "scenes/level6.json: Track/Booster1: component Markre: unknown, did you mean Marker? "
+       "(at /entities/0/children/1/components/0/type)"},
+      // A component reference says which type it wanted and what the entity has.
+      {R"({"entities": [{"name": "Rails", "components": [{"type": "Canvas"}]},
+          {"name": "A", "components": [{"type": "Marker", "twin": "Rails"}]}]})",
+       "scenes/level6.json: A: entity \"Rails\" has no Marker (it has Canvas) (at /entities/1/components/0/twin)"},
+      {R"({"entities": [{"name": "Rails"}, {"name": "A", "components": [{"type": "Marker",
+          "part": {"entity": "Rails", "component": "Canvas"}}]}]})",
+       "scenes/level6.json: A: entity \"Rails\" has no Canvas (it has no components) (at /entities/1/components/0/part)"},
+      {R"({"entities": [{"name": "Rails", "children": [{"name": "Middle"}]},
+          {"name": "A", "components": [{"type": "Marker", "other": "Rails/Midle"}]}]})",
+       "scenes/level6.json: A: no entity at \"Rails/Midle\", did you mean Rails/Middle? "
+       "(at /entities/1/components/0/other)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      h.LoadScene(c.scene, "scenes/level6.json");
+      ADD_FAILURE() << "loaded: " << c.scene;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), c.text);
+    }
   }
 }
 
