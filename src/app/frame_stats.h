@@ -29,6 +29,7 @@ class FrameStats {
   double FramesPerSecond() const;
   std::size_t LateFrames() const { return lateFrames_; }
   double WorkMedianMs() const { return Percentile(work_, 0.5); }
+  double WorkP99Ms() const { return Percentile(work_, 0.99); }
   double SwapMedianMs() const { return Percentile(swap_, 0.5); }
   int MedianDrawCalls() const;
   float LastRenderScale() const { return lastRenderScale_; }

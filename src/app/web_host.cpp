@@ -119,9 +119,13 @@ bool WebHost::Open(std::string& error) {
   }
   emscripten_webgl_make_context_current(context);
   FitCanvas();
-  if (!(world_ = Renderer3D::Create(error))) return false;
-  if (!(ui_ = Renderer2D::Create(error))) return false;
-  if (!(font_ = Font::LoadDefault(error))) return false;
+  Status ready = Renderer3D::Create().TakeInto(world_);
+  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
+  if (ready) ready = Font::LoadDefault().TakeInto(font_);
+  if (!ready) {
+    error = ready.Message();
+    return false;
+  }
   drawer_ = std::make_unique<SceneDrawer>();
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);
@@ -254,8 +258,12 @@ void WebHost::Frame() {
   // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
   // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
   if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
-    stats_.Add(emscripten_get_now() - now, world_->DrawCalls() + ui_->DrawCalls());
-    if (stats_.Count() % 60 == 0) PublishFrameWork(stats_.MedianMs(), stats_.P99Ms(), static_cast<int>(stats_.Count()));
+    FrameSample sample;
+    sample.workMs = emscripten_get_now() - now;
+    sample.drawCalls = world_->DrawCalls() + ui_->DrawCalls();
+    stats_.Add(sample);
+    if (stats_.Count() % 60 == 0)
+      PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()));
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does.

@@ -95,7 +95,9 @@ function lookAtRace(before, race) {
   check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'rails run down the middle of the race');
   check(race.share([0.05, 0.08, 0.35, 0.18], yellow) > 0.05, 'the HUD shows the place number');
   check(race.share([0.1, 0.04, 0.9, 0.07], barBlue) > 0.5, 'the HUD shows the progress bar');
-  const leftBefore = before.share([0.0, 0.6, 0.15, 0.85], grass), leftAfter = race.share([0.0, 0.6, 0.15, 0.85], grass);
+  // The bottom-left corner: the left rail runs through it while the racer rides the middle one.
+  const corner = [0.0, 0.8, 0.12, 1.0];
+  const leftBefore = before.share(corner, grass), leftAfter = race.share(corner, grass);
   check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
         `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
 }
@@ -155,8 +157,13 @@ async function main() {
     // The panel slides in; game time runs slower than the clock here when frames take longer than 1/20 s.
     await page.waitForTimeout(3000);
     await shot(page, 'win');
-    await tap(page, PHONE.width * 0.5, PHONE.height * 0.55);
-    check(await log.waitFor('OnLoadNextLevel trigerred', 5000), 'NEXT LEVEL is tapped');
+    // Where the button rests once the panel has slid in; a slow frame rate can leave it still on its way.
+    let nextLevel = false;
+    for (let attempt = 0; attempt < 5 && !nextLevel; ++attempt) {
+      await tap(page, PHONE.width * 0.5, PHONE.height * 0.69);
+      nextLevel = await log.waitFor('OnLoadNextLevel trigerred', 1500);
+    }
+    check(nextLevel, 'NEXT LEVEL is tapped');
     await page.waitForFunction(() => document.title.endsWith('Level 2'), null, { timeout: 20000 });
     // What the promise is: the store reaches the browser's storage on its own, without the page going away.
     await page.waitForTimeout(300);

@@ -71,5 +71,4 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   Sound musicTrack_ = Sound::Count;   // playing
   Sound musicWanted_ = Sound::Count;  // asked for, maybe still being written
   bool vibrationOn_ = true;
-  bool listening_ = false;
 };

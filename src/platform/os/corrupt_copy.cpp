@@ -11,11 +11,13 @@ namespace sr {
 
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
   ec.clear();
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) {
     ec.assign(errno, std::generic_category());
     return false;
   }
+#endif
   // A filesystem that cannot refuse to replace: check first, which leaves only a narrow race.
   if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || ec) {
     if (!ec) ec = std::make_error_code(std::errc::file_exists);
