@@ -63,7 +63,8 @@ RaceFigures RunRace(int level, const std::string& dataDir) {
   RaceFigures figures;
   sr::GameSession session(options);
   std::string error;
-  if (!session.Start(error)) {
+  if (const ::sr::Status started = session.Start(); !started) {
+    error = started.Message();
     std::fprintf(stderr, "race bench: %s\n", error.c_str());
     std::abort();
   }
@@ -77,7 +78,8 @@ RaceFigures RunRace(int level, const std::string& dataDir) {
       }
       ++figures.framesAfterStart;
     }
-    if (!session.Frame(kFrameTime, error)) {
+    if (const ::sr::Status framed = session.Frame(kFrameTime); !framed) {
+      error = framed.Message();
       std::fprintf(stderr, "race bench: %s\n", error.c_str());
       std::abort();
     }

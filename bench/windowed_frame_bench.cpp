@@ -112,7 +112,8 @@ void LevelFrame(benchmark::State& state, int width, int height) {
   }
   {
     sr::GameSession session(options);
-    if (!session.Start(error)) {
+    if (const ::sr::Status started = session.Start(); !started) {
+      error = started.Message();
       state.SkipWithError(error.c_str());
       return;
     }
@@ -121,7 +122,7 @@ void LevelFrame(benchmark::State& state, int width, int height) {
     const glm::ivec2 size = window->DrawableSize();
     engine.GetInput().SetScreenSize(size);
     // Into the race before measuring.
-    for (int i = 0; i < 90; ++i) session.Frame(1.0f / 60.0f, error);
+    for (int i = 0; i < 90; ++i) session.Frame(1.0f / 60.0f);
 
     // The window's own frame: real-time steps, the world at the adaptive scale, the UI at full size.
     sr::RenderScaleController scaler(1000.0 / 60.0, sr::WorldTarget::kMinScale, sr::WorldTarget::kMaxScale);
@@ -135,7 +136,7 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       const Clock::time_point start = Clock::now();
       clock.AddRealTime(std::chrono::duration<double>(start - lastStart).count());
       lastStart = start;
-      while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds), error);
+      while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds));
       antiAliasing = antiAliasing && !scaler.AtFloorAndSlow();
       const glm::ivec2 worldSize =
           target->Begin(size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off);

@@ -74,7 +74,9 @@ bool ParseInt(const std::string& s, long long& out) {
 }
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+  // Why the option at hand is refused; the value readers below fill it.
+  std::string error;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -106,64 +108,60 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     long long n = 0;
     double d = 0;
     if (a == "--headless") out.headless = true;
-    else if (a == "--scene") { if (!intValue(n, 0, 1000)) return false; out.scene = static_cast<int>(n); }
-    else if (a == "--from") { if (!secondsValue(d, "a distance in metres")) return false; out.from = d; }
-    else if (a == "--seconds") { if (!secondsValue(d)) return false; out.seconds = d; }
-    else if (a == "--fps") { if (!intValue(n, 1, 1000)) return false; out.fps = static_cast<int>(n); }
-    else if (a == "--script") { if (!value(out.script)) return false; }
+    else if (a == "--scene") { if (!intValue(n, 0, 1000)) return Status::Error(error); out.scene = static_cast<int>(n); }
+    else if (a == "--from") { if (!secondsValue(d, "a distance in metres")) return Status::Error(error); out.from = d; }
+    else if (a == "--seconds") { if (!secondsValue(d)) return Status::Error(error); out.seconds = d; }
+    else if (a == "--fps") { if (!intValue(n, 1, 1000)) return Status::Error(error); out.fps = static_cast<int>(n); }
+    else if (a == "--script") { if (!value(out.script)) return Status::Error(error); }
     else if (a == "--data-dir") {
-      if (!value(out.dataDir)) return false;
+      if (!value(out.dataDir)) return Status::Error(error);
       // Empty would quietly mean the player's real folder: a test or tool that lost its path must not touch it.
       if (out.dataDir.empty()) {
-        error = "--data-dir needs a folder name, not an empty one";
-        return false;
+        return Status::Error("--data-dir needs a folder name, not an empty one");
       }
     }
-    else if (a == "--log") { if (!value(out.logFile)) return false; }
-    else if (a == "--audio-out") { if (!value(out.audioOut)) return false; }
-    else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return false; out.seed = static_cast<uint64_t>(n); }
+    else if (a == "--log") { if (!value(out.logFile)) return Status::Error(error); }
+    else if (a == "--audio-out") { if (!value(out.audioOut)) return Status::Error(error); }
+    else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return Status::Error(error); out.seed = static_cast<uint64_t>(n); }
     else if (a == "--dev") out.dev = true;
-    else if (a == "--set-level") { if (!intValue(n, -1000000, 1000000)) return false; out.setLevel = static_cast<int>(n); }
+    else if (a == "--set-level") { if (!intValue(n, -1000000, 1000000)) return Status::Error(error); out.setLevel = static_cast<int>(n); }
     else if (a == "--reset-level") out.resetLevel = true;
     else if (a == "--clean-prefs") out.cleanPrefs = true;
     else if (a == "--validate") out.validate = true;
     else if (a == "--reference") out.reference = true;
     else if (a == "--analytics-dump") out.analyticsDump = true;
-    else if (a == "--demo") { if (!value(out.demo)) return false; }
+    else if (a == "--demo") { if (!value(out.demo)) return Status::Error(error); }
     else if (a == "--autoplay") out.autoplay = true;
-    else if (a == "--record") { if (!value(out.record)) return false; }
+    else if (a == "--record") { if (!value(out.record)) return Status::Error(error); }
     else if (a == "--screenshot") {
-      if (!secondsValue(d)) return false;
+      if (!secondsValue(d)) return Status::Error(error);
       out.screenshotTime = d;
-      if (!value(out.screenshotFile)) return false;
+      if (!value(out.screenshotFile)) return Status::Error(error);
     }
     else if (a == "--stats") out.stats = true;
     else if (a == "--render-scale") {
       std::string v;
-      if (!value(v)) return false;
+      if (!value(v)) return Status::Error(error);
       if (!ParseFiniteNumber(v, d) || d < 0.5 || d > 1.0) {
-        error = a + ": \"" + v + "\" is not a scale from 0.5 to 1";
-        return false;
+        return Status::Error(a + ": \"" + v + "\" is not a scale from 0.5 to 1");
       }
       out.renderScale = d;
     }
     else if (a == "--anti-aliasing") {
       std::string v;
-      if (!value(v)) return false;
+      if (!value(v)) return Status::Error(error);
       if (v != "on" && v != "off") {
-        error = a + ": \"" + v + "\" is not on or off";
-        return false;
+        return Status::Error(a + ": \"" + v + "\" is not on or off");
       }
       out.antiAliasing = v == "on";
     }
-    else if (a == "--assets") { if (!value(out.assetDir)) return false; }
+    else if (a == "--assets") { if (!value(out.assetDir)) return Status::Error(error); }
     else if (a == "--help" || a == "-h") out.help = true;
     else {
-      error = "unknown option \"" + a + "\"";
-      return false;
+      return Status::Error("unknown option \"" + a + "\"");
     }
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace sr

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
+
 namespace sr {
 
 // The game's command line, for players, level designers and tests.
@@ -43,7 +45,7 @@ struct CommandLine {
 };
 
 // Parses argv; on failure returns false with a message that names the option.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 const char* UsageText();
 
 }  // namespace sr

@@ -30,7 +30,7 @@ GameSession::~GameSession() {
   if (audioFile_ && !audioFile_->Close()) std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
 }
 
-bool GameSession::Start(std::string& error) {
+Status GameSession::Start() {
   dataDir_ = options_.DataDirOrDefault();
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
@@ -56,8 +56,7 @@ bool GameSession::Start(std::string& error) {
       engine_->GetLog().Write(LogLevel::Warning,
                               logFile + ": cannot write the log file (" + sink->OpenError() + "); playing without it");
     } else {
-      error = logFile + ": cannot write the log file";
-      return false;
+      return Status::Error(logFile + ": cannot write the log file");
     }
   }
 
@@ -70,10 +69,7 @@ bool GameSession::Start(std::string& error) {
 
   if (!options_.script.empty()) {
     ::sr::Result<std::vector<ScriptCommand>> commands = LoadInputScript(options_.script);
-    if (!commands) {
-      error = commands.Message();
-      return false;
-    }
+    if (!commands) return commands.GetStatus();
     script_ = std::make_unique<ScriptPlayer>(std::move(commands.Value()));
   }
 
@@ -81,17 +77,16 @@ bool GameSession::Start(std::string& error) {
   if (!options_.record.empty()) {
     recorder_ = std::make_unique<InputRecorder>(options_.record);
     if (!recorder_->IsOpen()) {
-      error = options_.record + ": cannot write the recording";
-      if (!recorder_->WriteError().empty()) error += ": " + recorder_->WriteError();
-      return false;
+      std::string problem = options_.record + ": cannot write the recording";
+      if (!recorder_->WriteError().empty()) problem += ": " + recorder_->WriteError();
+      return Status::Error(problem);
     }
   }
 
   if (!options_.audioOut.empty()) {
     audioFile_ = std::make_unique<WavFileOutput>(options_.audioOut);
     if (!audioFile_->IsOpen()) {
-      error = options_.audioOut + ": cannot write the sound file";
-      return false;
+      return Status::Error(options_.audioOut + ": cannot write the sound file");
     }
     audioOutput_ = audioFile_.get();
   }
@@ -107,43 +102,39 @@ bool GameSession::Start(std::string& error) {
         for (const auto& d : index["demos"])
           if (d.value("name", "") == options_.demo) file = d.value("file", "");
       if (file.empty()) {
-        error = "no demo named \"" + options_.demo + "\" (see --demo list)";
-        return false;
+        return Status::Error("no demo named \"" + options_.demo + "\" (see --demo list)");
       }
       engine_->LoadSceneFile(file);
     } else {
       engine_->LoadSceneNow(options_.scene.value_or(0));
     }
   } catch (const LoadError& e) {
-    error = e.what();
-    return false;
+    return Status::Error(e.what());
   }
-  return PlacePlayerFrom(error);
+  return PlacePlayerFrom();
 }
 
-bool GameSession::PlacePlayerFrom(std::string& error) {
-  if (!options_.from || engine_->SceneLoads() == placedAtLoad_) return true;
+Status GameSession::PlacePlayerFrom() {
+  if (!options_.from || engine_->SceneLoads() == placedAtLoad_) return Status::Ok();
   PlayerManager* player = engine_->FindFirst<PlayerManager>();
-  if (!player) return true;  // the boot scene, a menu: nothing to place
+  if (!player) return Status::Ok();  // the boot scene, a menu: nothing to place
   placedAtLoad_ = engine_->SceneLoads();
   auto* follower = player->GetEntity().GetComponent<SplineFollower>();
   RailSpline* rail = follower ? follower->Spline() : nullptr;
   if (!rail || rail->Length() <= 0) {
-    error = "--from: the player has no rail to start along";
-    return false;
+    return Status::Error("--from: the player has no rail to start along");
   }
   if (*options_.from >= rail->Length()) {
     char length[32];
     std::snprintf(length, sizeof length, "%.1f", rail->Length());
-    error = "--from: the player's rail \"" + rail->GetEntity().Name() + "\" is only " + length + " m long";
-    return false;
+    return Status::Error("--from: the player's rail \"" + rail->GetEntity().Name() + "\" is only " + length + " m long");
   }
   // Before the racer's first Start: it is placed there, and the race clock starts there with the start press.
   follower->percent = *options_.from / rail->Length();
-  return true;
+  return Status::Ok();
 }
 
-bool GameSession::Frame(float dt, std::string& error) {
+Status GameSession::Frame(float dt) {
   // Input keeps the run's clock, which goes on through a pause: a script can pause, wait and resume.
   const double frameTime = engine_->Time().unscaledTime + dt;
   if (script_) script_->BeforeFrame(*engine_, frameTime);
@@ -156,10 +147,9 @@ bool GameSession::Frame(float dt, std::string& error) {
     engine_->Audio().AdvanceTo(engine_->Time().unscaledTime + dt, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
-    error = e.what();
-    return false;
+    return Status::Error(e.what());
   }
-  return PlacePlayerFrom(error);
+  return PlacePlayerFrom();
 }
 
 float GameSession::NextFrameTime(float fallback) const {
@@ -212,7 +202,8 @@ int RunHeadless(const CommandLine& options) {
   SetUrlLauncher([](const std::vector<std::string>& argv) { Log::Info("headless: not opening " + argv.back()); });
   GameSession session(o);
   std::string error;
-  if (!session.Start(error)) {
+  if (const ::sr::Status started = session.Start(); !started) {
+    error = started.Message();
     std::cerr << "stickrail: " << error << "\n";
     return 2;
   }
@@ -220,7 +211,8 @@ int RunHeadless(const CommandLine& options) {
   // A script without --seconds runs until it quits, or 10 minutes of game time at most.
   const double limit = o.seconds.value_or(600.0);
   while (!session.Done() && session.GetEngine().Time().unscaledTime + 1e-9 < limit) {
-    if (!session.Frame(session.NextFrameTime(dt), error)) {
+    if (const ::sr::Status framed = session.Frame(session.NextFrameTime(dt)); !framed) {
+      error = framed.Message();
       std::cerr << "stickrail: " << error << "\n";
       std::cout << session.EndLine() << std::endl;
       return 2;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/status.h"
 #include "app/autoplay_pilot.h"
 #include "app/command_line.h"
 #include "app/input_recorder.h"
@@ -24,9 +25,9 @@ class GameSession {
   ~GameSession();
 
   // Sets everything up and opens the first scene; false with a message when a file cannot be used.
-  bool Start(std::string& error);
+  Status Start();
   // One frame of dt seconds; false with a message when a scene load fails mid-run.
-  bool Frame(float dt, std::string& error);
+  Status Frame(float dt);
   // The frame time to use for the next frame: a replayed recording's own, otherwise `fallback`.
   float NextFrameTime(float fallback) const;
   // What the run could not write of what it was asked to (the recording), or empty; such a run fails.
@@ -48,7 +49,7 @@ class GameSession {
 
  private:
   // --from: the player of a freshly loaded level starts that far along its rail.
-  bool PlacePlayerFrom(std::string& error);
+  Status PlacePlayerFrom();
 
   CommandLine options_;
   std::string dataDir_;

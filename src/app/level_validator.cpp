@@ -194,7 +194,8 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
   {
     GameSession session(o);
     std::string error;
-    if (!session.Start(error)) {
+    if (const ::sr::Status started = session.Start(); !started) {
+      error = started.Message();
       report.problems.push_back(error);
       return;
     }
@@ -204,7 +205,8 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
     const float dt = 1.0f / static_cast<float>(o.fps);
     double started = -1;
     while (engine.Time().time < kWinWithin + 5.0) {
-      if (!session.Frame(dt, error)) {
+      if (const ::sr::Status framed = session.Frame(dt); !framed) {
+        error = framed.Message();
         report.problems.push_back(error);
         break;
       }

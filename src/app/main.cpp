@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   sr::CommandLine options;
-  std::string error;
-  if (!sr::ParseCommandLine(args, options, error)) {
-    std::cerr << "stickrail: " << error << "\n\n" << sr::UsageText();
+  if (const sr::Status parsed = sr::ParseCommandLine(args, options); !parsed) {
+    std::cerr << "stickrail: " << parsed.Message() << "\n\n" << sr::UsageText();
     return 2;
   }
   return sr::RunGuarded([&] { return sr::RunApp(options); });

@@ -225,7 +225,8 @@ void WebHost::Fail(const std::string& message) {
 bool WebHost::StartSession() {
   session_ = std::make_unique<GameSession>(options_);
   std::string error;
-  if (!session_->Start(error)) {
+  if (const ::sr::Status started = session_->Start(); !started) {
+    error = started.Message();
     Fail(error);
     return false;
   }
@@ -250,7 +251,8 @@ void WebHost::Frame() {
   engine.GetInput().SetScreenSize(canvas_);
   input_.Flush(engine.GetInput());
   std::string error;
-  if (!session_->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds), error)) {
+  if (const ::sr::Status framed = session_->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds)); !framed) {
+    error = framed.Message();
     Fail(error);
     return;
   }

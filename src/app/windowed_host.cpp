@@ -191,7 +191,8 @@ int WindowedHost::Run() {
   o.headless = false;
   session_ = std::make_unique<GameSession>(o);
   std::string error;
-  if (!session_->Start(error)) {
+  if (const ::sr::Status started = session_->Start(); !started) {
+    error = started.Message();
     std::cerr << "stickrail: " << error << "\n";
     return 2;
   }
@@ -216,7 +217,8 @@ int WindowedHost::Run() {
       clock_.Reset();
       input_.Flush(engine.GetInput());
       const double realDt = std::chrono::duration<double>(frameStart - lastFrameStart).count();
-      if (!session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)), error)) {
+      if (const ::sr::Status framed = session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds))); !framed) {
+        error = framed.Message();
         std::cerr << "stickrail: " << error << "\n";
         status = 2;
         break;
@@ -231,7 +233,8 @@ int WindowedHost::Run() {
         // A frame's touches go to the first step; a frame that runs none keeps them for the next.
         if (!inputHandedOver) input_.Flush(engine.GetInput());
         inputHandedOver = true;
-        if (!session_->Frame(dt, error)) {
+        if (const ::sr::Status framed = session_->Frame(dt); !framed) {
+          error = framed.Message();
           std::cerr << "stickrail: " << error << "\n";
           status = 2;
           break;

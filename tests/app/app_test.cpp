@@ -36,9 +36,9 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
-    std::string error;
-    EXPECT_FALSE(sr::ParseCommandLine(c.args, options, error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const sr::Status parsed = sr::ParseCommandLine(c.args, options);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(parsed.Message().find(c.message), std::string::npos) << parsed.Message();
   }
   EXPECT_EQ(RunGame("--frobnicate").status, 2);
 }
@@ -80,12 +80,12 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
 
 TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
   sr::CommandLine options;
-  std::string error;
-  ASSERT_TRUE(sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options, error)) << error;
+  const sr::Status parsed = sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options);
+  ASSERT_TRUE(parsed) << parsed.Message();
   EXPECT_EQ(options.renderScale, 0.75);
   EXPECT_EQ(options.antiAliasing, false);
   sr::CommandLine defaults;
-  ASSERT_TRUE(sr::ParseCommandLine({}, defaults, error));
+  ASSERT_TRUE(sr::ParseCommandLine({}, defaults));
   EXPECT_FALSE(defaults.renderScale);
   EXPECT_FALSE(defaults.antiAliasing);
 }

@@ -44,18 +44,17 @@ TEST(DesignerRun, FromStartsThePlayerThatFarAlongItsRailAtEveryLoad) {
   GameStarter::ResetForNewRun();
   {
     sr::GameSession session(options);
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
+    ASSERT_EQ(session.Start().Message(), "");
     auto distance = [&] {
       auto* follower = session.GetEngine().FindFirst<PlayerManager>()->GetEntity().GetComponent<sr::SplineFollower>();
       return follower->GetPercent() * follower->Spline()->Length();
     };
-    ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
     EXPECT_NEAR(distance(), 150.0, 0.01);
     EXPECT_NEAR(session.GetEngine().FindFirst<PlayerManager>()->GetEntity().Position().z, 150.0, 2.0);
     session.GetEngine().LoadScene(2);  // TRY AGAIN
-    ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
-    ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
     EXPECT_NEAR(distance(), 150.0, 0.01);
   }
   GameStarter::ResetForNewRun();

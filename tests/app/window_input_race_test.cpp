@@ -23,8 +23,7 @@ class WindowInputRaceTest : public ::testing::Test {
     options_.scene = 1;
     options_.dataDir = dir_.string();
     session_ = std::make_unique<GameSession>(options_);
-    std::string error;
-    ASSERT_TRUE(session_->Start(error)) << error;
+    ASSERT_EQ(session_->Start().Message(), "");
     session_->GetEngine().GetInput().SetScreenSize(glm::vec2(kDrawable));
   }
   void TearDown() override {
@@ -34,8 +33,7 @@ class WindowInputRaceTest : public ::testing::Test {
 
   void Frame() {
     mapper_.Flush(session_->GetEngine().GetInput());
-    std::string error;
-    ASSERT_TRUE(session_->Frame(1.0f / 60.0f, error)) << error;
+    ASSERT_EQ(session_->Frame(1.0f / 60.0f).Message(), "");
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();

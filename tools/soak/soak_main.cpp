@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   {
     sr::GameSession session(options);
     std::string error;
-    if (!session.Start(error)) {
+    if (const ::sr::Status started = session.Start(); !started) {
+      error = started.Message();
       std::fprintf(stderr, "soak: %s\n", error.c_str());
       return 2;
     }
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
         input.QueueKeyDown(sr::Key::S);
         ++forcedLosses;
       }
-      if (!session.Frame(kFrameTime, error)) {
+      if (const ::sr::Status framed = session.Frame(kFrameTime); !framed) {
+        error = framed.Message();
         std::fprintf(stderr, "soak: frame failed: %s\n", error.c_str());
         ++failures;
         break;

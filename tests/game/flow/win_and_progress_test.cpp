@@ -43,9 +43,8 @@ class WinAndProgressTest : public ::testing::Test {
     o.seconds = 30.0;
     o.dataDir = dataDir_.string();
     auto session = std::make_unique<sr::GameSession>(o);
-    std::string error;
-    EXPECT_TRUE(session->Start(error)) << error;
-    for (int i = 0; i < 30; ++i) EXPECT_TRUE(session->Frame(1.0f / 60.0f, error)) << error;
+    EXPECT_EQ(session->Start().Message(), "");
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
     return session;
   }
   static sr::Entity* Find(sr::GameSession& s, const std::string& path) { return s.GetEngine().ActiveScene()->Find(path); }

@@ -74,9 +74,8 @@ TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
     sr::CommandLine o = Run(level);
     o.script = kStartOnly;
     sr::GameSession session(o);
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
-    while (!session.Done() && session.Result() == "running") ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    ASSERT_EQ(session.Start().Message(), "");
+    while (!session.Done() && session.Result() == "running") ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
     EXPECT_EQ(session.Result(), "lost") << "level " << level << ": " << session.EndLine();
   }
 }
@@ -134,9 +133,8 @@ TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
     o.autoplay = true;
     std::set<std::string> started, knockedDownFirst;  // outlive the session whose signals fill them
     sr::GameSession session(o);
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
-    ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+    ASSERT_EQ(session.Start().Message(), "");
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
     sr::Engine& engine = session.GetEngine();
 
     std::map<std::string, float> startZ;
@@ -165,7 +163,7 @@ TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
         kick->Subscribe(kicked, &key);
     }
     while (session.Result() == "running" && !session.Done()) {
-      ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+      ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
       for (EnemyActivation* a : engine.FindAll<EnemyActivation>())
         if (a->GetEntity().Position().z > startZ[a->GetEntity().Name()] + 5.0f) started.insert(a->GetEntity().Name());
     }

@@ -115,8 +115,7 @@ TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText)
     o.seconds = 90.0;
     o.dataDir = dataDir.string();
     sr::GameSession session(o);
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
+    ASSERT_EQ(session.Start().Message(), "");
     auto log = std::make_shared<sr::CaptureSink>();
     session.GetEngine().GetLog().AddSink(log);
     auto hudScore = [&] {
@@ -127,7 +126,7 @@ TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText)
     while (!session.Done() && session.Result() == "running") {
       const int before = hudScore();
       const size_t seen = log->records.size();
-      ASSERT_TRUE(session.Frame(1.0f / 60.0f, error)) << error;
+      ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
       const int hit = std::max(log->IndexOf("OnHitFromBehind Triggered!", static_cast<int>(seen)),
                                log->IndexOf("OnHitFromSide Triggered!", static_cast<int>(seen)));
       if (hit < 0) continue;
