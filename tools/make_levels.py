@@ -27,6 +27,10 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
 
+# How far a nitro pickup sits above its rail: its trigger sphere (radius 1, centred 1 above the pickup) must reach
+# well into the trolley's box (0.8 high), also where the trolley tilts on a slope.
+NITRO_LIFT = 0.4
+
 # The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
 RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
 
@@ -230,17 +234,74 @@ def rail_points(level, rail, end):
     return points
 
 
-def arc_length(level, z_to):
-    length, z, dz = 0.0, 0.0, 0.5
-    while z < z_to:
-        step = min(dz, z_to - z)
-        length += math.hypot(step, height(level, z + step) - height(level, z))
-        z += step
-    return length
+class RailShape:
+    """The curve the game lays through a rail's control points (a centripetal Catmull-Rom spline, its ends
+    mirrored, as the engine's rail curve does), so that what sits on a rail sits at the height the trolley
+    really rides at, which between control points is not the ground profile's."""
+
+    SAMPLES_PER_SPAN = 64
+
+    def __init__(self, points):
+        p = [(y, z) for _, y, z in points]
+        p = [(2 * p[0][0] - p[1][0], 2 * p[0][1] - p[1][1])] + p + [(2 * p[-1][0] - p[-2][0], 2 * p[-1][1] - p[-2][1])]
+        self.spans = []
+        for p0, p1, p2, p3 in zip(p, p[1:], p[2:], p[3:]):
+            d01, d12, d23 = (math.dist(a, b) ** 0.5 for a, b in ((p0, p1), (p1, p2), (p2, p3)))
+            m1 = tuple(d12 * ((b - a) / d01 - (c - a) / (d01 + d12) + (c - b) / d12) for a, b, c in zip(p0, p1, p2))
+            m2 = tuple(d12 * ((c - b) / d12 - (d - b) / (d12 + d23) + (d - c) / d23) for b, c, d in zip(p1, p2, p3))
+            self.spans.append((p1, p2, m1, m2))
+        # Arc length at each sample of each span, for the percent of a point along the rail.
+        self.lengths = [0.0]
+        for span in self.spans:
+            previous = self.position(span, 0.0)
+            for i in range(1, self.SAMPLES_PER_SPAN + 1):
+                here = self.position(span, i / self.SAMPLES_PER_SPAN)
+                self.lengths.append(self.lengths[-1] + math.dist(previous, here))
+                previous = here
+
+    @staticmethod
+    def position(span, u):
+        (a, b, ma, mb), u2 = span, u * u
+        u3 = u2 * u
+        return tuple((2 * u3 - 3 * u2 + 1) * pa + (u3 - 2 * u2 + u) * ta + (3 * u2 - 2 * u3) * pb + (u3 - u2) * tb
+                     for pa, pb, ta, tb in zip(a, b, ma, mb))
+
+    def locate(self, z):
+        """(span index, parameter) of the point of the rail at z; z is clamped to the rail."""
+        index = 0
+        while index + 1 < len(self.spans) and self.spans[index][1][1] < z:
+            index += 1
+        low, high = 0.0, 1.0
+        for _ in range(50):  # z grows along a span: halve the parameter range down to well under a millimetre
+            mid = 0.5 * (low + high)
+            if self.position(self.spans[index], mid)[1] < z:
+                low = mid
+            else:
+                high = mid
+        return index, 0.5 * (low + high)
+
+    def height_at(self, z):
+        index, u = self.locate(z)
+        return self.position(self.spans[index], u)[0]
+
+    def percent_at(self, z):
+        index, u = self.locate(z)
+        k = index * self.SAMPLES_PER_SPAN + u * self.SAMPLES_PER_SPAN
+        i = min(int(k), len(self.lengths) - 2)
+        return (self.lengths[i] + (k - i) * (self.lengths[i + 1] - self.lengths[i])) / self.lengths[-1]
+
+
+def rail_shape(level, rail):
+    shapes = level.setdefault("shapes", {})
+    if rail not in shapes:
+        shapes[rail] = RailShape(rail_points(level, rail, level["rails"][rail]))
+    return shapes[rail]
 
 
 def place(level, rail, z, dy=0.0):
-    return [RAIL_X[rail], round(height(level, z) + dy, 3), float(z)]
+    """On the rail at z, `dy` above it; past the rail's end (an activation zone spanning all rails), on the ground."""
+    ground = rail_shape(level, rail).height_at(z) if z <= level["rails"][rail] else height(level, z)
+    return [RAIL_X[rail], round(ground + dy, 3), float(z)]
 
 
 def check_layout(level):
@@ -414,7 +475,7 @@ def level_scene(level):
     p = level["player"]
     entities.append({"prefab": "player", "name": "Player", "position": place(level, "Middle", 0), "overrides": racer_overrides("Middle", 0.0, p)})
     for i, r in enumerate(level["rivals"], 1):
-        percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
+        percent = round(rail_shape(level, r["rail"]).percent_at(r["z"]), 5)
         over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
         over["."]["Appearance"] = {"paint": RIVAL_PAINTS[(i - 1) % len(RIVAL_PAINTS)]}
@@ -428,11 +489,12 @@ def level_scene(level):
     for i, (rail, z) in enumerate(level["walls"], 1):
         track["children"].append({"prefab": "wall", "name": "Wall%d" % i, "position": place(level, rail, z)})
     for i, (rail, z) in enumerate(level["nitros"], 1):
-        track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, 0.8)})
+        track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, NITRO_LIFT)})
     for i, (rail, z, length, *boost) in enumerate(level["boosters"], 1):
         # On a slope the rail climbs or drops along the booster; the box grows by that much up and down so the
         # trolley stays inside it from one end to the other.
-        drop = max(abs(height(level, z - length / 2) - height(level, z)), abs(height(level, z + length / 2) - height(level, z)))
+        shape = rail_shape(level, rail)
+        drop = max(abs(shape.height_at(z + d) - shape.height_at(z)) for d in (-length / 2, length / 2))
         booster = {"BoxCollider": {"size": [2.5, round(3 + 2 * drop, 1), float(length)]}}
         if boost:
             booster["SpeedBooster"] = {"speedBoost": boost[0]}

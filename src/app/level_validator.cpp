@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/game_session.h"
+#include "app/pickup_reach_check.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -33,7 +34,8 @@ std::string LevelReport::Line() const {
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
-  return line + "ok, won in " + seconds + " s, place " + place;
+  return line + "ok, won in " + seconds + " s, place " + place + ", pickups reachable " + std::to_string(pickupsReached) +
+         "/" + std::to_string(pickups);
 }
 
 namespace {
@@ -209,6 +211,16 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
   std::filesystem::remove_all(dir, ec);
 }
 
+void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
+  for (const PickupReachCheck::Pickup& pickup : PickupReachCheck::Run(engine)) {
+    ++report.pickups;
+    if (pickup.reached)
+      ++report.pickupsReached;
+    else
+      report.problems.push_back("\"" + pickup.path + "\" cannot be taken: riding its rail past it does not trigger it");
+  }
+}
+
 LevelReport LevelValidator::Validate(int level) {
   LevelReport report;
   report.level = level;
@@ -220,6 +232,7 @@ LevelReport LevelValidator::Validate(int level) {
       engine.LoadSceneNow(level);
       engine.Step(1.0f / 60.0f);  // let every component start
       report.problems = CheckStructure(engine);
+      if (report.problems.empty()) CheckPickups(engine, report);
     } catch (const LoadError& e) {
       report.problems.push_back(e.what());
       return report;

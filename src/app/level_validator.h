@@ -16,6 +16,8 @@ struct LevelReport {
   bool won = false;
   double raceSeconds = 0;  // from the start press to the finish
   std::string place;       // "2nd"
+  int pickups = 0;         // nitros and boosters in the level
+  int pickupsReached = 0;  // of those, the ones riding past triggers
   std::string Line() const;  // "level 3: ok, won in 54.2 s, place 2nd" or the problems found
 };
 
@@ -35,6 +37,7 @@ class LevelValidator {
 
  private:
   void RaceWithPilot(int level, LevelReport& report);
+  static void CheckPickups(Engine& engine, LevelReport& report);
   CommandLine options_;
 };
 

@@ -32,6 +32,7 @@ class StickmanMovement : public sr::Component {
 
   float CurrentMovementSpeed() const { return currentMovementSpeed; }
   float SpeedMultiplier() const { return speedMultiplier; }
+  float LimitMovementSpeed() const { return limitMovementSpeed; }
 
   static void Reflect(sr::TypeBuilder<StickmanMovement>& b);
 
