@@ -26,6 +26,10 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 # before the wall until well after it, or it lands on a rail that ends under it.
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
+# A rail broken by a gap is laid for at least this long before and after it, and a rail beside it runs from
+# GAP_ESCAPE before it, so the player who sees the warning has somewhere to go.
+GAP_APART = 20.0
+GAP_ESCAPE = 60.0
 
 # How far a nitro pickup sits above its rail: its trigger sphere (radius 1, centred 1 above the pickup) must reach
 # well into the trolley's box (0.8 high), also where the trolley tilts on a slope.
@@ -83,6 +87,7 @@ ITEM_FIELDS = {
 RIVAL_FIELDS = dict(ON_RAIL_FIELDS, delay=(delay_type, True), delayTime=(not_negative, False), zone=(not_negative, False),
                     **RACER_FIELDS)
 HILL_FIELDS = {"amplitude": (any_number, True), "wavelength": (positive, True), "phase": (any_number, True)}
+GAP_FIELDS = {"z": (positive, True), "length": (positive, True)}
 BUMP_FIELDS = {"z": (not_negative, True), "halfWidth": (positive, True), "height": (any_number, True)}
 
 
@@ -153,11 +158,13 @@ class LayoutReader:
             level["bumps"] = [(b["z"], b["halfWidth"], b["height"])
                               for b in self.items(ground.get("bumps"), "ground/bumps", BUMP_FIELDS, required=False)]
         rails = self.fields(top["rails"], "rails", {name: (lambda v: None, True) for name in RAILS})
-        level["rails"] = {}
+        level["rails"], level["gaps"] = {}, {}
         for name in RAILS if rails is not None else ():
-            rail = self.fields(rails[name], "rails/" + name, {"end": (positive, True)})
+            rail = self.fields(rails[name], "rails/" + name, {"end": (positive, True), "gaps": (lambda v: None, False)})
             if rail is not None:
                 level["rails"][name] = rail["end"]
+                level["gaps"][name] = sorted((g["z"], g["length"]) for g in
+                                             self.items(rail.get("gaps"), "rails/%s/gaps" % name, GAP_FIELDS, required=False))
         for kind, known in ITEM_FIELDS.items():
             level[kind] = [tuple(item[key] for key in known if key in item) for item in self.items(top[kind], kind, known)]
         level["player"] = self.fields(top["player"], "player", RACER_FIELDS)
@@ -284,6 +291,9 @@ class RailShape:
         index, u = self.locate(z)
         return self.position(self.spans[index], u)[0]
 
+    def distance_at(self, z):
+        return self.percent_at(z) * self.lengths[-1]
+
     def percent_at(self, z):
         index, u = self.locate(z)
         k = index * self.SAMPLES_PER_SPAN + u * self.SAMPLES_PER_SPAN
@@ -304,6 +314,11 @@ def place(level, rail, z, dy=0.0):
     return [RAIL_X[rail], round(ground + dy, 3), float(z)]
 
 
+def runs(level, rail, start, stop):
+    """Whether the rail is laid all the way from z = start to z = stop: not ended, no gap in between."""
+    return level["rails"][rail] >= stop and not any(z < stop and z + length > start for z, length in level["gaps"][rail])
+
+
 def check_layout(level):
     """The rules every layout keeps beyond its format: the problems, each naming the file and the item."""
     rails, finish = level["rails"], level["finish"]
@@ -319,19 +334,35 @@ def check_layout(level):
     for r in ("Left", "Right"):
         if rails[r] < finish and rails[r] > rails["Middle"] - 60:
             problem("rails/" + r, "the %s rail ends too close to or after the middle one: a player on it could not get back" % r)
+    for rail in RAILS:
+        previous_end = 0.0
+        for i, (z, length) in enumerate(level["gaps"][rail]):
+            where = "rails/%s/gaps[%d]" % (rail, i)
+            if z < previous_end + GAP_APART:
+                problem(where, "a gap starts %g units or less after the rail's start or the gap before it" % GAP_APART)
+            if z + length > rails[rail] - GAP_APART:
+                problem(where, "the rail must run on for more than %g units after a gap, or end there" % GAP_APART)
+            # Whoever sees the gap coming needs a rail beside it to get away to, and to come back from.
+            if not any(runs(level, other, z - GAP_ESCAPE, z + length + GAP_APART) for other in NEIGHBOURS[rail]):
+                problem(where, "no neighbouring rail runs beside the gap from %g units before it, to get away to" % GAP_ESCAPE)
+            previous_end = z + length
     for i, (rail, z) in enumerate(level["walls"]):
         where = "walls[%d]" % i
         if z > rails[rail] - DODGE_AFTER:
             problem(where, "wall on %s at %g is too close to the rail's end" % (rail, z))
         # A rival on the middle rail picks its side at random; where one side has ended only the other takes it,
         # so such walls are for the hard levels (allowOneSidedWalls) and need the other side to carry on.
-        missing = [other for other in NEIGHBOURS[rail] if rails[other] < z + DODGE_AFTER]
+        missing = [other for other in NEIGHBOURS[rail] if not runs(level, other, z - DODGE_BEFORE, z + DODGE_AFTER)]
         if len(missing) == len(NEIGHBOURS[rail]) or (missing and not level["allow_one_sided"]):
             problem(where, "wall on %s at %g: no %s rail to dodge to" % (rail, z, " or ".join(missing)))
-    for kind in ("nitros", "boosters", "teeters"):
+    for kind in ("walls", "nitros", "boosters", "teeters"):
         for i, item in enumerate(level[kind]):
-            if item[1] >= rails[item[0]]:
-                problem("%s[%d]" % (kind, i), "on %s at %g it lies past the rail's end" % (item[0], item[1]))
+            rail, z = item[0], item[1]
+            reach = item[2] / 2 if kind == "boosters" else 1.0
+            if z >= rails[rail]:
+                problem("%s[%d]" % (kind, i), "on %s at %g it lies past the rail's end" % (rail, z))
+            elif not runs(level, rail, z - reach - 2, z + reach + 2):
+                problem("%s[%d]" % (kind, i), "on %s at %g it lies in or next to a gap" % (rail, z))
     # The race standing ranks at most ten path projectors: the main projector's, the player's and the rivals'.
     if not 3 <= len(level["rivals"]) <= 8:
         problem("rivals", "a level has 3 to 8 rivals, not %d" % len(level["rivals"]))
@@ -339,6 +370,8 @@ def check_layout(level):
         where = "rivals[%d]" % i
         if r["z"] >= rails[r["rail"]]:
             problem(where, "the rival starts past the end of the %s rail" % r["rail"])
+        elif not runs(level, r["rail"], r["z"] - 2, r["z"] + 2):
+            problem(where, "the rival starts in a gap of the %s rail" % r["rail"])
         if r["delay"] == "DelayByTrigger":
             if "zone" not in r:
                 problem(where, 'a rival started by a trigger needs the "zone" where its activation zone lies')
@@ -468,7 +501,12 @@ def level_scene(level):
     entities.append({"name": "Input", "components": [{"type": "SwipeDetector"}, {"type": "SwipeLogger"}]})
     rails = {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": []}
     for name in RAILS:
-        rails["children"].append({"name": name, "components": [{"type": "RailSpline", "points": rail_points(level, name, level["rails"][name])}]})
+        spline = {"type": "RailSpline", "points": rail_points(level, name, level["rails"][name])}
+        if level["gaps"][name]:
+            shape = rail_shape(level, name)
+            spline["gaps"] = [[round(shape.distance_at(z), 2), round(shape.distance_at(z + length), 2)]
+                              for z, length in level["gaps"][name]]
+        rails["children"].append({"name": name, "components": [spline]})
     entities.append(rails)
     entities.append({"name": "MainProjector", "tag": "MainProjector", "components": [{"type": "SplineProjector"}, {"type": "MainProjector"}]})
 
@@ -505,6 +543,14 @@ def level_scene(level):
     track["children"].append({"prefab": "finish", "name": "Finish", "position": [0.0, height(level, level["finish"]), float(level["finish"])]})
     for name in RAILS:
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
+        for i, (z, length) in enumerate(level["gaps"][name], 1):
+            # The barrier stands where the rail breaks; its trigger reaches over the whole gap, so that switching
+            # onto the rail in the middle of the gap ends the ride too. It grows by the rail's climb or drop there.
+            shape = rail_shape(level, name)
+            drop = max(abs(shape.height_at(z + d) - shape.height_at(z)) for d in (length / 2, length))
+            track["children"].append({"prefab": "rail_end", "name": "Gap%s%d" % (name, i), "position": place(level, name, z),
+                                      "overrides": {".": {"BoxCollider": {"center": [0.0, 2.0, round(length / 2, 2)],
+                                                                          "size": [2.0, round(4 + 2 * drop, 1), float(round(length + 1, 2))]}}}})
     entities.append(track)
 
     # The shared rigs: a level sets only what differs (its caption) and their links to the racers and each other.

@@ -1,5 +1,6 @@
 #include "app/autoplay_pilot.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -49,7 +50,14 @@ bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double fram
 
 float AutoplayPilot::RunAhead(const RailSpline& rail, float z) {
   if (rail.EvaluatePosition(0.0).z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
-  return rail.EvaluatePosition(1.0).z - z;
+  // A gap ends the ride as the rail's end does.
+  float end = rail.EvaluatePosition(1.0).z;
+  const double length = rail.Length();
+  for (const glm::vec2& gap : rail.gaps) {
+    const float gapEnd = rail.EvaluatePosition(gap.y / length).z;
+    if (gapEnd > z) end = std::min(end, rail.EvaluatePosition(gap.x / length).z);
+  }
+  return end - z;
 }
 
 void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {

@@ -132,14 +132,22 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
             all[static_cast<size_t>(i)]->EvaluatePosition(0).x >= all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
           problems.push_back("the rails are not listed left to right");
     }
-    // Every rail ends in a rail-end trigger.
+    const auto edgeCovers = [&](const glm::vec3& point) {
+      for (Collider* c : engine.FindAll<Collider>())
+        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, point)) return true;
+      return false;
+    };
+    // Every rail ends in a rail-end trigger, and every gap starts behind one.
     for (const auto& r : all) {
       if (!r) continue;
-      glm::vec3 end = r->EvaluatePosition(1.0);
-      bool covered = false;
-      for (Collider* c : engine.FindAll<Collider>())
-        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, end)) covered = true;
-      if (!covered) problems.push_back("rail \"" + r->GetEntity().Name() + "\" does not end in a rail-end trigger");
+      if (!edgeCovers(r->EvaluatePosition(1.0)))
+        problems.push_back("rail \"" + r->GetEntity().Name() + "\" does not end in a rail-end trigger");
+      for (const glm::vec2& gap : r->gaps) {
+        const glm::vec3 start = r->EvaluatePosition(gap.x / r->Length());
+        if (!edgeCovers(start))
+          problems.push_back("the gap of rail \"" + r->GetEntity().Name() + "\" at " + std::to_string(static_cast<int>(start.z)) +
+                             " has no rail-end trigger in front of it");
+      }
     }
     if (player) {
       auto* follower = player->GetComponent<SplineFollower>();

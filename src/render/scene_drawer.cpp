@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -81,6 +83,22 @@ void SceneDrawer::Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const 
   DrawUi(engine, ui, font, viewport);
 }
 
+namespace {
+// The stretches of a rail that are laid, in metres along it: the whole rail but its gaps.
+std::vector<std::pair<double, double>> LaidStretches(const RailSpline& rail) {
+  std::vector<glm::vec2> gaps = rail.gaps;
+  std::sort(gaps.begin(), gaps.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+  std::vector<std::pair<double, double>> laid;
+  double from = 0.0;
+  for (const glm::vec2& gap : gaps) {
+    if (gap.x > from) laid.emplace_back(from, std::min<double>(gap.x, rail.Length()));
+    from = std::max<double>(from, gap.y);
+  }
+  if (from < rail.Length()) laid.emplace_back(from, rail.Length());
+  return laid;
+}
+}  // namespace
+
 void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   bool same = rails.size() == rails_.size();
   for (std::size_t i = 0; same && i < rails.size(); ++i) same = rails_[i].rail.Get() == rails[i];
@@ -98,21 +116,23 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   for (RailSpline* rail : rails) {
     CachedRail cached{Ref<RailSpline>(rail), {}};
     const double length = rail->Length();
-    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kRailPieceLength)));
-    for (int i = 0; i < pieces; ++i) {
-      settings.from = length * i / pieces;
-      settings.to = i + 1 == pieces ? -1.0 : length * (i + 1) / pieces;
-      settings.coarse = false;
-      const MeshData near = BuildRailMesh(*rail, settings);
-      if (near.Empty()) continue;
-      settings.coarse = true;
-      RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
-                      near.vertices[0].position};
-      for (const Vertex& v : near.vertices) {
-        piece.min = glm::min(piece.min, v.position);
-        piece.max = glm::max(piece.max, v.position);
+    for (const auto& [laidFrom, laidTo] : LaidStretches(*rail)) {
+      const int pieces = std::max(1, static_cast<int>(std::ceil((laidTo - laidFrom) / kRailPieceLength)));
+      for (int i = 0; i < pieces; ++i) {
+        settings.from = laidFrom + (laidTo - laidFrom) * i / pieces;
+        settings.to = i + 1 == pieces ? (laidTo >= length ? -1.0 : laidTo) : laidFrom + (laidTo - laidFrom) * (i + 1) / pieces;
+        settings.coarse = false;
+        const MeshData near = BuildRailMesh(*rail, settings);
+        if (near.Empty()) continue;
+        settings.coarse = true;
+        RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
+                        near.vertices[0].position};
+        for (const Vertex& v : near.vertices) {
+          piece.min = glm::min(piece.min, v.position);
+          piece.max = glm::max(piece.max, v.position);
+        }
+        cached.pieces.push_back(std::move(piece));
       }
-      cached.pieces.push_back(std::move(piece));
     }
     rails_.push_back(std::move(cached));
     ++railBuilds_;

@@ -32,6 +32,11 @@ def negative_speed(layout):
     layout["player"]["limit"] = -50
 
 
+def gap_with_no_way_round(layout):
+    # The middle rail has ended by then: a player on the left rail could not get away.
+    layout["rails"]["Left"]["gaps"] = [{"z": 400, "length": 10}]
+
+
 # (what is broken, expected text in the message)
 CASES = [
     (break_rail_name, 'level1.json: walls[0]: "rail" must be one of Left, Middle, Right, not "Rigth"'),
@@ -39,6 +44,7 @@ CASES = [
     (misspell_field, 'level1.json: boosters[0]: unknown field "speedBost"'),
     (nitro_past_rail_end, "level1.json: nitros[4]: on Middle at 350 it lies past the rail's end"),
     (negative_speed, 'level1.json: player: "limit" must be a number above 0, not -50'),
+    (gap_with_no_way_round, "level1.json: rails/Left/gaps[0]: no neighbouring rail runs beside the gap"),
     (None, "level1.json: not valid JSON"),
 ]
 

@@ -100,6 +100,11 @@ void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) {
   b.Field("points", &RailSpline::points, [](const std::vector<glm::vec3>& points) {
     return points.size() >= 2 ? nullptr : "a rail needs at least two control points";
   });
+  b.Field("gaps", &RailSpline::gaps, [](const std::vector<glm::vec2>& gaps) {
+    for (const glm::vec2& gap : gaps)
+      if (!(gap.x >= 0.0f && gap.y > gap.x)) return "a gap runs from a distance of 0 or more to a greater one";
+    return static_cast<const char*>(nullptr);
+  });
 
 }
 
