@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "app/game_session.h"
@@ -34,7 +35,7 @@ std::string LevelReport::Line() const {
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
-  return line + "ok, won in " + seconds + " s, place " + place + ", pickups reachable " + std::to_string(pickupsReached) +
+  return line + "ok, won in " + seconds + " s, place " + place + ", lazy run " + lazyResult + ", pickups reachable " + std::to_string(pickupsReached) +
          "/" + std::to_string(pickups);
 }
 
@@ -169,54 +170,99 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   return problems;
 }
 
-void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& script) const {
   CommandLine o = options_;
   o.headless = true;
-  o.autoplay = true;
+  o.autoplay = script.empty();
   o.quiet = true;
   o.scene = level;
-  o.script.clear();
+  o.script = script;
   o.logFile.clear();
   o.seconds = kWinWithin + 5.0;
   std::random_device rd;
   auto dir = std::filesystem::temp_directory_path() / ("stickrail-validate-" + std::to_string(rd()));
   o.dataDir = dir.string();
+  RaceOutcome outcome;
+  GameStarter::ResetForNewRun();
   {
     GameSession session(o);
-    std::string error;
-    if (!session.Start(error)) {
-      report.problems.push_back(error);
-      return;
-    }
+    if (!session.Start(outcome.error)) return outcome;
     Engine& engine = session.GetEngine();
     const float dt = 1.0f / static_cast<float>(o.fps);
     double started = -1;
     while (engine.Time().time < kWinWithin + 5.0) {
-      if (!session.Frame(dt, error)) {
-        report.problems.push_back(error);
-        break;
-      }
+      if (!session.Frame(dt, outcome.error)) break;
       if (started < 0 && GameStarter::IsGameStarted()) started = engine.Time().time;
       Observer* hub = engine.FindFirst<Observer>();
       if (hub && hub->Result() != 0) {
-        if (hub->Result() > 0) {
-          report.won = true;
-          report.raceSeconds = engine.Time().time - std::max(started, 0.0);
-          if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
-            report.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
-        } else {
-          report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(engine.Time().time)) + " s");
-        }
+        outcome.result = hub->Result();
+        outcome.endedAt = engine.Time().time;
+        outcome.raceSeconds = engine.Time().time - std::max(started, 0.0);
+        if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
+          outcome.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
         break;
       }
     }
-    if (!report.won && report.problems.empty())
-      report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
-    else if (report.won && report.raceSeconds > kWinWithin)
-      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
   }
+  GameStarter::ResetForNewRun();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+  return outcome;
+}
+
+void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+  const RaceOutcome race = Race(level, "");
+  if (!race.error.empty()) {
+    report.problems.push_back(race.error);
+    return;
+  }
+  if (race.result > 0) {
+    report.won = true;
+    report.raceSeconds = race.raceSeconds;
+    report.place = race.place;
+    if (report.raceSeconds > kWinWithin)
+      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
+  } else if (race.result < 0) {
+    report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(race.endedAt)) + " s");
+  } else {
+    report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
+  }
+}
+
+void LevelValidator::LazyRuns(int level, LevelReport& report) {
+  // The start is pressed at 1 s; then one swipe (or none) in the first two seconds of the race, and nothing more.
+  struct Choice {
+    const char* swipe;
+    double after;
+  };
+  static constexpr Choice kChoices[] = {{nullptr, 0},   {"left", 0.5},  {"left", 1.0},  {"left", 1.5},  {"left", 2.0},
+                                        {"right", 0.5}, {"right", 1.0}, {"right", 1.5}, {"right", 2.0}};
+  std::random_device rd;
+  const auto script = std::filesystem::temp_directory_path() / ("stickrail-lazy-" + std::to_string(rd()) + ".txt");
+  report.lazyResult = "lost";
+  for (const Choice& choice : kChoices) {
+    {
+      std::ofstream out(script);
+      out << "1.0 press StartButton\n";
+      if (choice.swipe) out << 1.0 + choice.after << " swipe " << choice.swipe << "\n";
+    }
+    const RaceOutcome race = Race(level, script.string());
+    if (!race.error.empty()) {
+      report.problems.push_back(race.error);
+      break;
+    }
+    if (race.result <= 0) continue;
+    char what[96];
+    if (choice.swipe)
+      std::snprintf(what, sizeof what, "won by one swipe %s at %.1f s", choice.swipe, choice.after);
+    else
+      std::snprintf(what, sizeof what, "won without a swipe");
+    report.lazyResult = what;
+    if (level >= kLazyMustLoseFrom) report.problems.push_back(std::string("a lazy run ") + what + ", then nothing");
+    break;
+  }
+  std::error_code ec;
+  std::filesystem::remove(script, ec);
 }
 
 void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
@@ -246,9 +292,8 @@ LevelReport LevelValidator::Validate(int level) {
       return report;
     }
   }
-  GameStarter::ResetForNewRun();
   if (report.problems.empty()) RaceWithPilot(level, report);
-  GameStarter::ResetForNewRun();
+  if (report.problems.empty()) LazyRuns(level, report);
   return report;
 }
 

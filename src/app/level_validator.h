@@ -16,13 +16,15 @@ struct LevelReport {
   bool won = false;
   double raceSeconds = 0;  // from the start press to the finish
   std::string place;       // "2nd"
+  std::string lazyResult;  // "lost", or how one swipe won it
   int pickups = 0;         // nitros and boosters in the level
   int pickupsReached = 0;  // of those, the ones riding past triggers
   std::string Line() const;  // "level 3: ok, won in 54.2 s, place 2nd" or the problems found
 };
 
-// Checks every level of the build list: it loads, it holds what the game needs, and the autoplay pilot
-// wins it within two minutes of game time.
+// Checks every level of the build list: it loads, it holds what the game needs, every pickup can be taken, the
+// autoplay pilot wins it within two minutes of game time, and from level 3 on no lazy run (one swipe early on,
+// then nothing) wins it.
 class LevelValidator {
  public:
   explicit LevelValidator(const CommandLine& options) : options_(options) {}
@@ -34,9 +36,21 @@ class LevelValidator {
   static std::vector<std::string> CheckPrefabs(AssetDatabase& assets);
 
   static constexpr double kWinWithin = 120.0;
+  // From this level on, no race of one swipe in the first two seconds and nothing after may win.
+  static constexpr int kLazyMustLoseFrom = 3;
 
  private:
+  struct RaceOutcome {
+    std::string error;
+    int result = 0;  // the hub's: 1 won, -1 lost, 0 still running at the end
+    double endedAt = 0;
+    double raceSeconds = 0;
+    std::string place;
+  };
+  // A headless race of the level: by the autoplay pilot, or by the script when one is given.
+  RaceOutcome Race(int level, const std::string& script) const;
   void RaceWithPilot(int level, LevelReport& report);
+  void LazyRuns(int level, LevelReport& report);
   static void CheckPickups(Engine& engine, LevelReport& report);
   CommandLine options_;
 };
