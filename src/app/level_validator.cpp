@@ -8,6 +8,7 @@
 
 #include "app/game_session.h"
 #include "app/pickup_reach_check.h"
+#include "app/warning_sight_check.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -36,7 +37,7 @@ std::string LevelReport::Line() const {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
   return line + "ok, won in " + seconds + " s, place " + place + ", lazy run " + lazyResult + ", pickups reachable " + std::to_string(pickupsReached) +
-         "/" + std::to_string(pickups);
+         "/" + std::to_string(pickups) + ", smallest warning " + std::to_string(static_cast<int>(smallestWarning)) + " px";
 }
 
 namespace {
@@ -265,6 +266,21 @@ void LevelValidator::LazyRuns(int level, LevelReport& report) {
   std::filesystem::remove(script, ec);
 }
 
+void LevelValidator::CheckWarnings(Engine& engine, LevelReport& report) {
+  for (const WarningSightCheck::Warning& warning : WarningSightCheck::Run(engine)) {
+    report.smallestWarning = report.smallestWarning < 0 ? warning.visibleWidth : std::min(report.smallestWarning, warning.visibleWidth);
+    if (warning.visibleWidth >= WarningSightCheck::kMinWidth) continue;
+    char text[256];
+    if (warning.fullWidth >= WarningSightCheck::kMinWidth)
+      std::snprintf(text, sizeof text, "the warning of \"%s\" is hidden behind the rider %.1f s before it (%.0f of %.0f px show)",
+                    warning.path.c_str(), WarningSightCheck::kSecondsAhead, warning.visibleWidth, warning.fullWidth);
+    else
+      std::snprintf(text, sizeof text, "the warning of \"%s\" is %.0f px wide %.1f s before it at top speed (at least %.0f)",
+                    warning.path.c_str(), warning.visibleWidth, WarningSightCheck::kSecondsAhead, WarningSightCheck::kMinWidth);
+    report.problems.push_back(text);
+  }
+}
+
 void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
   for (const PickupReachCheck::Pickup& pickup : PickupReachCheck::Run(engine)) {
     ++report.pickups;
@@ -275,24 +291,27 @@ void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
   }
 }
 
+bool LevelValidator::CheckLoaded(int level, LevelReport& report, void (*check)(Engine&, LevelReport&)) const {
+  Engine::Options engineOptions;
+  engineOptions.assetDir = options_.AssetDirOrDefault();
+  Engine engine(engineOptions);
+  try {
+    engine.LoadSceneNow(level);
+    engine.Step(1.0f / 60.0f);  // let every component start
+    check(engine, report);
+  } catch (const LoadError& e) {
+    report.problems.push_back(e.what());
+  }
+  return report.problems.empty();
+}
+
 LevelReport LevelValidator::Validate(int level) {
   LevelReport report;
   report.level = level;
-  {
-    Engine::Options engineOptions;
-    engineOptions.assetDir = options_.AssetDirOrDefault();
-    Engine engine(engineOptions);
-    try {
-      engine.LoadSceneNow(level);
-      engine.Step(1.0f / 60.0f);  // let every component start
-      report.problems = CheckStructure(engine);
-      if (report.problems.empty()) CheckPickups(engine, report);
-    } catch (const LoadError& e) {
-      report.problems.push_back(e.what());
-      return report;
-    }
-  }
-  if (report.problems.empty()) RaceWithPilot(level, report);
+  // Each ride check uses its copy of the level up, so each gets a fresh one.
+  const bool sound = CheckLoaded(level, report, [](Engine& e, LevelReport& r) { r.problems = CheckStructure(e); }) &&
+                     CheckLoaded(level, report, CheckPickups) && CheckLoaded(level, report, CheckWarnings);
+  if (sound) RaceWithPilot(level, report);
   if (report.problems.empty()) LazyRuns(level, report);
   return report;
 }

@@ -19,6 +19,7 @@ struct LevelReport {
   std::string lazyResult;  // "lost", or how one swipe won it
   int pickups = 0;         // nitros and boosters in the level
   int pickupsReached = 0;  // of those, the ones riding past triggers
+  float smallestWarning = -1;  // pixels: the narrowest rail end or gap sign 2.5 s before it, on a 1080 x 1920 screen
   std::string Line() const;  // "level 3: ok, won in 54.2 s, place 2nd" or the problems found
 };
 
@@ -51,7 +52,10 @@ class LevelValidator {
   RaceOutcome Race(int level, const std::string& script) const;
   void RaceWithPilot(int level, LevelReport& report);
   void LazyRuns(int level, LevelReport& report);
+  // Loads the level into an engine of its own and runs the check on it; false once the report has problems.
+  bool CheckLoaded(int level, LevelReport& report, void (*check)(Engine&, LevelReport&)) const;
   static void CheckPickups(Engine& engine, LevelReport& report);
+  static void CheckWarnings(Engine& engine, LevelReport& report);
   CommandLine options_;
 };
 

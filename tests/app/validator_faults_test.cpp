@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
     BrokenLevels, ValidatorFaults,
     ::testing::Values(BrokenLevel{"lifted_pickup", 2,
                                   [](Json& level) { TrackEntity(level, "Nitro2")["position"][1] = TrackEntity(level, "Nitro2")["position"][1].get<double>() + 1.5; },
-                                  "\"Track/Nitro2\" cannot be taken: riding its rail past it does not trigger it"}),
+                                  "\"Track/Nitro2\" cannot be taken: riding its rail past it does not trigger it"},
+                      BrokenLevel{"sign_too_small_to_see", 1,
+                                  [](Json& level) {
+                                    TrackEntity(level, "EndMiddle")["overrides"]["."]["Appearance"]["size"] = Json::array({0.3, 0.3, 0.3});
+                                  },
+                                  "the warning of \"Track/EndMiddle\" is"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace
