@@ -30,6 +30,11 @@ DODGE_AFTER = 30.0
 # GAP_ESCAPE before it, so the player who sees the warning has somewhere to go.
 GAP_APART = 20.0
 GAP_ESCAPE = 60.0
+# Walls, pickups and teeters keep this clear of a gap: a racer who comes onto the rail just past a gap still meets
+# them, and the validator's ride past a pickup starts and ends on laid rail.
+GAP_CLEAR = 15.0
+# A rival has at least this much laid rail ahead of its start, or it falls before it is seen racing.
+RIVAL_RUN = 40.0
 
 # How far a nitro pickup sits above its rail: its trigger sphere (radius 1, centred 1 above the pickup) must reach
 # well into the trolley's box (0.8 high), also where the trolley tilts on a slope.
@@ -361,8 +366,8 @@ def check_layout(level):
             reach = item[2] / 2 if kind == "boosters" else 1.0
             if z >= rails[rail]:
                 problem("%s[%d]" % (kind, i), "on %s at %g it lies past the rail's end" % (rail, z))
-            elif not runs(level, rail, z - reach - 2, z + reach + 2):
-                problem("%s[%d]" % (kind, i), "on %s at %g it lies in or next to a gap" % (rail, z))
+            elif not runs(level, rail, z - reach - GAP_CLEAR, z + reach + GAP_CLEAR):
+                problem("%s[%d]" % (kind, i), "on %s at %g it lies in a gap or within %g units of one" % (rail, z, GAP_CLEAR))
     # The race standing ranks at most ten path projectors: the main projector's, the player's and the rivals'.
     if not 3 <= len(level["rivals"]) <= 8:
         problem("rivals", "a level has 3 to 8 rivals, not %d" % len(level["rivals"]))
@@ -370,8 +375,8 @@ def check_layout(level):
         where = "rivals[%d]" % i
         if r["z"] >= rails[r["rail"]]:
             problem(where, "the rival starts past the end of the %s rail" % r["rail"])
-        elif not runs(level, r["rail"], r["z"] - 2, r["z"] + 2):
-            problem(where, "the rival starts in a gap of the %s rail" % r["rail"])
+        elif not runs(level, r["rail"], r["z"] - 2, r["z"] + RIVAL_RUN):
+            problem(where, "the rival starts in or less than %g units before a gap of the %s rail" % (RIVAL_RUN, r["rail"]))
         if r["delay"] == "DelayByTrigger":
             if "zone" not in r:
                 problem(where, 'a rival started by a trigger needs the "zone" where its activation zone lies')

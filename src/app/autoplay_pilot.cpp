@@ -18,6 +18,7 @@ namespace {
 constexpr float kLookAheadSeconds = 3.0f;
 constexpr float kMinLookAhead = 30.0f;    // world units, while the trolley is still slow
 constexpr double kReactionTime = 0.3;
+constexpr float kNoPassingSeconds = 1.0f;  // a rail that breaks sooner than this is no way through
 constexpr double kSwipeInterval = 0.35;   // seconds between two swipes, as a quick thumb would
 constexpr double kButtonDelay = 0.6;      // a person needs a moment to see the button
 }  // namespace
@@ -58,7 +59,8 @@ float AutoplayPilot::RunAhead(const RailSpline& rail, float z) {
   float end = rail.EvaluatePosition(1.0).z;
   const double length = rail.Length();
   for (const glm::vec2& gap : rail.gaps) {
-    const float gapEnd = rail.EvaluatePosition(gap.y / length).z;
+    // Its barrier's trigger reaches a little past the gap, and so does the trolley.
+    const float gapEnd = rail.EvaluatePosition(gap.y / length).z + 4.0f;
     if (gapEnd > z) end = std::min(end, rail.EvaluatePosition(gap.x / length).z);
   }
   return end - z;
@@ -136,6 +138,9 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   // One rail at a time, as a swipe moves one rail.
   int step = target < current ? -1 : 1;
   if (score(current + step) < -1e8f) return;
+  // Never through a rail that breaks or ends right in front: better a wall than a fall.
+  const float speedNow = follower ? follower->followSpeed : 0.0f;
+  if (RunAhead(*rails[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f) return;
   glm::vec2 centre = engine.GetInput().ScreenSize() * 0.5f;
   engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
   pendingRelease_ = true;

@@ -20,6 +20,7 @@ namespace sr {
 namespace {
 
 constexpr double kRunUpSeconds = 2.0;  // long enough for the camera's damping to settle at speed
+constexpr double kTrolleyClearance = 3.0;  // the trolley's half length and a margin: a run-up starts clear of a trigger
 
 // A screen rectangle in pixels; empty until something is added.
 struct ScreenBox {
@@ -129,7 +130,7 @@ std::vector<WarningSightCheck::Warning> WarningSightCheck::Run(Engine& engine) {
         if (other == hazard || ride.RailUnder(other->Position()) != rail) continue;
         const double otherAt = rail->Project(other->Position());
         const auto* box = other->GetComponent<BoxCollider>();
-        const double beyond = otherAt + ((box ? box->center.z + box->size.z * 0.5f : 1.0f) + 1.0) / length;
+        const double beyond = otherAt + ((box ? box->center.z + box->size.z * 0.5f : 1.0f) + kTrolleyClearance) / length;
         if (otherAt < at && beyond > runUp) runUp = std::min(beyond, sight);
       }
       ride.Ride(*rail, runUp, sight);

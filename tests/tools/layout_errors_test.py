@@ -16,8 +16,8 @@ def break_rail_name(layout):
 
 
 def drop_trigger_zone(layout):
-    rival = next(r for r in layout["rivals"] if r["delay"] == "DelayByTrigger")
-    del rival["zone"]
+    layout["rivals"][0]["delay"] = "DelayByTrigger"
+    layout["rivals"][0].pop("zone", None)
 
 
 def misspell_field(layout):
@@ -34,15 +34,15 @@ def negative_speed(layout):
 
 def gap_with_no_way_round(layout):
     # The middle rail has ended by then: a player on the left rail could not get away.
-    layout["rails"]["Left"]["gaps"] = [{"z": 400, "length": 10}]
+    layout["rails"]["Left"]["gaps"] = [{"z": layout["rails"]["Middle"]["end"] + 40, "length": 10}]
 
 
 # (what is broken, expected text in the message)
 CASES = [
     (break_rail_name, 'level1.json: walls[0]: "rail" must be one of Left, Middle, Right, not "Rigth"'),
-    (drop_trigger_zone, 'level1.json: rivals[2]: a rival started by a trigger needs the "zone"'),
+    (drop_trigger_zone, 'level1.json: rivals[0]: a rival started by a trigger needs the "zone"'),
     (misspell_field, 'level1.json: boosters[0]: unknown field "speedBost"'),
-    (nitro_past_rail_end, "level1.json: nitros[4]: on Middle at 350 it lies past the rail's end"),
+    (nitro_past_rail_end, "on Middle at %d it lies past the rail's end"),
     (negative_speed, 'level1.json: player: "limit" must be a number above 0, not -50'),
     (gap_with_no_way_round, "level1.json: rails/Left/gaps[0]: no neighbouring rail runs beside the gap"),
     (None, "level1.json: not valid JSON"),
@@ -68,6 +68,8 @@ def main():
             run = subprocess.run([sys.executable, os.path.join(source, "tools", "make_levels.py"), "--layouts", layouts,
                                   "--out", out], capture_output=True, text=True)
             name = breaker.__name__ if breaker else "truncated_file"
+            if "%d" in expected:
+                expected = expected % (json.loads(shipped)["rails"]["Middle"]["end"] + 10)
             if run.returncode != 1:
                 failures.append("%s: exit status %d, expected 1" % (name, run.returncode))
             if expected not in run.stderr or "Traceback" in run.stderr:

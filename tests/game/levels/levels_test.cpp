@@ -60,7 +60,7 @@ TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
   std::string error;
   std::vector<sr::LevelReport> reports = validator.ValidateAll(error);
   ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(reports.size(), 5u);
+  ASSERT_EQ(reports.size(), 20u);
   for (const sr::LevelReport& r : reports) {
     EXPECT_TRUE(r.problems.empty() && r.won) << r.Line();
     EXPECT_GE(r.raceSeconds, 30.0) << r.Line();

@@ -46,11 +46,11 @@ class RailGap : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Builds level 1 from its layout with the middle rail broken at z, and races it pressing start only.
-  double FallTime(const Json& middleRail) {
+  // Builds level 1 from its layout with these gaps in the middle rail, and races it pressing start only.
+  double FallTime(const Json& gaps) {
     std::ifstream in(fs::path(STICKRAIL_SOURCE_DIR) / "assets/layouts/level1.json");
     Json layout = Json::parse(in);
-    layout["rails"]["Middle"] = middleRail;
+    layout["rails"]["Middle"]["gaps"] = gaps;
     std::ofstream(dir_ / "layouts/level1.json") << layout.dump(2);
     int status = -1;
     const std::string tool = RunCommand("python3 " + std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py --layouts " +
@@ -70,11 +70,11 @@ class RailGap : public ::testing::Test {
 };
 
 TEST_F(RailGap, RidingIntoAGapFallsThereLikeAtTheRailsEnd) {
-  const double atEnd = FallTime(Json{{"end", 340}});
-  const double atGap = FallTime(Json{{"end", 340}, {"gaps", Json::array({Json{{"z", 150}, {"length", 12}}})}});
+  const double atEnd = FallTime(Json::array());
+  const double atGap = FallTime(Json::array({Json{{"z", 150}, {"length", 12}}}));
   ASSERT_GT(atEnd, 0);
   ASSERT_GT(atGap, 0);
-  // The trolley rides about 150 units to the gap and 340 to the end: the gap ends the ride well before.
+  // The trolley rides about 150 units to the gap and over 300 to the end: the gap ends the ride well before.
   EXPECT_LT(atGap, atEnd * 0.7) << "fell at " << atGap << " s with the gap, " << atEnd << " s without";
 }
 
