@@ -33,6 +33,19 @@ Json& TrackEntity(Json& level, const std::string& name) {
   throw std::runtime_error("no Track/" + name);
 }
 
+void RemoveTrackEntity(Json& level, const std::string& name) {
+  for (Json& e : level["entities"])
+    if (e.value("name", "") == "Track") {
+      Json& children = e["children"];
+      for (auto it = children.begin(); it != children.end(); ++it)
+        if (it->value("name", "") == name) {
+          children.erase(it);
+          return;
+        }
+    }
+  throw std::runtime_error("no Track/" + name);
+}
+
 struct BrokenLevel {
   const char* name;
   int level;
@@ -80,7 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](Json& level) {
                                     TrackEntity(level, "EndMiddle")["overrides"]["."]["Appearance"]["size"] = Json::array({0.3, 0.3, 0.3});
                                   },
-                                  "the warning of \"Track/EndMiddle\" is"}),
+                                  "the warning of \"Track/EndMiddle\" is"},
+                      BrokenLevel{"gap_with_no_sign", 3,
+                                  [](Json& level) { TrackEntity(level, "GapMiddle1")["overrides"]["."]["Appearance"]["mesh"] = "None"; },
+                                  "the warning of \"Track/GapMiddle1\" is 0 px wide"},
+                      BrokenLevel{"one_swipe_wins", 3,
+                                  [](Json& level) {
+                                    // The rail that runs to the finish loses its break: a swipe onto it wins.
+                                    RemoveTrackEntity(level, "GapRight1");
+                                    for (Json& e : level["entities"])
+                                      if (e.value("name", "") == "Rails")
+                                        for (Json& rail : e["children"]) rail["components"][0].erase("gaps");
+                                  },
+                                  "a lazy run won by one swipe right"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace
