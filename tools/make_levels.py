@@ -43,6 +43,20 @@ NITRO_LIFT = 0.4
 # The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
 RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
 
+# The looks a layout may pick ("theme"): the fields of the level's LevelTheme; the day look is the component's own.
+THEMES = {
+    "day": {},
+    "sunset": {"skyZenith": [0.22, 0.2, 0.5], "skyHorizon": [1.0, 0.62, 0.38], "skyBelowHorizon": [0.85, 0.5, 0.35],
+               "sunColour": [1.0, 0.62, 0.36], "sunGlow": 1.0, "cloudColour": [1.0, 0.76, 0.62], "skyAmbient": [0.56, 0.44, 0.5],
+               "groundAmbient": [0.46, 0.33, 0.26], "groundColour": [0.45, 0.5, 0.2], "fogStart": 40.0, "fogEnd": 220.0},
+    "night": {"skyZenith": [0.02, 0.03, 0.1], "skyHorizon": [0.14, 0.18, 0.36], "skyBelowHorizon": [0.08, 0.1, 0.2],
+              "sunColour": [0.6, 0.68, 0.95], "sunGlow": 0.35, "cloudColour": [0.36, 0.4, 0.56], "skyAmbient": [0.34, 0.38, 0.6],
+              "groundAmbient": [0.22, 0.24, 0.32], "groundColour": [0.12, 0.3, 0.22], "fogStart": 35.0, "fogEnd": 200.0},
+    "mist": {"skyZenith": [0.6, 0.66, 0.74], "skyHorizon": [0.86, 0.88, 0.91], "skyBelowHorizon": [0.8, 0.82, 0.86],
+             "sunColour": [0.95, 0.95, 0.97], "sunGlow": 0.3, "cloudColour": [0.96, 0.96, 0.98], "skyAmbient": [0.64, 0.67, 0.72],
+             "groundAmbient": [0.52, 0.52, 0.55], "groundColour": [0.84, 0.87, 0.92], "fogStart": 25.0, "fogEnd": 170.0},
+}
+
 # The layouts: assets/layouts/levelN.json, one per level, numbered by the file name. assets/layouts/README.md
 # describes the format; read_layout turns a file into the form the scene builder below works from.
 LAYOUT_NAME = re.compile(r"^level([1-9][0-9]*)\.json$")
@@ -75,6 +89,10 @@ def delay_type(value):
 
 def a_bool(value):
     return None if isinstance(value, bool) else "must be true or false"
+
+
+def theme_name(value):
+    return None if value in THEMES else "must be one of %s" % ", ".join(THEMES)
 
 
 def a_string(value):
@@ -146,13 +164,14 @@ class LayoutReader:
     def read(self, number, doc):
         """The level the scene builder works from, or None when the layout has problems."""
         top = self.fields(doc, "", {
-            "about": (a_string, False), "ground": (lambda v: None, True), "rails": (lambda v: None, True),
+            "about": (a_string, False), "theme": (theme_name, False), "ground": (lambda v: None, True), "rails": (lambda v: None, True),
             "finish": (positive, True), "allowOneSidedWalls": (a_bool, False), "walls": (lambda v: None, True),
             "nitros": (lambda v: None, True), "boosters": (lambda v: None, True), "teeters": (lambda v: None, True),
             "player": (lambda v: None, True), "rivals": (lambda v: None, True)})
         if top is None or self.problems:
             return None
-        level = {"number": number, "finish": top["finish"], "allow_one_sided": top.get("allowOneSidedWalls", False)}
+        level = {"number": number, "finish": top["finish"], "allow_one_sided": top.get("allowOneSidedWalls", False),
+                 "theme": top.get("theme", "day")}
         ground = self.fields(top["ground"], "ground", {"spacing": (positive, False), "hills": (lambda v: None, True),
                                                        "bumps": (lambda v: None, False)})
         if ground is not None:
@@ -565,6 +584,8 @@ def level_scene(level):
     entities.append({"prefab": "level_ui", "name": "Canvas", "overrides": {
         ".": {"UIAnimationManager": {"effectsHolder": "Camera/Effects"}},
         "MainMenu/Subtitle": {"Text": {"text": "LEVEL %d" % level["number"]}}}})
+    # Last, so that the entities before it keep their places in the file.
+    entities.append({"name": "Theme", "components": [dict({"type": "LevelTheme"}, **THEMES[level["theme"]])]})
     return {"entities": entities}
 
 

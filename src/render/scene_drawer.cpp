@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "appearance/appearance.h"
+#include "appearance/level_theme.h"
 #include "render/font.h"
 #include "render/rail_mesh.h"
 #include "render/renderer_2d.h"
@@ -166,6 +167,23 @@ void SceneDrawer::DrawRails(Renderer3D& world) {
   }
 }
 
+glm::vec4 SceneDrawer::ApplyTheme(Engine& engine, Environment& environment) {
+  environment = Environment();
+  const LevelTheme* theme = engine.FindFirst<LevelTheme>();
+  if (!theme) return kGrass;
+  environment.skyZenith = theme->skyZenith;
+  environment.skyHorizon = theme->skyHorizon;
+  environment.skyBelowHorizon = theme->skyBelowHorizon;
+  environment.sunColour = theme->sunColour;
+  environment.sunGlow = theme->sunGlow;
+  environment.cloudColour = theme->cloudColour;
+  environment.skyAmbient = theme->skyAmbient;
+  environment.groundAmbient = theme->groundAmbient;
+  environment.fogStart = theme->fogStart;
+  environment.fogEnd = std::max(theme->fogEnd, theme->fogStart + 1.0f);
+  return glm::vec4(theme->groundColour, 1.0f);
+}
+
 void SceneDrawer::PlaceCamera(Engine& engine, glm::ivec2 viewport) {
   camera_ = Camera();
   camera_.aspect = static_cast<float>(std::max(viewport.x, 1)) / static_cast<float>(std::max(viewport.y, 1));
@@ -188,8 +206,9 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
   PlaceCamera(engine, viewport);
   const float time = static_cast<float>(engine.Time().time);
 
+  const glm::vec4 ground = ApplyTheme(engine, world.Env());
   world.BeginFrame(camera_, viewport);
-  world.DrawGround(groundY_, kGrass);
+  world.DrawGround(groundY_, ground);
   DrawRails(world);
 
   // Racers before the props, each in its own paint.
