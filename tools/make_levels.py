@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the level scenes (assets/scenes/levelN.json) from the compact layouts below, and the prefabs every level
-instances: the screens and HUD (prefabs/level_ui.json) and the follow camera with its effects (prefabs/camera_rig.json).
+"""Writes the level scenes (assets/scenes/levelN.json) from the layouts assets/layouts/levelN.json, and the prefabs
+every level instances: the screens and HUD (prefabs/level_ui.json) and the follow camera with its effects
+(prefabs/camera_rig.json).
 
 Each level: three rails along +z at x = -4, 0, 4 sharing one height profile (hills and dips), rails that end
 before the finish where the player must change rail, walls, nitro pickups, boosters, teeter switches, rivals
 with their start rules, a finish line across the rails and a rail-end trigger at the end of every rail.
-Run it after changing a layout; the scenes and those prefabs are committed, and a test checks that they are what
-this tool writes. `--out DIR` writes them under DIR instead of the project's assets folder.
+assets/layouts/README.md describes the layout format. Run the tool after changing a layout: it checks every layout
+first and writes nothing while one is broken. The scenes and those prefabs are committed, and a test checks that
+they are what this tool writes. `--out DIR` writes them under DIR instead of the project's assets folder;
+`--layouts DIR` reads the layouts from DIR.
 """
 import argparse
 import json
 import math
 import os
+import re
 import sys
 
 RAIL_X = {"Left": -4.0, "Middle": 0.0, "Right": 4.0}
@@ -22,134 +26,219 @@ NEIGHBOURS = {"Left": ("Middle",), "Middle": ("Left", "Right"), "Right": ("Middl
 # before the wall until well after it, or it lands on a rail that ends under it.
 DODGE_BEFORE = 15.0
 DODGE_AFTER = 30.0
+# A rail broken by a gap is laid for at least this long before and after it, and a rail beside it runs from
+# GAP_ESCAPE before it, so the player who sees the warning has somewhere to go.
+GAP_APART = 20.0
+GAP_ESCAPE = 60.0
+# Walls, pickups and teeters keep this clear of a gap: a racer who comes onto the rail just past a gap still meets
+# them, and the validator's ride past a pickup starts and ends on laid rail.
+GAP_CLEAR = 15.0
+# A rival has at least this much laid rail ahead of its start, or it falls before it is seen racing.
+RIVAL_RUN = 40.0
+
+# How far a nitro pickup sits above its rail: its trigger sphere (radius 1, centred 1 above the pickup) must reach
+# well into the trolley's box (0.8 high), also where the trolley tilts on a slope.
+NITRO_LIFT = 0.4
 
 # The rivals' trolley and cap colours, in the order the rivals are listed, so each keeps its own through the race.
 RIVAL_PAINTS = ([0.25, 0.55, 1.0, 1.0], [0.62, 0.36, 0.95, 1.0], [0.25, 0.78, 0.4, 1.0], [0.98, 0.8, 0.18, 1.0], [0.2, 0.85, 0.85, 1.0])
 
-# Layout of a level:
-#   hills     (amplitude, wavelength, phase) sine waves, faded in over the first 60 units
-#   bumps     (centre z, half width, height) single hills (height > 0) or dips (height < 0), raised-cosine shaped
-#   rails     where each rail ends; every rail starts at z = 0. The middle rail ends before the finish, one outer
-#             rail reaches past it, and the other outer rail (if it ends early) ends well before the middle one,
-#             so a player on it can still get back.
-#   walls, nitros   (rail, z)
-#   boosters  (rail, z, length[, boost])
-#   teeters   (rail, z): they toggle the player's balancing pose, so they come in pairs
-#   rivals    rail, z, speeds, and the start rule; DelayByTrigger takes the z of its activation zone
-LEVELS = [
-    # Gentle rolling hills. The middle rail ends at 340 behind a wall; both outer rails run to the finish, so
-    # either escape works. Three easy-going rivals, one of each start rule.
-    dict(
-        number=1,
-        hills=[(2.5, 160.0, 0.0), (1.0, 55.0, 1.0)],
-        rails={"Left": 760, "Middle": 340, "Right": 750},
-        finish=720,
-        walls=[("Right", 120), ("Middle", 180)],
-        nitros=[("Left", 130), ("Right", 220), ("Left", 450), ("Left", 600)],
-        boosters=[("Left", 380, 24)],
-        teeters=[("Left", 500), ("Left", 560)],
-        player=dict(start=8, limit=24, step=0.6),
-        rivals=[
-            dict(rail="Left", z=10, start=9, limit=22, step=0.5, delay="NoDelay"),
-            dict(rail="Right", z=14, start=9, limit=23, step=0.5, delay="DelayByTime", delayTime=2.0),
-            dict(rail="Left", z=190, start=8, limit=21, step=0.4, delay="DelayByTrigger", zone=150),
-        ],
-    ),
-    # One long hill in the middle of the race after an early dip. The left rail ends at 300, the middle one at 480:
-    # a player who dodged left has to come back in time, then leave the middle for the right rail.
-    dict(
-        number=2,
-        hills=[(0.8, 70.0, 0.5)],
-        bumps=[(230, 70, -3.5), (560, 130, 6.5), (800, 50, -2.0)],
-        rails={"Left": 300, "Middle": 480, "Right": 920},
-        finish=880,
-        walls=[("Middle", 140), ("Left", 200), ("Right", 240), ("Middle", 260), ("Right", 380)],
-        nitros=[("Left", 110), ("Left", 170), ("Right", 300), ("Right", 620), ("Right", 760)],
-        boosters=[("Right", 520, 30)],
-        teeters=[("Right", 660), ("Right", 700)],
-        player=dict(start=8, limit=25, step=0.6),
-        rivals=[
-            dict(rail="Right", z=10, start=9, limit=23, step=0.5, delay="NoDelay"),
-            dict(rail="Left", z=12, start=9, limit=23, step=0.5, delay="NoDelay"),
-            dict(rail="Right", z=4, start=8, limit=24, step=0.5, delay="DelayByTime", delayTime=3.0),
-            dict(rail="Right", z=330, start=10, limit=22, step=0.5, delay="DelayByTrigger", zone=290),
-        ],
-    ),
-    # Choppy ground: short steep bumps on a long wave. The right rail ends at 260, the middle one at 620,
-    # the left rail runs to the finish. Five rivals.
-    dict(
-        number=3,
-        spacing=10.0,
-        hills=[(1.6, 45.0, 0.0), (2.5, 300.0, 2.0)],
-        rails={"Left": 1100, "Middle": 620, "Right": 260},
-        finish=1050,
-        walls=[("Middle", 100), ("Right", 130), ("Middle", 200), ("Left", 280), ("Left", 420), ("Middle", 230)],
-        nitros=[("Right", 90), ("Right", 180), ("Middle", 330), ("Left", 500), ("Left", 760), ("Left", 900)],
-        boosters=[("Middle", 400, 30), ("Left", 680, 36)],
-        teeters=[("Left", 820), ("Left", 860)],
-        player=dict(start=8, limit=26, step=0.6),
-        rivals=[
-            dict(rail="Left", z=10, start=9, limit=24, step=0.5, delay="NoDelay"),
-            dict(rail="Middle", z=30, start=9, limit=24, step=0.5, delay="NoDelay"),
-            dict(rail="Left", z=4, start=8, limit=25, step=0.6, delay="DelayByTime", delayTime=2.5),
-            dict(rail="Right", z=12, start=9, limit=23, step=0.5, delay="DelayByTime", delayTime=1.0),
-            dict(rail="Left", z=560, start=10, limit=25, step=0.5, delay="DelayByTrigger", zone=500),
-        ],
-    ),
-    # Deep valleys. The right rail ends early, at 240; the middle one at 800 after a long stretch of walls on the
-    # left rail. Seven rivals, faster than before.
-    dict(
-        number=4,
-        hills=[(0.7, 60.0, 1.5)],
-        bumps=[(330, 80, -5.0), (520, 90, 5.0), (720, 70, -4.5), (960, 120, 6.0), (1150, 60, -3.0)],
-        rails={"Left": 1290, "Middle": 800, "Right": 240},
-        finish=1250,
-        walls=[("Right", 110), ("Middle", 150), ("Middle", 200), ("Left", 260), ("Left", 400), ("Left", 560),
-               ("Left", 690), ("Left", 760)],
-        nitros=[("Right", 80), ("Middle", 300), ("Middle", 470), ("Left", 630), ("Left", 880), ("Left", 1080)],
-        boosters=[("Middle", 580, 30), ("Left", 940, 40, 1.8)],
-        teeters=[("Left", 1000), ("Left", 1040)],
-        player=dict(start=8, limit=27, step=0.6),
-        rivals=[
-            dict(rail="Left", z=10, start=10, limit=26, step=0.6, delay="NoDelay"),
-            dict(rail="Middle", z=25, start=10, limit=25, step=0.6, delay="NoDelay"),
-            dict(rail="Right", z=10, start=10, limit=25, step=0.6, delay="NoDelay"),
-            dict(rail="Left", z=3, start=9, limit=27, step=0.6, delay="DelayByTime", delayTime=2.0),
-            dict(rail="Middle", z=60, start=9, limit=26, step=0.6, delay="DelayByTime", delayTime=4.0),
-            dict(rail="Left", z=480, start=11, limit=26, step=0.6, delay="DelayByTrigger", zone=420),
-            dict(rail="Left", z=880, start=12, limit=27, step=0.6, delay="DelayByTrigger", zone=820),
-        ],
-    ),
-    # The mountain: a long climb to a summit at 600, a fast descent, then a last rise before the finish. The left
-    # rail ends at 200, the middle one at 900; walls all the way up. Eight rivals (with the player and
-    # the main projector that is all the ten path projectors a level may hold), some as fast as the player.
-    dict(
-        number=5,
-        hills=[(0.9, 50.0, 0.0)],
-        bumps=[(150, 60, -2.5), (600, 280, 9.0), (1150, 90, -4.0), (1340, 70, 3.5)],
-        rails={"Left": 200, "Middle": 900, "Right": 1480},
-        finish=1440,
-        # Past the left rail's end the middle walls send rivals back to the right rail, or through the bricks.
-        allow_one_sided=True,
-        walls=[("Middle", 90), ("Left", 110), ("Middle", 160), ("Right", 140), ("Right", 300), ("Middle", 360),
-               ("Right", 420), ("Right", 540), ("Middle", 600), ("Right", 660), ("Middle", 760), ("Right", 860)],
-        nitros=[("Left", 70), ("Left", 140), ("Middle", 360), ("Middle", 600), ("Right", 720), ("Right", 980),
-                ("Right", 1200)],
-        boosters=[("Middle", 480, 30), ("Right", 1050, 40, 1.8), ("Right", 1300, 30)],
-        teeters=[("Right", 1000), ("Right", 1100)],
-        player=dict(start=8, limit=28, step=0.7),
-        rivals=[
-            dict(rail="Right", z=10, start=10, limit=27, step=0.7, delay="NoDelay"),
-            dict(rail="Middle", z=30, start=10, limit=26, step=0.6, delay="NoDelay"),
-            dict(rail="Left", z=10, start=10, limit=26, step=0.6, delay="NoDelay"),
-            dict(rail="Right", z=3, start=9, limit=28, step=0.7, delay="DelayByTime", delayTime=1.5),
-            dict(rail="Right", z=50, start=9, limit=28, step=0.6, delay="DelayByTime", delayTime=5.0),
-            dict(rail="Right", z=400, start=12, limit=27, step=0.6, delay="DelayByTrigger", zone=340),
-            dict(rail="Middle", z=700, start=12, limit=28, step=0.7, delay="DelayByTrigger", zone=640),
-            dict(rail="Right", z=1000, start=14, limit=28, step=0.7, delay="DelayByTrigger", zone=940),
-        ],
-    ),
-]
+# The looks a layout may pick ("theme"): the fields of the level's LevelTheme; the day look is the component's own.
+THEMES = {
+    "day": {},
+    "sunset": {"skyZenith": [0.22, 0.2, 0.5], "skyHorizon": [1.0, 0.62, 0.38], "skyBelowHorizon": [0.85, 0.5, 0.35],
+               "sunColour": [1.0, 0.62, 0.36], "sunGlow": 1.0, "cloudColour": [1.0, 0.76, 0.62], "skyAmbient": [0.56, 0.44, 0.5],
+               "groundAmbient": [0.46, 0.33, 0.26], "groundColour": [0.45, 0.5, 0.2], "fogStart": 40.0, "fogEnd": 220.0},
+    "night": {"skyZenith": [0.02, 0.03, 0.1], "skyHorizon": [0.14, 0.18, 0.36], "skyBelowHorizon": [0.08, 0.1, 0.2],
+              "sunColour": [0.6, 0.68, 0.95], "sunGlow": 0.35, "cloudColour": [0.36, 0.4, 0.56], "skyAmbient": [0.34, 0.38, 0.6],
+              "groundAmbient": [0.22, 0.24, 0.32], "groundColour": [0.12, 0.3, 0.22], "fogStart": 35.0, "fogEnd": 200.0},
+    "mist": {"skyZenith": [0.6, 0.66, 0.74], "skyHorizon": [0.86, 0.88, 0.91], "skyBelowHorizon": [0.8, 0.82, 0.86],
+             "sunColour": [0.95, 0.95, 0.97], "sunGlow": 0.3, "cloudColour": [0.96, 0.96, 0.98], "skyAmbient": [0.64, 0.67, 0.72],
+             "groundAmbient": [0.52, 0.52, 0.55], "groundColour": [0.84, 0.87, 0.92], "fogStart": 25.0, "fogEnd": 170.0},
+}
+
+# The layouts: assets/layouts/levelN.json, one per level, numbered by the file name. assets/layouts/README.md
+# describes the format; read_layout turns a file into the form the scene builder below works from.
+LAYOUT_NAME = re.compile(r"^level([1-9][0-9]*)\.json$")
+DELAY_TYPES = ("NoDelay", "DelayByTime", "DelayByTrigger")
+
+
+def is_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value)
+
+
+def any_number(value):
+    return None if is_number(value) else "must be a number"
+
+
+def positive(value):
+    return None if is_number(value) and value > 0 else "must be a number above 0"
+
+
+def not_negative(value):
+    return None if is_number(value) and value >= 0 else "must be a number of 0 or more"
+
+
+def rail_name(value):
+    return None if value in RAILS else "must be one of %s" % ", ".join(RAILS)
+
+
+def delay_type(value):
+    return None if value in DELAY_TYPES else "must be one of %s" % ", ".join(DELAY_TYPES)
+
+
+def a_bool(value):
+    return None if isinstance(value, bool) else "must be true or false"
+
+
+def theme_name(value):
+    return None if value in THEMES else "must be one of %s" % ", ".join(THEMES)
+
+
+def a_string(value):
+    return None if isinstance(value, str) else "must be a text"
+
+
+RACER_FIELDS = {"start": (positive, True), "limit": (positive, True), "step": (positive, True)}
+ON_RAIL_FIELDS = {"rail": (rail_name, True), "z": (not_negative, True)}
+ITEM_FIELDS = {
+    "walls": ON_RAIL_FIELDS,
+    "nitros": ON_RAIL_FIELDS,
+    "boosters": dict(ON_RAIL_FIELDS, length=(positive, True), speedBoost=(positive, False)),
+    "teeters": ON_RAIL_FIELDS,
+}
+RIVAL_FIELDS = dict(ON_RAIL_FIELDS, delay=(delay_type, True), delayTime=(not_negative, False), zone=(not_negative, False),
+                    **RACER_FIELDS)
+HILL_FIELDS = {"amplitude": (any_number, True), "wavelength": (positive, True), "phase": (any_number, True)}
+GAP_FIELDS = {"z": (positive, True), "length": (positive, True)}
+BUMP_FIELDS = {"z": (not_negative, True), "halfWidth": (positive, True), "height": (any_number, True)}
+
+
+class LayoutReader:
+    """Reads one layout file, collecting every problem with the file and the item it is about."""
+
+    def __init__(self, shown_path):
+        self.shown_path = shown_path
+        self.problems = []
+
+    def problem(self, where, message):
+        self.problems.append("%s: %s%s" % (self.shown_path, where + ": " if where else "", message))
+
+    def fields(self, value, where, known):
+        """The members of the object `value` that `known` names (key: (check, required)), or None if it is no
+        object; unknown and missing members and bad values are problems."""
+        if not isinstance(value, dict):
+            self.problem(where, "must be an object with %s" % ", ".join(known))
+            return None
+        before = len(self.problems)
+        for key in value:
+            if key not in known:
+                self.problem(where, 'unknown field "%s" (known: %s)' % (key, ", ".join(known)))
+        found = {}
+        for key, (check, required) in known.items():
+            if key not in value:
+                if required:
+                    self.problem(where, 'missing field "%s"' % key)
+                continue
+            error = check(value[key])
+            if error:
+                self.problem(where, '"%s" %s, not %s' % (key, error, json.dumps(value[key])))
+            else:
+                found[key] = value[key]
+        return found if len(self.problems) == before else None
+
+    def items(self, value, where, known, required=True):
+        """The objects of the list `value` whose members are all good (bad ones are left out as problems)."""
+        if value is None and not required:
+            return []
+        if not isinstance(value, list):
+            self.problem(where, "must be a list")
+            return []
+        good = []
+        for i, item in enumerate(value):
+            fields = self.fields(item, "%s[%d]" % (where, i), known)
+            if fields is not None:
+                good.append(fields)
+        return good
+
+    def read(self, number, doc):
+        """The level the scene builder works from, or None when the layout has problems."""
+        top = self.fields(doc, "", {
+            "about": (a_string, False), "theme": (theme_name, False), "ground": (lambda v: None, True), "rails": (lambda v: None, True),
+            "finish": (positive, True), "allowOneSidedWalls": (a_bool, False), "walls": (lambda v: None, True),
+            "nitros": (lambda v: None, True), "boosters": (lambda v: None, True), "teeters": (lambda v: None, True),
+            "player": (lambda v: None, True), "rivals": (lambda v: None, True)})
+        if top is None or self.problems:
+            return None
+        level = {"number": number, "finish": top["finish"], "allow_one_sided": top.get("allowOneSidedWalls", False),
+                 "theme": top.get("theme", "day")}
+        ground = self.fields(top["ground"], "ground", {"spacing": (positive, False), "hills": (lambda v: None, True),
+                                                       "bumps": (lambda v: None, False)})
+        if ground is not None:
+            if "spacing" in ground:
+                level["spacing"] = ground["spacing"]
+            level["hills"] = [(h["amplitude"], h["wavelength"], h["phase"])
+                              for h in self.items(ground["hills"], "ground/hills", HILL_FIELDS)]
+            level["bumps"] = [(b["z"], b["halfWidth"], b["height"])
+                              for b in self.items(ground.get("bumps"), "ground/bumps", BUMP_FIELDS, required=False)]
+        rails = self.fields(top["rails"], "rails", {name: (lambda v: None, True) for name in RAILS})
+        level["rails"], level["gaps"] = {}, {}
+        for name in RAILS if rails is not None else ():
+            rail = self.fields(rails[name], "rails/" + name, {"end": (positive, True), "gaps": (lambda v: None, False)})
+            if rail is not None:
+                level["rails"][name] = rail["end"]
+                level["gaps"][name] = sorted((g["z"], g["length"]) for g in
+                                             self.items(rail.get("gaps"), "rails/%s/gaps" % name, GAP_FIELDS, required=False))
+        for kind, known in ITEM_FIELDS.items():
+            level[kind] = [tuple(item[key] for key in known if key in item) for item in self.items(top[kind], kind, known)]
+        level["player"] = self.fields(top["player"], "player", RACER_FIELDS)
+        level["rivals"] = self.items(top["rivals"], "rivals", RIVAL_FIELDS)
+        return None if self.problems else level
+
+
+def read_layouts(folder, project_root):
+    """Every layout of `folder` in level order, or None after printing the problems of the broken ones."""
+    try:
+        names = sorted(os.listdir(folder))
+    except OSError as e:
+        print("%s: cannot list the layouts: %s" % (folder, e.strerror), file=sys.stderr)
+        return None
+    levels, problems = [], []
+    for name in names:
+        path = os.path.join(folder, name)
+        shown = os.path.relpath(path, project_root) if os.path.abspath(path).startswith(project_root + os.sep) else path
+        if not name.endswith(".json"):
+            continue
+        match = LAYOUT_NAME.match(name)
+        if not match:
+            problems.append("%s: a layout is named levelN.json, N being its level number" % shown)
+            continue
+        try:
+            with open(path, encoding="utf-8") as f:
+                doc = json.load(f)
+        except OSError as e:
+            problems.append("%s: cannot read it: %s" % (shown, e.strerror))
+            continue
+        except (ValueError, UnicodeDecodeError) as e:
+            problems.append("%s: not valid JSON: %s" % (shown, e))
+            continue
+        reader = LayoutReader(shown)
+        level = reader.read(int(match.group(1)), doc)
+        if level is not None:
+            level["path"] = shown
+            problems += check_layout(level)
+            levels.append(level)
+        problems += reader.problems
+    if not levels and not problems:
+        problems.append("%s: no layouts (levelN.json) found" % folder)
+    numbers = [level["number"] for level in sorted(levels, key=lambda l: l["number"])]
+    if not problems and numbers != list(range(1, len(numbers) + 1)):
+        missing = sorted(set(range(1, max(numbers) + 1)) - set(numbers))
+        problems.append("%s: the levels must be numbered 1 to %d without holes; missing: %s"
+                        % (folder, len(numbers) + len(missing), ", ".join("level%d.json" % n for n in missing)))
+    for p in problems:
+        print(p, file=sys.stderr)
+    return None if problems else sorted(levels, key=lambda l: l["number"])
 
 
 def height(level, z):
@@ -176,56 +265,147 @@ def rail_points(level, rail, end):
     return points
 
 
-def arc_length(level, z_to):
-    length, z, dz = 0.0, 0.0, 0.5
-    while z < z_to:
-        step = min(dz, z_to - z)
-        length += math.hypot(step, height(level, z + step) - height(level, z))
-        z += step
-    return length
+class RailShape:
+    """The curve the game lays through a rail's control points (a centripetal Catmull-Rom spline, its ends
+    mirrored, as the engine's rail curve does), so that what sits on a rail sits at the height the trolley
+    really rides at, which between control points is not the ground profile's."""
+
+    SAMPLES_PER_SPAN = 64
+
+    def __init__(self, points):
+        p = [(y, z) for _, y, z in points]
+        p = [(2 * p[0][0] - p[1][0], 2 * p[0][1] - p[1][1])] + p + [(2 * p[-1][0] - p[-2][0], 2 * p[-1][1] - p[-2][1])]
+        self.spans = []
+        for p0, p1, p2, p3 in zip(p, p[1:], p[2:], p[3:]):
+            d01, d12, d23 = (math.dist(a, b) ** 0.5 for a, b in ((p0, p1), (p1, p2), (p2, p3)))
+            m1 = tuple(d12 * ((b - a) / d01 - (c - a) / (d01 + d12) + (c - b) / d12) for a, b, c in zip(p0, p1, p2))
+            m2 = tuple(d12 * ((c - b) / d12 - (d - b) / (d12 + d23) + (d - c) / d23) for b, c, d in zip(p1, p2, p3))
+            self.spans.append((p1, p2, m1, m2))
+        # Arc length at each sample of each span, for the percent of a point along the rail.
+        self.lengths = [0.0]
+        for span in self.spans:
+            previous = self.position(span, 0.0)
+            for i in range(1, self.SAMPLES_PER_SPAN + 1):
+                here = self.position(span, i / self.SAMPLES_PER_SPAN)
+                self.lengths.append(self.lengths[-1] + math.dist(previous, here))
+                previous = here
+
+    @staticmethod
+    def position(span, u):
+        (a, b, ma, mb), u2 = span, u * u
+        u3 = u2 * u
+        return tuple((2 * u3 - 3 * u2 + 1) * pa + (u3 - 2 * u2 + u) * ta + (3 * u2 - 2 * u3) * pb + (u3 - u2) * tb
+                     for pa, pb, ta, tb in zip(a, b, ma, mb))
+
+    def locate(self, z):
+        """(span index, parameter) of the point of the rail at z; z is clamped to the rail."""
+        index = 0
+        while index + 1 < len(self.spans) and self.spans[index][1][1] < z:
+            index += 1
+        low, high = 0.0, 1.0
+        for _ in range(50):  # z grows along a span: halve the parameter range down to well under a millimetre
+            mid = 0.5 * (low + high)
+            if self.position(self.spans[index], mid)[1] < z:
+                low = mid
+            else:
+                high = mid
+        return index, 0.5 * (low + high)
+
+    def height_at(self, z):
+        index, u = self.locate(z)
+        return self.position(self.spans[index], u)[0]
+
+    def distance_at(self, z):
+        return self.percent_at(z) * self.lengths[-1]
+
+    def percent_at(self, z):
+        index, u = self.locate(z)
+        k = index * self.SAMPLES_PER_SPAN + u * self.SAMPLES_PER_SPAN
+        i = min(int(k), len(self.lengths) - 2)
+        return (self.lengths[i] + (k - i) * (self.lengths[i + 1] - self.lengths[i])) / self.lengths[-1]
+
+
+def rail_shape(level, rail):
+    shapes = level.setdefault("shapes", {})
+    if rail not in shapes:
+        shapes[rail] = RailShape(rail_points(level, rail, level["rails"][rail]))
+    return shapes[rail]
 
 
 def place(level, rail, z, dy=0.0):
-    return [RAIL_X[rail], round(height(level, z) + dy, 3), float(z)]
+    """On the rail at z, `dy` above it; past the rail's end (an activation zone spanning all rails), on the ground."""
+    ground = rail_shape(level, rail).height_at(z) if z <= level["rails"][rail] else height(level, z)
+    return [RAIL_X[rail], round(ground + dy, 3), float(z)]
+
+
+def runs(level, rail, start, stop):
+    """Whether the rail is laid all the way from z = start to z = stop: not ended, no gap in between."""
+    return level["rails"][rail] >= stop and not any(z < stop and z + length > start for z, length in level["gaps"][rail])
 
 
 def check_layout(level):
-    """The rules every layout keeps; a broken one stops the generator before it writes anything."""
-    n, rails, finish = level["number"], level["rails"], level["finish"]
+    """The rules every layout keeps beyond its format: the problems, each naming the file and the item."""
+    rails, finish = level["rails"], level["finish"]
     problems = []
+
+    def problem(where, message):
+        problems.append("%s: %s%s" % (level["path"], where + ": " if where else "", message))
+
     if rails["Middle"] >= finish:
-        problems.append("the middle rail must end before the finish")
-    finishing = [r for r in ("Left", "Right") if rails[r] > finish]
-    if len(finishing) < 1:
-        problems.append("no outer rail reaches the finish")
+        problem("rails/Middle", "the middle rail must end before the finish")
+    if not [r for r in ("Left", "Right") if rails[r] > finish]:
+        problem("rails", "no outer rail reaches the finish")
     for r in ("Left", "Right"):
         if rails[r] < finish and rails[r] > rails["Middle"] - 60:
-            problems.append("the %s rail ends too close to or after the middle one: a player on it could not get back" % r)
-    for rail, z in level["walls"]:
+            problem("rails/" + r, "the %s rail ends too close to or after the middle one: a player on it could not get back" % r)
+    for rail in RAILS:
+        previous_end = 0.0
+        for i, (z, length) in enumerate(level["gaps"][rail]):
+            where = "rails/%s/gaps[%d]" % (rail, i)
+            if z < previous_end + GAP_APART:
+                problem(where, "a gap starts %g units or less after the rail's start or the gap before it" % GAP_APART)
+            if z + length > rails[rail] - GAP_APART:
+                problem(where, "the rail must run on for more than %g units after a gap, or end there" % GAP_APART)
+            # Whoever sees the gap coming needs a rail beside it to get away to, and to come back from.
+            if not any(runs(level, other, z - GAP_ESCAPE, z + length + GAP_APART) for other in NEIGHBOURS[rail]):
+                problem(where, "no neighbouring rail runs beside the gap from %g units before it, to get away to" % GAP_ESCAPE)
+            previous_end = z + length
+    for i, (rail, z) in enumerate(level["walls"]):
+        where = "walls[%d]" % i
         if z > rails[rail] - DODGE_AFTER:
-            problems.append("wall on %s at %d is too close to the rail's end" % (rail, z))
+            problem(where, "wall on %s at %g is too close to the rail's end" % (rail, z))
         # A rival on the middle rail picks its side at random; where one side has ended only the other takes it,
-        # so such walls are for the hard levels (allow_one_sided) and need the other side to carry on.
-        missing = [other for other in NEIGHBOURS[rail] if rails[other] < z + DODGE_AFTER]
-        if len(missing) == len(NEIGHBOURS[rail]) or (missing and not level.get("allow_one_sided")):
-            problems.append("wall on %s at %d: no %s rail to dodge to" % (rail, z, " or ".join(missing)))
-    for kind in ("nitros", "boosters", "teeters"):
-        for item in level[kind]:
-            if item[1] >= rails[item[0]]:
-                problems.append("%s on %s at %d lies past the rail's end" % (kind, item[0], item[1]))
+        # so such walls are for the hard levels (allowOneSidedWalls) and need the other side to carry on.
+        missing = [other for other in NEIGHBOURS[rail] if not runs(level, other, z - DODGE_BEFORE, z + DODGE_AFTER)]
+        if len(missing) == len(NEIGHBOURS[rail]) or (missing and not level["allow_one_sided"]):
+            problem(where, "wall on %s at %g: no %s rail to dodge to" % (rail, z, " or ".join(missing)))
+    for kind in ("walls", "nitros", "boosters", "teeters"):
+        for i, item in enumerate(level[kind]):
+            rail, z = item[0], item[1]
+            reach = item[2] / 2 if kind == "boosters" else 1.0
+            if z >= rails[rail]:
+                problem("%s[%d]" % (kind, i), "on %s at %g it lies past the rail's end" % (rail, z))
+            elif not runs(level, rail, z - reach - GAP_CLEAR, z + reach + GAP_CLEAR):
+                problem("%s[%d]" % (kind, i), "on %s at %g it lies in a gap or within %g units of one" % (rail, z, GAP_CLEAR))
     # The race standing ranks at most ten path projectors: the main projector's, the player's and the rivals'.
     if not 3 <= len(level["rivals"]) <= 8:
-        problems.append("a level has 3 to 8 rivals")
-    for r in level["rivals"]:
+        problem("rivals", "a level has 3 to 8 rivals, not %d" % len(level["rivals"]))
+    for i, r in enumerate(level["rivals"]):
+        where = "rivals[%d]" % i
         if r["z"] >= rails[r["rail"]]:
-            problems.append("a rival starts past the end of the %s rail" % r["rail"])
-        if r["delay"] == "DelayByTrigger" and r["zone"] >= r["z"]:
-            problems.append("an activation zone lies past its rival")
+            problem(where, "the rival starts past the end of the %s rail" % r["rail"])
+        elif not runs(level, r["rail"], r["z"] - 2, r["z"] + RIVAL_RUN):
+            problem(where, "the rival starts in or less than %g units before a gap of the %s rail" % (RIVAL_RUN, r["rail"]))
+        if r["delay"] == "DelayByTrigger":
+            if "zone" not in r:
+                problem(where, 'a rival started by a trigger needs the "zone" where its activation zone lies')
+            elif r["zone"] >= r["z"]:
+                problem(where, "its activation zone lies past the rival")
+        if r["delay"] == "DelayByTime" and "delayTime" not in r:
+            problem(where, 'a rival started after a time needs its "delayTime"')
     if len(level["teeters"]) % 2:
-        problems.append("teeter switches come in pairs")
-    for p in problems:
-        print("level %d: %s" % (n, p), file=sys.stderr)
-    return not problems
+        problem("teeters", "teeter switches come in pairs")
+    return problems
 
 
 def ui_rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -374,14 +554,19 @@ def level_scene(level):
     entities.append({"name": "Input", "components": [{"type": "SwipeDetector"}, {"type": "SwipeLogger"}]})
     rails = {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": []}
     for name in RAILS:
-        rails["children"].append({"name": name, "components": [{"type": "RailSpline", "points": rail_points(level, name, level["rails"][name])}]})
+        spline = {"type": "RailSpline", "points": rail_points(level, name, level["rails"][name])}
+        if level["gaps"][name]:
+            shape = rail_shape(level, name)
+            spline["gaps"] = [[round(shape.distance_at(z), 2), round(shape.distance_at(z + length), 2)]
+                              for z, length in level["gaps"][name]]
+        rails["children"].append({"name": name, "components": [spline]})
     entities.append(rails)
     entities.append({"name": "MainProjector", "tag": "MainProjector", "components": [{"type": "SplineProjector"}, {"type": "MainProjector"}]})
 
     p = level["player"]
     entities.append({"prefab": "player", "name": "Player", "position": place(level, "Middle", 0), "overrides": racer_overrides("Middle", 0.0, p)})
     for i, r in enumerate(level["rivals"], 1):
-        percent = round(arc_length(level, r["z"]) / arc_length(level, level["rails"][r["rail"]]), 5)
+        percent = round(rail_shape(level, r["rail"]).percent_at(r["z"]), 5)
         over = racer_overrides(r["rail"], percent, r)
         over["."]["EnemyActivation"] = {"delayType": r["delay"], "delayTime": r.get("delayTime", 0.0)}
         over["."]["Appearance"] = {"paint": RIVAL_PAINTS[(i - 1) % len(RIVAL_PAINTS)]}
@@ -395,11 +580,12 @@ def level_scene(level):
     for i, (rail, z) in enumerate(level["walls"], 1):
         track["children"].append({"prefab": "wall", "name": "Wall%d" % i, "position": place(level, rail, z)})
     for i, (rail, z) in enumerate(level["nitros"], 1):
-        track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, 0.8)})
+        track["children"].append({"prefab": "nitro", "name": "Nitro%d" % i, "position": place(level, rail, z, NITRO_LIFT)})
     for i, (rail, z, length, *boost) in enumerate(level["boosters"], 1):
         # On a slope the rail climbs or drops along the booster; the box grows by that much up and down so the
         # trolley stays inside it from one end to the other.
-        drop = max(abs(height(level, z - length / 2) - height(level, z)), abs(height(level, z + length / 2) - height(level, z)))
+        shape = rail_shape(level, rail)
+        drop = max(abs(shape.height_at(z + d) - shape.height_at(z)) for d in (-length / 2, length / 2))
         booster = {"BoxCollider": {"size": [2.5, round(3 + 2 * drop, 1), float(length)]}}
         if boost:
             booster["SpeedBooster"] = {"speedBoost": boost[0]}
@@ -410,6 +596,14 @@ def level_scene(level):
     track["children"].append({"prefab": "finish", "name": "Finish", "position": [0.0, height(level, level["finish"]), float(level["finish"])]})
     for name in RAILS:
         track["children"].append({"prefab": "rail_end", "name": "End" + name, "position": place(level, name, level["rails"][name])})
+        for i, (z, length) in enumerate(level["gaps"][name], 1):
+            # The barrier stands where the rail breaks; its trigger reaches over the whole gap, so that switching
+            # onto the rail in the middle of the gap ends the ride too. It grows by the rail's climb or drop there.
+            shape = rail_shape(level, name)
+            drop = max(abs(shape.height_at(z + d) - shape.height_at(z)) for d in (length / 2, length))
+            track["children"].append({"prefab": "rail_end", "name": "Gap%s%d" % (name, i), "position": place(level, name, z),
+                                      "overrides": {".": {"BoxCollider": {"center": [0.0, 2.0, round(length / 2, 2)],
+                                                                          "size": [2.0, round(4 + 2 * drop, 1), float(round(length + 1, 2))]}}}})
     entities.append(track)
 
     # The shared rigs: a level sets only what differs (its caption) and their links to the racers and each other.
@@ -419,6 +613,8 @@ def level_scene(level):
     entities.append({"prefab": "level_ui", "name": "Canvas", "overrides": {
         ".": {"UIAnimationManager": {"effectsHolder": "Camera/Effects"}},
         "MainMenu/Subtitle": {"Text": {"text": "LEVEL %d" % level["number"]}}}})
+    # Last, so that the entities before it keep their places in the file.
+    entities.append({"name": "Theme", "components": [dict({"type": "LevelTheme"}, **THEMES[level["theme"]])]})
     return {"entities": entities}
 
 
@@ -468,15 +664,19 @@ def write_json(root, relative, doc):
 
 
 def main():
-    default_root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    project_root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser = argparse.ArgumentParser(description="Writes the level scenes and the prefabs they share.")
-    parser.add_argument("--out", default=default_root, help="asset folder to write into (default: the project's)")
+    parser.add_argument("--out", default=os.path.join(project_root, "assets"),
+                        help="asset folder to write into (default: the project's)")
+    parser.add_argument("--layouts", default=os.path.join(project_root, "assets", "layouts"),
+                        help="folder of the level layouts (default: the project's)")
     args = parser.parse_args()
-    if not all([check_layout(level) for level in LEVELS]):
+    levels = read_layouts(args.layouts, project_root)
+    if levels is None:
         return 1
     for name, build in PREFABS.items():
         write_json(args.out, os.path.join("prefabs", name + ".json"), build())
-    for level in LEVELS:
+    for level in levels:
         write_json(args.out, os.path.join("scenes", "level%d.json" % level["number"]), level_scene(level))
     return 0
 

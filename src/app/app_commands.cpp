@@ -58,12 +58,12 @@ int RunDemoList(const CommandLine& options) {
 
 int RunValidate(const CommandLine& options) {
   LevelValidator validator(options);
-  std::string error;
-  auto reports = validator.ValidateAll(error);
-  if (!error.empty()) {
-    std::cerr << "stickrail: " << error << "\n";
+  const Result<std::vector<LevelReport>> validated = validator.ValidateAll();
+  if (!validated) {
+    std::cerr << "stickrail: " << validated.Message() << "\n";
     return 2;
   }
+  const std::vector<LevelReport>& reports = validated.Value();
   int failures = 0;
   AssetDatabase assets(options.AssetDirOrDefault());
   for (const std::string& problem : LevelValidator::CheckPrefabs(assets)) {

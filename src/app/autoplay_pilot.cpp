@@ -1,5 +1,6 @@
 #include "app/autoplay_pilot.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -12,7 +13,12 @@
 namespace sr {
 
 namespace {
-constexpr float kLookAhead = 70.0f;       // world units the pilot reads ahead
+// A person's limits: what is more than three seconds ahead at the present speed is too far to read, a new sight
+// takes 0.3 s to act on, and one swipe is finished before the next.
+constexpr float kLookAheadSeconds = 3.0f;
+constexpr float kMinLookAhead = 30.0f;    // world units, while the trolley is still slow
+constexpr double kReactionTime = 0.3;
+constexpr float kNoPassingSeconds = 1.0f;  // a rail that breaks sooner than this is no way through
 constexpr double kSwipeInterval = 0.35;   // seconds between two swipes, as a quick thumb would
 constexpr double kButtonDelay = 0.6;      // a person needs a moment to see the button
 }  // namespace
@@ -49,7 +55,15 @@ bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double fram
 
 float AutoplayPilot::RunAhead(const RailSpline& rail, float z) {
   if (rail.EvaluatePosition(0.0).z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
-  return rail.EvaluatePosition(1.0).z - z;
+  // A gap ends the ride as the rail's end does.
+  float end = rail.EvaluatePosition(1.0).z;
+  const double length = rail.Length();
+  for (const glm::vec2& gap : rail.gaps) {
+    // Its barrier's trigger reaches a little past the gap, and so does the trolley.
+    const float gapEnd = rail.EvaluatePosition(gap.y / length).z + 4.0f;
+    if (gapEnd > z) end = std::min(end, rail.EvaluatePosition(gap.x / length).z);
+  }
+  return end - z;
 }
 
 void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
@@ -97,12 +111,15 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
       if (known.onRail[i]) wallAhead[i] = std::min(wallAhead[i], w.z - p.z);
   }
 
+  const SplineFollower* follower = player.GetComponent<SplineFollower>();
+  const float lookAhead = std::max(kMinLookAhead, (follower ? follower->followSpeed : 0.0f) * kLookAheadSeconds);
   auto score = [&](int i) {
     float run = RunAhead(*rails[static_cast<size_t>(i)], p.z);
     if (run < 0) return -1e9f;
-    float s = std::min(run, 400.0f);
-    if (run < kLookAhead * 0.6f) s -= 1000.0f;  // the rail ends soon: get off it
-    if (wallAhead[i] < kLookAhead) s -= 300.0f - wallAhead[i];
+    // Beyond the look-ahead every rail looks as good as the next.
+    float s = std::min(run, lookAhead);
+    if (run < lookAhead) s -= 1000.0f;  // the rail ends or breaks within sight: get off it
+    if (wallAhead[i] < lookAhead) s -= 300.0f - wallAhead[i];
     if (i == current) s += 5.0f;  // no needless swipes
     return s;
   };
@@ -113,10 +130,17 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
       bestScore = score(i);
       target = i;
     }
-  if (target == current || frameTime < nextActionTime_) return;
+  if (target != wantedRail_) {
+    wantedRail_ = target;
+    wantedSince_ = frameTime;
+  }
+  if (target == current || frameTime < nextActionTime_ || frameTime - wantedSince_ < kReactionTime) return;
   // One rail at a time, as a swipe moves one rail.
   int step = target < current ? -1 : 1;
   if (score(current + step) < -1e8f) return;
+  // Never through a rail that breaks or ends right in front: better a wall than a fall.
+  const float speedNow = follower ? follower->followSpeed : 0.0f;
+  if (RunAhead(*rails[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f) return;
   glm::vec2 centre = engine.GetInput().ScreenSize() * 0.5f;
   engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
   pendingRelease_ = true;

@@ -14,7 +14,8 @@ class Button;
 class Scene;
 
 // Plays as a person would, only through the input layer: it presses the start and next-level buttons
-// and swipes to the rail that runs furthest ahead without a wall, in time.
+// and swipes to the rail that runs furthest ahead without a wall, in time, within a person's limits of sight and
+// reaction.
 class AutoplayPilot {
  public:
   // Before a frame that runs at game time `frameTime`.
@@ -41,6 +42,9 @@ class AutoplayPilot {
   Button* FindButton(Engine& engine, KnownButton& known);
 
   double nextActionTime_ = 0;
+  // The rail the pilot last made up its mind for, and since when: it acts on a choice only after its reaction time.
+  int wantedRail_ = -1;
+  double wantedSince_ = 0;
   double buttonSeenSince_ = -1;
   bool pendingRelease_ = false;
   glm::vec2 releaseAt_{0.0f};

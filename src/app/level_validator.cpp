@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "app/game_session.h"
+#include "app/pickup_reach_check.h"
 #include "app/static_level_checks.h"
+#include "app/warning_sight_check.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -34,7 +37,9 @@ std::string LevelReport::Line() const {
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
-  line += std::string("ok, won in ") + seconds + " s, place " + place;
+  line += std::string("ok, won in ") + seconds + " s, place " + place + ", lazy run " + lazyResult +
+          ", pickups reachable " + std::to_string(pickupsReached) + "/" + std::to_string(pickups) +
+          ", smallest warning " + std::to_string(static_cast<int>(smallestWarning)) + " px";
   if (!fellOffRailEnds.empty()) {
     line += "; " + std::to_string(fellOffRailEnds.size()) + (fellOffRailEnds.size() == 1 ? " rival" : " rivals") +
             " fell off rail ends:";
@@ -150,14 +155,22 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
             all[static_cast<size_t>(i)]->EvaluatePosition(0).x >= all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
           problems.push_back("the rails are not listed left to right");
     }
-    // Every rail ends in a rail-end trigger.
+    const auto edgeCovers = [&](const glm::vec3& point) {
+      for (Collider* c : engine.FindAll<Collider>())
+        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, point)) return true;
+      return false;
+    };
+    // Every rail ends in a rail-end trigger, and every gap starts behind one.
     for (const auto& r : all) {
       if (!r) continue;
-      glm::vec3 end = r->EvaluatePosition(1.0);
-      bool covered = false;
-      for (Collider* c : engine.FindAll<Collider>())
-        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, end)) covered = true;
-      if (!covered) problems.push_back("rail \"" + r->GetEntity().Name() + "\" does not end in a rail-end trigger");
+      if (!edgeCovers(r->EvaluatePosition(1.0)))
+        problems.push_back("rail \"" + r->GetEntity().Name() + "\" does not end in a rail-end trigger");
+      for (const glm::vec2& gap : r->gaps) {
+        const glm::vec3 start = r->EvaluatePosition(gap.x / r->Length());
+        if (!edgeCovers(start))
+          problems.push_back("the gap of rail \"" + r->GetEntity().Name() + "\" at " + std::to_string(static_cast<int>(start.z)) +
+                             " has no rail-end trigger in front of it");
+      }
     }
     if (player) {
       auto* follower = player->GetComponent<SplineFollower>();
@@ -179,25 +192,25 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   return problems;
 }
 
-void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& script) const {
   CommandLine o = options_;
   o.headless = true;
-  o.autoplay = true;
+  o.autoplay = script.empty();
   o.quiet = true;
   o.scene = level;
-  o.script.clear();
+  o.script = script;
   o.logFile.clear();
   o.seconds = kWinWithin + 5.0;
   std::random_device rd;
   auto dir = std::filesystem::temp_directory_path() / ("stickrail-validate-" + std::to_string(rd()));
   o.dataDir = dir.string();
+  RaceOutcome outcome;
+  GameStarter::ResetForNewRun();
   {
     GameSession session(o);
-    std::string error;
-    if (const ::sr::Status started = session.Start(); !started) {
-      error = started.Message();
-      report.problems.push_back(error);
-      return;
+    if (const Status started = session.Start(); !started) {
+      outcome.error = started.Message();
+      return outcome;
     }
     Engine& engine = session.GetEngine();
     auto falls = std::make_shared<RailEndFalls>();
@@ -205,57 +218,139 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
     const float dt = 1.0f / static_cast<float>(o.fps);
     double started = -1;
     while (engine.Time().time < kWinWithin + 5.0) {
-      if (const ::sr::Status framed = session.Frame(dt); !framed) {
-        error = framed.Message();
-        report.problems.push_back(error);
+      if (const Status framed = session.Frame(dt); !framed) {
+        outcome.error = framed.Message();
         break;
       }
       if (started < 0 && GameStarter::IsGameStarted()) started = engine.Time().time;
       Observer* hub = engine.FindFirst<Observer>();
       if (hub && hub->Result() != 0) {
-        if (hub->Result() > 0) {
-          report.won = true;
-          report.raceSeconds = engine.Time().time - std::max(started, 0.0);
-          if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
-            report.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
-        } else {
-          report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(engine.Time().time)) + " s");
-        }
+        outcome.result = hub->Result();
+        outcome.endedAt = engine.Time().time;
+        outcome.raceSeconds = engine.Time().time - std::max(started, 0.0);
+        if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
+          outcome.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
         break;
       }
     }
-    report.fellOffRailEnds = falls->names;
+    outcome.fellOffRailEnds = falls->names;
     engine.GetLog().RemoveSink(falls.get());
-    if (!report.won && report.problems.empty())
-      report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
-    else if (report.won && report.raceSeconds > kWinWithin)
-      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
   }
+  GameStarter::ResetForNewRun();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+  return outcome;
+}
+
+void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+  const RaceOutcome race = Race(level, "");
+  if (!race.error.empty()) {
+    report.problems.push_back(race.error);
+    return;
+  }
+  report.fellOffRailEnds = race.fellOffRailEnds;
+  if (race.result > 0) {
+    report.won = true;
+    report.raceSeconds = race.raceSeconds;
+    report.place = race.place;
+    if (report.raceSeconds > kWinWithin)
+      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
+  } else if (race.result < 0) {
+    report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(race.endedAt)) + " s");
+  } else {
+    report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
+  }
+}
+
+void LevelValidator::LazyRuns(int level, LevelReport& report) {
+  // The start is pressed at 1 s; then one swipe (or none) in the first two seconds of the race, and nothing more.
+  struct Choice {
+    const char* swipe;
+    double after;
+  };
+  static constexpr Choice kChoices[] = {{nullptr, 0},   {"left", 0.5},  {"left", 1.0},  {"left", 1.5},  {"left", 2.0},
+                                        {"right", 0.5}, {"right", 1.0}, {"right", 1.5}, {"right", 2.0}};
+  std::random_device rd;
+  const auto script = std::filesystem::temp_directory_path() / ("stickrail-lazy-" + std::to_string(rd()) + ".txt");
+  report.lazyResult = "lost";
+  for (const Choice& choice : kChoices) {
+    {
+      std::ofstream out(script);
+      out << "1.0 press StartButton\n";
+      if (choice.swipe) out << 1.0 + choice.after << " swipe " << choice.swipe << "\n";
+    }
+    const RaceOutcome race = Race(level, script.string());
+    if (!race.error.empty()) {
+      report.problems.push_back(race.error);
+      break;
+    }
+    if (race.result <= 0) continue;
+    char what[96];
+    if (choice.swipe)
+      std::snprintf(what, sizeof what, "won by one swipe %s at %.1f s", choice.swipe, choice.after);
+    else
+      std::snprintf(what, sizeof what, "won without a swipe");
+    report.lazyResult = what;
+    if (level >= kLazyMustLoseFrom) report.problems.push_back(std::string("a lazy run ") + what + ", then nothing");
+    break;
+  }
+  std::error_code ec;
+  std::filesystem::remove(script, ec);
+}
+
+void LevelValidator::CheckWarnings(Engine& engine, LevelReport& report) {
+  for (const WarningSightCheck::Warning& warning : WarningSightCheck::Run(engine)) {
+    report.smallestWarning = report.smallestWarning < 0 ? warning.visibleWidth : std::min(report.smallestWarning, warning.visibleWidth);
+    if (warning.visibleWidth >= WarningSightCheck::kMinWidth) continue;
+    char text[256];
+    if (warning.fullWidth >= WarningSightCheck::kMinWidth)
+      std::snprintf(text, sizeof text, "the warning of \"%s\" is hidden behind the rider %.1f s before it (%.0f of %.0f px show)",
+                    warning.path.c_str(), WarningSightCheck::kSecondsAhead, warning.visibleWidth, warning.fullWidth);
+    else
+      std::snprintf(text, sizeof text, "the warning of \"%s\" is %.0f px wide %.1f s before it at top speed (at least %.0f)",
+                    warning.path.c_str(), warning.visibleWidth, WarningSightCheck::kSecondsAhead, WarningSightCheck::kMinWidth);
+    report.problems.push_back(text);
+  }
+}
+
+void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
+  for (const PickupReachCheck::Pickup& pickup : PickupReachCheck::Run(engine)) {
+    ++report.pickups;
+    if (pickup.reached)
+      ++report.pickupsReached;
+    else
+      report.problems.push_back("\"" + pickup.path + "\" cannot be taken: riding its rail past it does not trigger it");
+  }
+}
+
+bool LevelValidator::CheckLoaded(int level, LevelReport& report, void (*check)(Engine&, LevelReport&)) const {
+  Engine::Options engineOptions;
+  engineOptions.assetDir = options_.AssetDirOrDefault();
+  Engine engine(engineOptions);
+  try {
+    engine.LoadSceneNow(level);
+    engine.Step(1.0f / 60.0f);  // let every component start
+    check(engine, report);
+  } catch (const LoadError& e) {
+    report.problems.push_back(e.what());
+  }
+  return report.problems.empty();
 }
 
 LevelReport LevelValidator::Validate(int level) {
   LevelReport report;
   report.level = level;
-  {
-    Engine::Options engineOptions;
-    engineOptions.assetDir = options_.AssetDirOrDefault();
-    Engine engine(engineOptions);
-    try {
-      engine.LoadSceneNow(level);
-      engine.Step(1.0f / 60.0f);  // let every component start
-      report.problems = CheckStructure(engine);
-      for (std::string& problem : StaticLevelChecks::Check(engine, engine.Assets().BuildList()[static_cast<size_t>(level)]))
-        report.problems.push_back(std::move(problem));
-    } catch (const LoadError& e) {
-      report.problems.push_back(e.what());
-      return report;
-    }
-  }
-  GameStarter::ResetForNewRun();
-  if (report.problems.empty()) RaceWithPilot(level, report);
-  GameStarter::ResetForNewRun();
+  // Each ride check uses its copy of the level up, so each gets a fresh one.
+  const bool sound = CheckLoaded(level, report,
+                                 [](Engine& e, LevelReport& r) {
+                                   r.problems = CheckStructure(e);
+                                   const std::string& file = e.Assets().BuildList()[static_cast<size_t>(r.level)];
+                                   for (std::string& problem : StaticLevelChecks::Check(e, file))
+                                     r.problems.push_back(std::move(problem));
+                                 }) &&
+                     CheckLoaded(level, report, CheckPickups) && CheckLoaded(level, report, CheckWarnings);
+  if (sound) RaceWithPilot(level, report);
+  if (report.problems.empty()) LazyRuns(level, report);
   return report;
 }
 
@@ -274,8 +369,7 @@ std::vector<std::string> LevelValidator::CheckPrefabs(AssetDatabase& assets) {
   return problems;
 }
 
-std::vector<LevelReport> LevelValidator::ValidateAll(std::string& error) {
-  std::vector<LevelReport> reports;
+Result<std::vector<LevelReport>> LevelValidator::ValidateAll() {
   int count = 0;
   try {
     Engine::Options engineOptions;
@@ -283,9 +377,9 @@ std::vector<LevelReport> LevelValidator::ValidateAll(std::string& error) {
     Engine engine(engineOptions);
     count = engine.SceneCountInBuild();
   } catch (const LoadError& e) {
-    error = e.what();
-    return reports;
+    return Status::Error(e.what());
   }
+  std::vector<LevelReport> reports;
   for (int level = 1; level < count; ++level) reports.push_back(Validate(level));
   return reports;
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "appearance/appearance.h"
+#include "appearance/level_theme.h"
 #include "render/font.h"
 #include "render/rail_mesh.h"
 #include "render/renderer_2d.h"
@@ -81,6 +84,22 @@ void SceneDrawer::Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const 
   DrawUi(engine, ui, font, viewport);
 }
 
+namespace {
+// The stretches of a rail that are laid, in metres along it: the whole rail but its gaps.
+std::vector<std::pair<double, double>> LaidStretches(const RailSpline& rail) {
+  std::vector<glm::vec2> gaps = rail.gaps;
+  std::sort(gaps.begin(), gaps.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+  std::vector<std::pair<double, double>> laid;
+  double from = 0.0;
+  for (const glm::vec2& gap : gaps) {
+    if (gap.x > from) laid.emplace_back(from, std::min<double>(gap.x, rail.Length()));
+    from = std::max<double>(from, gap.y);
+  }
+  if (from < rail.Length()) laid.emplace_back(from, rail.Length());
+  return laid;
+}
+}  // namespace
+
 void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   bool same = rails.size() == rails_.size();
   for (std::size_t i = 0; same && i < rails.size(); ++i) same = rails_[i].rail.Get() == rails[i];
@@ -98,21 +117,23 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   for (RailSpline* rail : rails) {
     CachedRail cached{Ref<RailSpline>(rail), {}};
     const double length = rail->Length();
-    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kRailPieceLength)));
-    for (int i = 0; i < pieces; ++i) {
-      settings.from = length * i / pieces;
-      settings.to = i + 1 == pieces ? -1.0 : length * (i + 1) / pieces;
-      settings.coarse = false;
-      const MeshData near = BuildRailMesh(*rail, settings);
-      if (near.Empty()) continue;
-      settings.coarse = true;
-      RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
-                      near.vertices[0].position};
-      for (const Vertex& v : near.vertices) {
-        piece.min = glm::min(piece.min, v.position);
-        piece.max = glm::max(piece.max, v.position);
+    for (const auto& [laidFrom, laidTo] : LaidStretches(*rail)) {
+      const int pieces = std::max(1, static_cast<int>(std::ceil((laidTo - laidFrom) / kRailPieceLength)));
+      for (int i = 0; i < pieces; ++i) {
+        settings.from = laidFrom + (laidTo - laidFrom) * i / pieces;
+        settings.to = i + 1 == pieces ? (laidTo >= length ? -1.0 : laidTo) : laidFrom + (laidTo - laidFrom) * (i + 1) / pieces;
+        settings.coarse = false;
+        const MeshData near = BuildRailMesh(*rail, settings);
+        if (near.Empty()) continue;
+        settings.coarse = true;
+        RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
+                        near.vertices[0].position};
+        for (const Vertex& v : near.vertices) {
+          piece.min = glm::min(piece.min, v.position);
+          piece.max = glm::max(piece.max, v.position);
+        }
+        cached.pieces.push_back(std::move(piece));
       }
-      cached.pieces.push_back(std::move(piece));
     }
     rails_.push_back(std::move(cached));
     ++railBuilds_;
@@ -146,6 +167,23 @@ void SceneDrawer::DrawRails(Renderer3D& world) {
   }
 }
 
+glm::vec4 SceneDrawer::ApplyTheme(Engine& engine, Environment& environment) {
+  environment = Environment();
+  const LevelTheme* theme = engine.FindFirst<LevelTheme>();
+  if (!theme) return kGrass;
+  environment.skyZenith = theme->skyZenith;
+  environment.skyHorizon = theme->skyHorizon;
+  environment.skyBelowHorizon = theme->skyBelowHorizon;
+  environment.sunColour = theme->sunColour;
+  environment.sunGlow = theme->sunGlow;
+  environment.cloudColour = theme->cloudColour;
+  environment.skyAmbient = theme->skyAmbient;
+  environment.groundAmbient = theme->groundAmbient;
+  environment.fogStart = theme->fogStart;
+  environment.fogEnd = std::max(theme->fogEnd, theme->fogStart + 1.0f);
+  return glm::vec4(theme->groundColour, 1.0f);
+}
+
 void SceneDrawer::PlaceCamera(Engine& engine, glm::ivec2 viewport) {
   camera_ = Camera();
   camera_.aspect = static_cast<float>(std::max(viewport.x, 1)) / static_cast<float>(std::max(viewport.y, 1));
@@ -168,8 +206,9 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
   PlaceCamera(engine, viewport);
   const float time = static_cast<float>(engine.Time().time);
 
+  const glm::vec4 ground = ApplyTheme(engine, world.Env());
   world.BeginFrame(camera_, viewport);
-  world.DrawGround(groundY_, kGrass);
+  world.DrawGround(groundY_, ground);
   DrawRails(world);
 
   // Racers before the props, each in its own paint.

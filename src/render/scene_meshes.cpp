@@ -120,6 +120,27 @@ MeshData BuildWarningSign() {
 
 }  // namespace
 
+MeshBounds PropMeshBounds(MeshKind kind) {
+  MeshData mesh;
+  switch (kind) {
+    case MeshKind::Trolley: mesh = BuildTrolley(); break;
+    case MeshKind::Wall: mesh = BuildWall(); break;
+    case MeshKind::NitroCan: mesh = BuildNitroCan(); break;
+    case MeshKind::Chevrons: mesh = BuildChevrons(); break;
+    case MeshKind::FinishArch: mesh = BuildFinishArch(); break;
+    case MeshKind::BufferStop: mesh = BuildBufferStop(); break;
+    case MeshKind::WarningSign: mesh = BuildWarningSign(); break;
+    default: break;
+  }
+  MeshBounds bounds;
+  for (const Vertex& v : mesh.vertices) {
+    bounds.min = bounds.empty ? v.position : glm::min(bounds.min, v.position);
+    bounds.max = bounds.empty ? v.position : glm::max(bounds.max, v.position);
+    bounds.empty = false;
+  }
+  return bounds;
+}
+
 glm::mat4 PlaceAt(const glm::vec3& at, const glm::vec3& scale) {
   return glm::scale(glm::translate(glm::mat4(1.0f), at), scale);
 }

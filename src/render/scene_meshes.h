@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "appearance/appearance.h"
 #include "render/mesh.h"
 #include "render/mesh_data.h"
 
@@ -47,6 +48,14 @@ class SceneMeshes {
   Mesh bufferStop_;
   Mesh warningSign_;
 };
+
+// The box a prop's mesh fills at size 1, around its entity's origin, for checks of what the player sees that
+// need no GL. Empty for what is drawn from other parts (racers) or not at all.
+struct MeshBounds {
+  glm::vec3 min{0.0f}, max{0.0f};
+  bool empty = true;
+};
+MeshBounds PropMeshBounds(MeshKind kind);
 
 // A translation with an optional scale; the drawers place most things this way.
 glm::mat4 PlaceAt(const glm::vec3& at, const glm::vec3& scale = glm::vec3(1.0f));

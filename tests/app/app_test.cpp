@@ -152,15 +152,15 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(GameRunTest, ThePilotPlaysTheFiveLevelsInOrderAndTheCycleIsReportedOnce) {
+TEST(GameRunTest, ThePilotPlaysTheTwentyLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
-  // The fifth level is won about 259 s in; stop before the second cycle's first win.
-  auto run = RunGame("--headless --autoplay --seconds 275 --data-dir " + (dir / "d").string() + " --log " +
+  // The twentieth level is won about 1035 s in; stop before the second cycle's first win, about 36 s later.
+  auto run = RunGame("--headless --autoplay --seconds 1050 --data-dir " + (dir / "d").string() + " --log " +
                      (dir / "log.jsonl").string());
   ASSERT_EQ(run.status, 0);
   auto dump = RunGame("--analytics-dump --data-dir " + (dir / "d").string());
   std::string expected;
-  for (int level = 1; level <= 5; ++level)
+  for (int level = 1; level <= 20; ++level)
     expected += "level_started " + std::to_string(level) + ",level_complete " + std::to_string(level + 1) + ",";
   std::string seen;
   std::istringstream lines(dump.out);

@@ -122,7 +122,11 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
   const Case cases[] = {
       {"a nitro off its rail", Prefab("nitro"), [](Json& e) { e["position"][0] = e["position"][0].get<double>() + 6; },
        "nitro is not on a rail: 2.0 m beside rail"},
-      {"a nitro past the rail's end", Prefab("nitro"), [](Json& e) { e["position"][2] = 5000; },
+      {"a nitro past the rail's end", Prefab("nitro"),
+       [](Json& e) {
+         e["position"][0] = 4;  // on the line of the right rail, far beyond where it ends
+         e["position"][2] = 5000;
+       },
        "nitro is past the end of rail"},
       {"a wall beside the rails", Prefab("wall"), [](Json& e) { e["position"][0] = 10; },
        "wall is not on a rail: 6.0 m beside rail \"Right\""},

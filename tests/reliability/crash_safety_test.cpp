@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int kKills = 20;
-constexpr int kLevels = 5;
+constexpr int kLevels = 20;
 // At 240 fps the first two minutes of game time take about a second and a half of wall time.
 constexpr int kLatestKillMicroseconds = 1'500'000;
 constexpr int kEarliestKillMicroseconds = 20'000;

@@ -1,6 +1,7 @@
 #include "platform/scene/platform_components.h"
 
 #include "platform/appearance/appearance.h"
+#include "platform/appearance/level_theme.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/particles/particle_system.h"
@@ -39,6 +40,7 @@ void RegisterPlatformComponents(TypeRegistry& registry) {
   registry.RegisterComponent<Slider>("sr::Slider");
   registry.RegisterComponent<Text>("sr::Text");
   registry.RegisterComponent<Appearance>("sr::Appearance");
+  registry.RegisterComponent<LevelTheme>("sr::LevelTheme");
 }
 
 }  // namespace sr

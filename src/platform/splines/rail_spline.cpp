@@ -159,7 +159,14 @@ void SplineProjector::Project() {
 
 }  // namespace sr
 
-void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) { b.Field("points", &RailSpline::points, &CheckPoints); }
+void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) {
+  b.Field("points", &RailSpline::points, &CheckPoints);
+  b.Field("gaps", &RailSpline::gaps, [](const std::vector<glm::vec2>& gaps) {
+    for (const glm::vec2& gap : gaps)
+      if (!(gap.x >= 0.0f && gap.y > gap.x)) return "a gap runs from a distance of 0 or more to a greater one";
+    return static_cast<const char*>(nullptr);
+  });
+}
 
 void sr::SplineFollower::Reflect(TypeBuilder<SplineFollower>& b) {
   b.Field("spline", &SplineFollower::spline)

@@ -57,10 +57,10 @@ class Levels : public ::testing::Test {
 TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
   sr::CommandLine options;
   sr::LevelValidator validator(options);
-  std::string error;
-  std::vector<sr::LevelReport> reports = validator.ValidateAll(error);
-  ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(reports.size(), 5u);
+  const auto validated = validator.ValidateAll();
+  ASSERT_TRUE(validated) << validated.Message();
+  const std::vector<sr::LevelReport>& reports = validated.Value();
+  ASSERT_EQ(reports.size(), 20u);
   for (const sr::LevelReport& r : reports) {
     EXPECT_TRUE(r.problems.empty() && r.won) << r.Line();
     EXPECT_GE(r.raceSeconds, 30.0) << r.Line();

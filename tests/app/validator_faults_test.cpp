@@ -1,0 +1,117 @@
+// Levels broken on purpose, each in a copy of the project's assets: --validate must fail the level with
+// exit status 1 and say why.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+Json ReadJson(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Json::parse(in);
+}
+
+void WriteJson(const fs::path& p, const Json& j) { std::ofstream(p, std::ios::binary) << j.dump(1); }
+
+// The entity of a level's track with this name.
+Json& TrackEntity(Json& level, const std::string& name) {
+  for (Json& e : level["entities"])
+    if (e.value("name", "") == "Track")
+      for (Json& child : e["children"])
+        if (child.value("name", "") == name) return child;
+  throw std::runtime_error("no Track/" + name);
+}
+
+void RemoveTrackEntity(Json& level, const std::string& name) {
+  for (Json& e : level["entities"])
+    if (e.value("name", "") == "Track") {
+      Json& children = e["children"];
+      for (auto it = children.begin(); it != children.end(); ++it)
+        if (it->value("name", "") == name) {
+          children.erase(it);
+          return;
+        }
+    }
+  throw std::runtime_error("no Track/" + name);
+}
+
+struct BrokenLevel {
+  const char* name;
+  int level;
+  std::function<void(Json& level)> breakIt;
+  const char* reason;  // in the level's line of the report
+};
+void PrintTo(const BrokenLevel& c, std::ostream* out) { *out << c.name; }
+
+class ValidatorFaults : public ::testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
+  const BrokenLevel& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("stickrail-validator-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+  const fs::path scene = dir / "assets" / "scenes" / ("level" + std::to_string(c.level) + ".json");
+  Json level = ReadJson(scene);
+  c.breakIt(level);
+  WriteJson(scene, level);
+
+  const std::string command = std::string(STICKRAIL_BINARY) + " --validate --assets " + (dir / "assets").string() + " 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  fs::remove_all(dir);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  const std::string prefix = "level " + std::to_string(c.level) + ": ";
+  const auto line = output.find(prefix);
+  ASSERT_NE(line, std::string::npos) << output;
+  const std::string levelLine = output.substr(line, output.find('\n', line) - line);
+  EXPECT_NE(levelLine.find(c.reason), std::string::npos) << levelLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenLevels, ValidatorFaults,
+    ::testing::Values(BrokenLevel{"lifted_pickup", 2,
+                                  [](Json& level) { TrackEntity(level, "Nitro2")["position"][1] = TrackEntity(level, "Nitro2")["position"][1].get<double>() + 1.5; },
+                                  "\"Track/Nitro2\" cannot be taken: riding its rail past it does not trigger it"},
+                      BrokenLevel{"sign_too_small_to_see", 1,
+                                  [](Json& level) {
+                                    // The barrier and the sign of the rail end, both shrunk.
+                                    Json& overrides = TrackEntity(level, "EndMiddle")["overrides"];
+                                    for (const char* part : {"Barrier", "Sign"})
+                                      overrides[part]["Appearance"]["size"] = Json::array({0.2, 0.2, 0.2});
+                                  },
+                                  "the warning of \"Track/EndMiddle\" is"},
+                      BrokenLevel{"gap_with_no_sign", 3,
+                                  [](Json& level) {
+                                    Json& overrides = TrackEntity(level, "GapMiddle1")["overrides"];
+                                    for (const char* part : {"Barrier", "Sign"}) overrides[part]["Appearance"]["mesh"] = "None";
+                                  },
+                                  "the warning of \"Track/GapMiddle1\" is 0 px wide"},
+                      BrokenLevel{"one_swipe_wins", 3,
+                                  [](Json& level) {
+                                    // The rail that runs to the finish loses its break: a swipe onto it wins.
+                                    RemoveTrackEntity(level, "GapRight1");
+                                    for (Json& e : level["entities"])
+                                      if (e.value("name", "") == "Rails")
+                                        for (Json& rail : e["children"]) rail["components"][0].erase("gaps");
+                                  },
+                                  "a lazy run won by one swipe right"}),
+    [](const ::testing::TestParamInfo<BrokenLevel>& info) { return std::string(info.param.name); });
+
+}  // namespace
