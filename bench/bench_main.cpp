@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game_components.h"
-#include "scene/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 // The benchmarks' own main: the races load scenes, which name registered components.
 int main(int argc, char** argv) {

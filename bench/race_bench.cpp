@@ -11,8 +11,8 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "game/core/observer.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "render/scene_drawer.h"
 #include "render/window.h"
 #include "render/world_target.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ set(SRC "${CMAKE_SOURCE_DIR}/src")
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${SRC}/platform/*.cpp)
 add_library(stickrail_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(stickrail_platform PUBLIC ${SRC} ${SRC}/platform)
+target_include_directories(stickrail_platform PUBLIC ${SRC})
 target_include_directories(stickrail_platform SYSTEM PUBLIC ${WEB_DEPS}/include ${WEB_DEPS}/include/bullet
                            ${WEB_DEPS}/host-include ${WEB_DEPS}/host-include/stb)
 target_compile_options(stickrail_platform PRIVATE ${STICKRAIL_WARNINGS})

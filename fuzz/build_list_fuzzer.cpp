@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_workspace.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& workspace = fuzz::FuzzWorkspace::Get();

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "game/game_components.h"
-#include "scene/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "fuzz_workspace.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& workspace = fuzz::FuzzWorkspace::Get();

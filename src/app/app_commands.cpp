@@ -4,15 +4,15 @@
 #include <functional>
 #include <iostream>
 
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
-#include "prefs/prefs_store.h"
-#include "scene/asset_database.h"
-#include "scene/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/input_script.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
-#include "ui/button.h"
-#include "ui/rect_transform.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sr {
 

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 
 namespace sr {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

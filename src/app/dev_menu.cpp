@@ -7,8 +7,8 @@
 #include "app/frame_stats.h"
 #include "game/core/debug_tools.h"
 #include "game/core/level_manager.h"
-#include "prefs/prefs_store.h"
-#include "scene/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

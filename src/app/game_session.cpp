@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <iostream>
 
-#include "analytics/analytics_kit.h"
-#include "audio/wav_file_output.h"
+#include "platform/analytics/analytics_kit.h"
+#include "platform/audio/wav_file_output.h"
 #include "game/audio/audio_director.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
-#include "os/url_opener.h"
-#include "prefs/prefs_store.h"
-#include "scene/asset_database.h"
-#include "scene/engine.h"
-#include "scene/load_error.h"
-#include "splines/rail_spline.h"
+#include "platform/os/url_opener.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/load_error.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "app/autoplay_pilot.h"
 #include "app/command_line.h"
 #include "app/input_recorder.h"

@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "input/input.h"
+#include "platform/input/input.h"
 
 namespace sr {
 

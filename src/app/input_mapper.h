@@ -3,7 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/host_input.h"
-#include "input/input.h"
+#include "platform/input/input.h"
 
 union SDL_Event;
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log/log.h"
-#include "scene/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

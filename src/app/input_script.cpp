@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "app/number_text.h"
-#include "io/file_reader.h"
-#include "io/load_limits.h"
-#include "log/log.h"
-#include "scene/engine.h"
-#include "ui/button.h"
-#include "ui/rect_transform.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sr {
 

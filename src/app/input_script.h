@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
-#include "input/input.h"
+#include "platform/core/status.h"
+#include "platform/input/input.h"
 
 namespace sr {
 

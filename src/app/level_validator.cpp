@@ -19,13 +19,13 @@
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/obstacle_checker.h"
-#include "appearance/appearance.h"
-#include "physics/box_collider.h"
-#include "physics/collider.h"
-#include "scene/asset_database.h"
-#include "scene/engine.h"
-#include "scene/load_error.h"
-#include "splines/rail_spline.h"
+#include "platform/appearance/appearance.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/load_error.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "app/command_line.h"
 
 namespace sr {

@@ -6,7 +6,7 @@
 #include "app/app_commands.h"
 #include "app/command_line.h"
 #include "game/game_components.h"
-#include "scene/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 int main(int argc, char** argv) {
   RegisterGameComponents(sr::TypeRegistry::Instance());

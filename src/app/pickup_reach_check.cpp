@@ -7,10 +7,10 @@
 #include "game/racer/nitro.h"
 #include "game/racer/speed_booster.h"
 #include "game/racer/stickman_events.h"
-#include "physics/box_collider.h"
-#include "physics/collider.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

@@ -6,9 +6,9 @@
 #include "game/racer/stickman_events.h"
 #include "game/racer/stickman_movement.h"
 #include "game/rails/railways_manager.h"
-#include "camera/virtual_camera.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

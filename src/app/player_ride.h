@@ -2,7 +2,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 
 class RailwaysManager;
 class StickmanEvents;

@@ -3,11 +3,11 @@
 #include <set>
 #include <sstream>
 
-#include "animation/animator_controller.h"
-#include "particles/particle_effect.h"
-#include "scene/asset_database.h"
-#include "scene/field_codecs.h"
-#include "scene/type_registry.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/particles/particle_effect.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/field_codecs.h"
+#include "platform/scene/type_registry.h"
 
 namespace sr {
 

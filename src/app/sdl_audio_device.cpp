@@ -1,6 +1,6 @@
 #include "app/sdl_audio_device.h"
 
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace sr {
 

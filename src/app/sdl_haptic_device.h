@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "haptics/haptic_device.h"
+#include "platform/haptics/haptic_device.h"
 
 namespace sr {
 

@@ -13,9 +13,9 @@
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/enemy_ai.h"
-#include "physics/box_collider.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

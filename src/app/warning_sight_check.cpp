@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "app/player_ride.h"
-#include "appearance/appearance.h"
+#include "platform/appearance/appearance.h"
 #include "game/core/game_constants.h"
-#include "physics/box_collider.h"
-#include "physics/capsule_collider.h"
-#include "physics/collider.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider.h"
 #include "render/camera.h"
 #include "render/scene_meshes.h"
 #include "render/scene_probe.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

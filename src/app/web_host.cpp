@@ -11,12 +11,12 @@
 #include "app/game_session.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
-#include "os/url_opener.h"
+#include "platform/os/url_opener.h"
 #include "render/font.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

@@ -6,7 +6,7 @@
 
 #include "app/web_host.h"
 #include "game/game_components.h"
-#include "scene/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 // clang-format off
 EM_JS(void, ShowOpenFailure, (const char* text), {

@@ -26,8 +26,8 @@
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "render/world_target.h"
-#include "prefs/prefs_store.h"
-#include "scene/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"

@@ -67,8 +67,8 @@
 #include "game/widgets/tree_chopper.h"
 #include "game/widgets/url_button.h"
 #include "game/widgets/widgets_demo_controller.h"
-#include "scene/field_codecs.h"
-#include "scene/platform_components.h"
+#include "platform/scene/field_codecs.h"
+#include "platform/scene/platform_components.h"
 
 void RegisterGameComponents(sr::TypeRegistry& registry) {
   sr::RegisterPlatformComponents(registry);

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

@@ -10,7 +10,7 @@
 
 #include "render/mesh_builder.h"
 #include "render/scene_meshes.h"
-#include "splines/rail_spline.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "render/font.h"
 #include "render/shader_program.h"
 #include "render/texture.h"

@@ -9,15 +9,15 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "appearance/appearance.h"
-#include "appearance/level_theme.h"
+#include "platform/appearance/appearance.h"
+#include "platform/appearance/level_theme.h"
 #include "render/font.h"
 #include "render/rail_mesh.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_probe.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 
 namespace sr {
 

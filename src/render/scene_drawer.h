@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 #include "render/camera.h"
 #include "render/environment.h"
 #include "render/mesh.h"

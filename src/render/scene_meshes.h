@@ -6,7 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "appearance/appearance.h"
+#include "platform/appearance/appearance.h"
 #include "render/mesh.h"
 #include "render/mesh_data.h"
 

@@ -1,11 +1,11 @@
 // What the drawer reads from the animation, particle and camera systems.
 #include "render/scene_probe.h"
 
-#include "animation/animator.h"
-#include "camera/virtual_camera.h"
-#include "particles/particle_system.h"
-#include "scene/engine.h"
-#include "scene/entity.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/particles/particle_system.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/entity.h"
 
 namespace sr::scene_probe {
 

@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

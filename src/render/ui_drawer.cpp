@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "render/scene_probe.h"
-#include "scene/engine.h"
-#include "ui/button.h"
-#include "ui/canvas.h"
-#include "ui/image.h"
-#include "ui/rect_transform.h"
-#include "ui/text.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace sr {
 

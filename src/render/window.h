@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 // The app maps raw SDL events to the game's input; only it needs SDL's definition.
 union SDL_Event;

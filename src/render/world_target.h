@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "render/shader_program.h"
 
 namespace sr {

@@ -10,8 +10,8 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/player_manager.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 #include "support/game_binary.h"
 
 namespace {

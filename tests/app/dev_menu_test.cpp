@@ -9,7 +9,7 @@
 #include "render/imgui_layer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
 
 namespace sr {

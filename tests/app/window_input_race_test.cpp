@@ -6,7 +6,7 @@
 
 #include "app/game_session.h"
 #include "app/input_mapper.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "support/stored_events.h"
-#include "analytics/analytics_kit.h"
-#include "prefs/prefs_store.h"
+#include "platform/analytics/analytics_kit.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/game_process.h"
 
 namespace {

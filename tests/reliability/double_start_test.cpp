@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/stored_events.h"
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 #include "support/game_process.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "support/stored_events.h"
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 
 namespace fs = std::filesystem;
 

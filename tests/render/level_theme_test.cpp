@@ -1,10 +1,10 @@
 // A level's theme sets the world's sky, light, fog and ground; a level without one keeps the day look.
 #include <gtest/gtest.h>
 
-#include "appearance/level_theme.h"
+#include "platform/appearance/level_theme.h"
 #include "render/environment.h"
 #include "render/scene_drawer.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "render/rail_mesh.h"
-#include "splines/rail_spline.h"
+#include "platform/splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 namespace sr {

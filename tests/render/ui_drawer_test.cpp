@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "render/ui_drawer.h"
 #include "support/scene_harness.h"
-#include "ui/button.h"
-#include "ui/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 namespace sr {
 namespace {

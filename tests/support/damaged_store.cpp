@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 
 namespace sr::test {
 

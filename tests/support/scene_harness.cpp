@@ -3,9 +3,9 @@
 #include <fstream>
 #include <random>
 
-#include "scene/asset_database.h"
-#include "ui/button.h"
-#include "ui/rect_transform.h"
+#include "platform/scene/asset_database.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sr::test {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/scene_loader.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sr::test {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/stored_events.h"
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 
 namespace sr::test {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 // Registers a component class that only tests use, when the test binary starts.
 #define SR_TEST_COMPONENT(T)                                   \

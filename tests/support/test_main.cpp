@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "game/game_components.h"
-#include "scene/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 // The suite's own main: scene files can name components only once they are registered.
 int main(int argc, char** argv) {

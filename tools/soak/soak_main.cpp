@@ -16,9 +16,9 @@
 
 #include "app/game_session.h"
 #include "game/game_components.h"
-#include "scene/type_registry.h"
-#include "log/log.h"
-#include "scene/engine.h"
+#include "platform/scene/type_registry.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
 
 namespace {
 

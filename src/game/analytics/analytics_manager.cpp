@@ -1,12 +1,12 @@
 #include "game/analytics/analytics_manager.h"
 
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 #include "game/core/game_constants.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
-#include "prefs/prefs_store.h"
-#include "scene/entity.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/entity.h"
 
 namespace {
 // The score sent with every level report.

@@ -11,9 +11,9 @@
 #include "game/racer/stickman_events.h"
 #include "game/rails/player_railway_switcher.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "scene/engine.h"
-#include "scene/entity.h"
-#include "ui/ui_system.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/ui_system.h"
 
 
 namespace {

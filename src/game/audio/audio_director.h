@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 #include "game/audio/sound_bank.h"
 #include "game/input/swipe_data.h"
-#include "scene/component.h"
-#include "scene/engine_system.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine_system.h"
 
 class StickmanEvents;
 class PlayerRailwaySwitcher;

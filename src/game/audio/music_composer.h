@@ -1,5 +1,5 @@
 #pragma once
-#include "audio/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 #include "game/audio/synth_buffer.h"
 
 struct LoopScore;

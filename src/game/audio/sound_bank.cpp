@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 #include "game/audio/music_composer.h"
 #include "game/audio/synth_buffer.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;

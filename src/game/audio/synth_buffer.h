@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 

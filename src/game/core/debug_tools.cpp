@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/core/developer_commands.h"
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 constexpr const char* kNoPrefs = "no preference store";

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // Developer menu commands on the stored level.
 class DebugTools : public sr::Component {

@@ -1,7 +1,7 @@
 #include "game/core/developer_commands.h"
 
 #include "game/core/game_constants.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 
 bool IsStorableLevel(int level, int levelCount) { return level >= 1 && level <= levelCount; }
 

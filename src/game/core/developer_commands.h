@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 class PrefsStore;

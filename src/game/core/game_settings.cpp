@@ -1,6 +1,6 @@
 #include "game/core/game_settings.h"
 
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 
 bool GameSettings::IsOn(const sr::PrefsStore* prefs, const std::string& key) {
   return !prefs || prefs->GetInt(key, 1) != 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 // Keeps the process-wide "a race is running" flag and opens every level scene with the main menu.
 class GameStarter : public sr::Component {

@@ -6,9 +6,9 @@
 #include "game/core/game_constants.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
-#include "prefs/prefs_store.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void LevelManager::OnEnable() {
   maxLevelCount = GetEngine().SceneCountInBuild() - 1;

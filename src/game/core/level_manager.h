@@ -1,6 +1,6 @@
 #pragma once
 #include "game/core/singleton.h"
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 class Observer;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "game/core/singleton.h"
 #include "game/ui/stimul_type.h"
 

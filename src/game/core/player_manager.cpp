@@ -2,7 +2,7 @@
 
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 void PlayerManager::Awake() { stickmanEvents = GetEntity().GetComponent<StickmanEvents>(); }
 

@@ -6,10 +6,10 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
-#include "log/log.h"
-#include "prefs/prefs_store.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void ProgressKeeper::OnEnable() {
   if (Observer* hub = Observer::Instance()) hub->OnWinLevel.Subscribe(this, &ProgressKeeper::KeepWin);

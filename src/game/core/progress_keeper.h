@@ -1,7 +1,7 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 // Keeps a won level won: the level after it is stored the moment the level is won, so a game closed on the win
 // panel opens on the next level. The first time the last level is won, `celebration` (a banner on the win

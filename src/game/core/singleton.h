@@ -2,9 +2,9 @@
 #include <mutex>
 #include <string>
 
-#include "log/log.h"
-#include "scene/component.h"
-#include "scene/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
 
 namespace Singleton {
 

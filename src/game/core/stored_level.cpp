@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/core/game_constants.h"
-#include "log/log.h"
-#include "prefs/prefs_store.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs_store.h"
 
 int StoredLevel(const sr::PrefsStore* prefs, int levelCount) {
   if (!prefs || !prefs->HasKey(GameConstants::PrefsCurrentLevel)) return 1;

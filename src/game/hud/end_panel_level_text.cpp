@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/core/observer.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void EndPanelLevelText::SubscribeToNecessaryEvents() {
   if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Subscribe(this, &EndPanelLevelText::SetLevelText);

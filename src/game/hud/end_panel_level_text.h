@@ -1,7 +1,7 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // Writes "level N" into an end panel's caption when the level is loaded.
 class EndPanelLevelText : public sr::Component {

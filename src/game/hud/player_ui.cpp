@@ -4,7 +4,7 @@
 
 #include "game/core/game_starter.h"
 #include "game/hud/position_system.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void PlayerUI::Update() {
   if (GameStarter::IsGameStarted()) SetPositionText();

@@ -1,7 +1,7 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // Shows the player's place (number and suffix) while the race runs.
 class PlayerUI : public sr::Component {

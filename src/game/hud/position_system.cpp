@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/rails/railways_manager.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 PositionSystem::PositionSystem() : allPositionLetters{"st", "nd", "rd", "th", "th", "th", "th", "th", "th", "th"} {}
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/singleton.h"
-#include "splines/rail_spline.h"
+#include "platform/splines/rail_spline.h"
 
 // The player's place in the race: every racer's projector is aimed at the main rail and the racers are
 // ranked by how far along it they project.

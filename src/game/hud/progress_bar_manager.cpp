@@ -2,8 +2,8 @@
 
 #include "game/core/player_manager.h"
 #include "game/rails/railways_manager.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void ProgressBarManager::Start() {
   if (PlayerManager* player = PlayerManager::Instance()) projector = player->GetEntity().GetComponent<sr::SplineProjector>();

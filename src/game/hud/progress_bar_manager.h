@@ -1,8 +1,8 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "splines/rail_spline.h"
-#include "ui/image.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/splines/rail_spline.h"
+#include "platform/ui/image.h"
 
 // Fills the level bar with the player's progress along the main rail, every frame.
 class ProgressBarManager : public sr::Component {

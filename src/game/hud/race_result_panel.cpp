@@ -6,8 +6,8 @@
 #include "game/core/observer.h"
 #include "game/hud/position_system.h"
 #include "game/hud/score_manager.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void RaceResultPanel::OnEnable() {
   if (Observer* hub = Observer::Instance()) hub->OnWinLevel.Subscribe(this, &RaceResultPanel::ShowResult);

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // The win panel's reward: the place the player finished in (worth points through the hub's score signal, and
 // an "Insane" cheer for first), the race's score with them, and up to three stars by place.

@@ -7,10 +7,10 @@
 #include "game/racer/nitro.h"
 #include "game/racer/speed_booster.h"
 #include "game/racer/wall.h"
-#include "physics/collider.h"
-#include "scene/engine.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void RaceRewards::Start() {
   // Here and not in OnEnable: a racer's channel knows whether it is the player only after its own Awake.

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "game/racer/stickman_events.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // Points and cheers for what the player does in a race, through the hub's own signals (the score and the
 // encouragement text): a rival knocked down (more for each further one in a streak, with "Good", "Perfect",

@@ -1,7 +1,7 @@
 #include "game/hud/score_manager.h"
 
 #include <string>
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void ScoreManager::SubscribeToNecessaryEvets() {
   Observer* observer = Observer::Instance();

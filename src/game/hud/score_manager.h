@@ -1,8 +1,8 @@
 #pragma once
 #include "game/core/observer.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // Adds up the points of the hub's score signal and shows the total.
 class ScoreManager : public sr::Component {

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 enum class SwipeDirection : int { Up = 0, Down = 1, Left = 2, Right = 3 };
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 SwipeDetector::SwipeDetector() : OnSwipe([](SwipeData) {}) {}
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 // Turns touches into swipes: when a finger lifts far enough from where a gesture began, one of four
 // directions is sent once through OnSwipe. Runs at all times, in the menus too, but never sees the touches

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/input/swipe_detector.h"
-#include "log/log.h"
-#include "scene/entity.h"
+#include "platform/log/log.h"
+#include "platform/scene/entity.h"
 
 void SwipeLogger::Awake() {
   swipeDetector = GetEntity().GetComponent<SwipeDetector>();

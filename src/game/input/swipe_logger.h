@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/input/swipe_data.h"
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 class SwipeDetector;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 std::pair<uint32_t, uint32_t> KeyOf(const sr::Entity* e) { return {e->SlotIndex(), e->Generation()}; }

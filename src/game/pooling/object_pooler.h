@@ -9,7 +9,7 @@
 #include "game/core/singleton.h"
 #include "game/pooling/pool.h"
 #include "game/pooling/pool_group.h"
-#include "routines/routine.h"
+#include "platform/routines/routine.h"
 
 // Hands out entities made from pool templates and takes them back for reuse. Pools grow on demand and
 // never shrink; an entity is instantiated only when its pool has none waiting.

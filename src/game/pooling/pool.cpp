@@ -1,7 +1,7 @@
 #include "game/pooling/pool.h"
 
-#include "scene/asset_database.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/field_codecs.h"
 
 std::string Pool::TemplateName() const {
   if (!templatePrefab.asset) return templatePrefab.name;

@@ -2,8 +2,8 @@
 #include <deque>
 #include <string>
 
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 // A configuration asset (assets/pools/NAME.json): the template a pool instantiates and the tag it is
 // reached by. Its run-time state lives on the loaded asset and so outlives scenes; the pooler gives it a

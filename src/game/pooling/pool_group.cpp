@@ -1,5 +1,5 @@
 #include "game/pooling/pool_group.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void PoolGroup::CalculateTotalWeight() {
   // Wraps like the 32-bit sum it is rather than overflowing into undefined behaviour.

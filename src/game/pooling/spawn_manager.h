@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 // Placeholder on the pooler demo's manager entity; it does nothing yet.
 class SpawnManager : public sr::Component {};

@@ -1,8 +1,8 @@
 #include "game/pooling/spawner.h"
 
 #include "game/pooling/object_pooler.h"
-#include "log/log.h"
-#include "scene/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
 
 void Spawner::Start() { StartCoroutine(SpawnLoop()); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "game/progressbars/i_progress_bar.h"
 
 // A bar that callers hold a reference to; it announces its finish on a signal of its own.

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/progressbars/entity_progress_bar.h"
 #include "game/progressbars/line_progress_bar.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 // The line bar that callers hold a reference to; it names itself by its entity in the log.
 class GOLineProgressBar : public LineProgressBar, public EntityProgressBar {

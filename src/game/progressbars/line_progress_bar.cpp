@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 float MoveTowards(float current, float target, float maxDelta) {

@@ -3,10 +3,10 @@
 
 #include "game/progressbars/i_progress_bar.h"
 #include "game/progressbars/progress_state.h"
-#include "routines/routine.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/image.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/image.h"
 
 // What the entity and scene line bars share: one image filled horizontally, optionally eased.
 class LineProgressBar : public sr::Component, public virtual IProgressBar {

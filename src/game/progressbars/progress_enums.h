@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 // Where a bar's image fills from.
 enum class FillDirection : int32_t { Original = 0, Reverted = 1 };

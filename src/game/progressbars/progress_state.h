@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/progressbars/progress_enums.h"
-#include "log/log.h"
+#include "platform/log/log.h"
 
 // The range, value and finish state every bar keeps, with the arithmetic and log lines they share.
 struct ProgressState {

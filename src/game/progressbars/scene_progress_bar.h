@@ -1,5 +1,5 @@
 #pragma once
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "game/progressbars/i_progress_bar.h"
 #include "game/progressbars/progress_data.h"
 

@@ -6,11 +6,11 @@
 
 #include "game/progressbars/progress_state.h"
 #include "game/progressbars/scene_progress_bar.h"
-#include "animation/animator.h"
-#include "scene/component.h"
-#include "scene/engine.h"
-#include "scene/reflection.h"
-#include "ui/image.h"
+#include "platform/animation/animator.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/image.h"
 
 // A scene bar that shows its progress as a row of stage points, one image per stage, made from a
 // template under a container whose layout places them. The current, completed and next points show

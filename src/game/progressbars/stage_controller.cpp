@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void StageController::OnEnable() { ExampleStageBar::OnProgressFinished().Subscribe(this, &StageController::OnFinish); }
 

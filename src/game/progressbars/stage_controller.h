@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "game/progressbars/example_stage_bar.h"
-#include "routines/routine.h"
-#include "scene/component.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
 
 // Drives the stage demo's bars: D goes a stage forward, A a stage back; a win starts a new random run.
 class StageController : public sr::Component {

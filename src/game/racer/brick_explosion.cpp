@@ -1,9 +1,9 @@
 #include "game/racer/brick_explosion.h"
 
-#include "physics/collider.h"
-#include "physics/rigidbody.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void BrickExplosion::Awake() { rigidbody = GetEntity().GetComponent<sr::Rigidbody>(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "routines/routine.h"
-#include "scene/component.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 class Rigidbody;

@@ -1,6 +1,6 @@
 #include "game/racer/camera_controller.h"
 
-#include "camera/virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "game/core/observer.h"
 
 void CameraController::Awake() { camera = GetEntity().GetComponent<sr::VirtualCamera>(); }

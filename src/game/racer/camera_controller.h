@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 class VirtualCamera;

@@ -1,5 +1,5 @@
 #include "game/racer/enemy_activation.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void EnemyActivation::Reflect(sr::TypeBuilder<EnemyActivation>& b) {
   b.Field("delayType", &EnemyActivation::delayType).Field("delayTime", &EnemyActivation::delayTime);

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/racer/delay_activation_type.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // A rival's start rule: at once, after a delay, or when the player reaches its activation trigger.
 class EnemyActivation : public sr::Component {

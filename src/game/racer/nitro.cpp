@@ -1,10 +1,10 @@
 #include "game/racer/nitro.h"
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void Nitro::Awake() { animator = GetEntity().GetComponent<sr::Animator>(); }
 

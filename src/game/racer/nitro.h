@@ -1,7 +1,7 @@
 #pragma once
 #include "game/racer/i_modificator.h"
-#include "routines/routine.h"
-#include "scene/component.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 class Animator;

@@ -1,12 +1,12 @@
 #include "game/racer/player_animation.h"
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "game/ui/effects_holder.h"
-#include "particles/particle_system.h"
-#include "physics/rigidbody.h"
-#include "scene/field_codecs.h"
+#include "platform/particles/particle_system.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/field_codecs.h"
 
 PlayerAnimation::PlayerAnimation()
     : teeterHash(sr::Animator::StringToHash("isTeeter")),

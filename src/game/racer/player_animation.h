@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "routines/routine.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 class StickmanEvents;
 namespace sr {

@@ -1,7 +1,7 @@
 #include "game/racer/speed_booster.h"
 
 #include "game/racer/stickman_events.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void SpeedBooster::Play(StickmanEvents& stickmanEvents) { stickmanEvents.OnMultiplySpeed.Raise(speedBoost); }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/racer/i_rail_modificator.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // A rail booster: the racer's multiplier is the boost while it is inside.
 class SpeedBooster : public sr::Component, public IRailModificator {

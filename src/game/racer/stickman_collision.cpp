@@ -4,15 +4,15 @@
 #include <cstdio>
 
 #include "game/core/game_constants.h"
-#include "log/log.h"
+#include "platform/log/log.h"
 #include "game/racer/i_modificator.h"
 #include "game/racer/i_obstacle.h"
 #include "game/racer/i_rail_modificator.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "physics/collider.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 // Anything that rounds to zero prints as 0.0: a contact normal's -0.0 parts read as noise in the log.

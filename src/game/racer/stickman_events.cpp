@@ -4,7 +4,7 @@
 
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 namespace {
 template <class... A>

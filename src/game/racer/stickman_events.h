@@ -1,6 +1,6 @@
 #pragma once
-#include "core/signal.h"
-#include "scene/component.h"
+#include "platform/core/signal.h"
+#include "platform/scene/component.h"
 
 // A racer's event channel: the signals through which its own components and what it touches reach
 // one another.

@@ -1,10 +1,10 @@
 #include "game/racer/stickman_modificator.h"
 
-#include "camera/virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 constexpr float kWideningRate = 24.0f;  // degrees per second

@@ -1,8 +1,8 @@
 #pragma once
-#include "routines/routine.h"
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 class StickmanEvents;
 namespace sr {

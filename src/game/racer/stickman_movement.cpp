@@ -6,8 +6,8 @@
 #include "game/core/game_starter.h"
 #include "game/racer/enemy_activation.h"
 #include "game/racer/stickman_events.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 constexpr double kSpeedUpdateInterval = 0.1;

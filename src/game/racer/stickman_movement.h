@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/splines/rail_spline.h"
 
 class StickmanEvents;
 class EnemyActivation;

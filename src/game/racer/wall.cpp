@@ -1,11 +1,11 @@
 #include "game/racer/wall.h"
 
 #include "game/core/game_constants.h"
-#include "log/log.h"
+#include "platform/log/log.h"
 #include "game/racer/brick_explosion.h"
 #include "game/racer/stickman_events.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void Wall::Awake() {
   for (BrickExplosion* brick : GetEntity().GetComponentsInChildren<BrickExplosion>()) allBricks.emplace_back(brick);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/racer/i_obstacle.h"
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 class BrickExplosion;
 

@@ -1,8 +1,8 @@
 #include "game/rails/main_projector.h"
 
 #include "game/rails/railways_manager.h"
-#include "log/log.h"
-#include "scene/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
 
 void MainProjector::Awake() {
   sr::Log::Info("<color=red>MainProjector started on " + GetEntity().Name() + "</color>");

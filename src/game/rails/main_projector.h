@@ -1,6 +1,6 @@
 #pragma once
-#include "scene/component.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/component.h"
+#include "platform/splines/rail_spline.h"
 
 // Makes the rail set choose its main rail as the level is created, and aims its own projector at the
 // middle rail.

@@ -2,7 +2,7 @@
 
 #include "game/core/game_constants.h"
 #include "game/rails/railways_manager.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 #include "game/input/swipe_detector.h"
 

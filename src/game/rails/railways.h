@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 // Index of a rail in the rail set, left to right.
 enum class Railways : int { Left = 0, Middle = 1, Right = 2 };

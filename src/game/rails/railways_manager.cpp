@@ -1,7 +1,7 @@
 #include "game/rails/railways_manager.h"
 
-#include "log/log.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/field_codecs.h"
 
 sr::RailSpline* RailwaysManager::GetNewRailway(const SwipeData& swipeData, int& activeIndex) const {
   if (swipeData.Direction == SwipeDirection::Left) {

@@ -3,8 +3,8 @@
 
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
-#include "scene/reflection.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/reflection.h"
+#include "platform/splines/rail_spline.h"
 
 // The level's three rails, left to right: which rail a sideways swipe leads to, whether a racer may
 // switch at a point, and the main rail (the longest) that progress and places are measured on.

@@ -2,9 +2,9 @@
 
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
-#include "physics/collider.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void EnemyActivationTrigger::OnEnable() {
   if (StickmanEvents* events = stickmanEvents.Get())

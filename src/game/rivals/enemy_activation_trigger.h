@@ -1,6 +1,6 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 #include "game/racer/stickman_events.h"
 

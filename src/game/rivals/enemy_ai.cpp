@@ -3,7 +3,7 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_railway_switcher.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 void EnemyAI::CacheComponents() {
   stickmanEvents = GetEntity().GetComponent<StickmanEvents>();

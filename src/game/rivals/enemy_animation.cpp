@@ -1,12 +1,12 @@
 #include "game/rivals/enemy_animation.h"
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "game/racer/stickman_movement.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "physics/rigidbody.h"
-#include "scene/engine.h"
-#include "splines/rail_spline.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 constexpr float kKickDistance = 8.0f;

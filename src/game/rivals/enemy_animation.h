@@ -2,9 +2,9 @@
 #include <glm/glm.hpp>
 #include <optional>
 
-#include "routines/routine.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 class EnemyAnimationEvents;
 class StickmanMovement;

@@ -1,7 +1,7 @@
 #include "game/rivals/enemy_animation_events.h"
 
-#include "log/log.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 std::function<void()> Line(const char* text) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/signal.h"
-#include "scene/component.h"
+#include "platform/core/signal.h"
+#include "platform/scene/component.h"
 
 // A rival's animation channel: kicks and the fall.
 class EnemyAnimationEvents : public sr::Component {

@@ -7,7 +7,7 @@
 #include "game/rails/railways_manager.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 namespace {
 constexpr float kRailGap = 4.0f;  // world x between neighbouring rails

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "scene/component.h"
-#include "splines/rail_spline.h"
+#include "platform/scene/component.h"
+#include "platform/splines/rail_spline.h"
 
 class StickmanEvents;
 class EnemyAnimationEvents;

@@ -3,10 +3,10 @@
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "log/log.h"
-#include "physics/collider.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void ObstacleChecker::Awake() {
   stickmanEvents = GetEntity().GetComponentInParent<StickmanEvents>();

@@ -1,5 +1,5 @@
 #include "game/ui/effects_holder.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void EffectsHolder::Reflect(sr::TypeBuilder<EffectsHolder>& b) {
   b.Field("confettiVFX", &EffectsHolder::confettiVFX)

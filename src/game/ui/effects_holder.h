@@ -1,7 +1,7 @@
 #pragma once
 #include "game/core/singleton.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 // The screen effects of a level: confetti, firework, the stimulation text and the speed warp.
 class EffectsHolder : public Singleton::Singleton<EffectsHolder> {

@@ -1,7 +1,7 @@
 #include "game/ui/event_triggers.h"
 
 #include "game/core/observer.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 void EventTriggers::Update() {
   sr::Engine& engine = GetEngine();

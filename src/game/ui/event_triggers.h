@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 // Developer keys: A wins, S loses, W cycles the stimulation texts, F5 restarts the level. Inert outside
 // developer mode.

@@ -7,9 +7,9 @@
 #include "game/core/observer.h"
 #include "game/input/swipe_detector.h"
 #include "game/ui/settings_panel.h"
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include "game/ui/settings_panel.h"
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // The pause of a race and the way into the settings. During a race a pause button shows; it, the Escape or
 // Back key and the window losing focus stop time and open the pause panel (resume, restart, settings, the

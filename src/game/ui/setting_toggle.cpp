@@ -1,9 +1,9 @@
 #include "game/ui/setting_toggle.h"
 
 #include "game/core/game_settings.h"
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 bool SettingToggle::IsOn() const { return GameSettings::IsOn(GetEngine().Prefs(), preferenceKey); }
 

@@ -2,10 +2,10 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/image.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 // One switch of the settings panel: a button that flips a stored setting and shows it as ON or OFF.
 class SettingToggle : public sr::Component {

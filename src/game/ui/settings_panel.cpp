@@ -1,7 +1,7 @@
 #include "game/ui/settings_panel.h"
 
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void SettingsPanel::Open() { GetEntity().SetActive(true); }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/signal.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/core/signal.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // The settings screen, opened from the title screen and from the pause panel. It sits on its panel's root
 // entity, which it shows and hides; whoever opened it hears OnClosed.

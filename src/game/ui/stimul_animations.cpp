@@ -1,5 +1,5 @@
 #include "game/ui/stimul_animations.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void StimulAnimations::InitStateDictionary() {
   stateDictionary = {};

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/ui/stimul_type.h"
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 // The clips of the stimulation text, one per word; their names are the animator's state names.
 struct StimulAnimations {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 enum class StimulType : int32_t { None = 0, Good = 1, Perfect = 2, Insane = 3 };
 

@@ -1,7 +1,7 @@
 #include "game/ui/stimulation_text.h"
 
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void StimulationText::Awake() {
   UIanimator = GetEntity().GetComponent<sr::Animator>();

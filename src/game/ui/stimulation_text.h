@@ -1,9 +1,9 @@
 #pragma once
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "game/ui/stimul_animations.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/text.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
 
 // Shows one word of encouragement and pops it with the matching animator state.
 class StimulationText : public sr::Component {

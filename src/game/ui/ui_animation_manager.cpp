@@ -1,9 +1,9 @@
 #include "game/ui/ui_animation_manager.h"
 
 #include "game/core/observer.h"
-#include "scene/engine.h"
-#include "ui/rect_transform.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/scene/field_codecs.h"
 
 namespace {
 constexpr float kPanelSlideTime = 0.8f;

@@ -3,8 +3,8 @@
 #include "game/ui/stimul_type.h"
 #include "game/ui/stimulation_text.h"
 #include "game/ui/ui_manager.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // Slides the screen panels in and out on the hub's signals, plays the win confetti and passes
 // stimulation texts on (with a firework for "Insane").

@@ -1,7 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "game/core/observer.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void UIManager::SubscribeToNecessaryEvets() {
   Observer* hub = Observer::Instance();

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 // Shows exactly one of the four panels, switching on the hub's signals; carries the three button actions.
 class UIManager : public sr::Component {

@@ -1,5 +1,5 @@
 #include "game/widgets/damage_text.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void DamageText::SetUpDamageText(const std::string& text, const glm::vec4& color) {
   if (sr::Text* field = damageText.Get()) {

@@ -2,8 +2,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "animation/animator.h"
-#include "ui/text.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/text.h"
 
 // A pop-up damage number: sets its text and colour and plays "DamageAnim" from the start.
 class DamageText : public sr::Component {

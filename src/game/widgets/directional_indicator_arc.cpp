@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "scene/engine.h"
-#include "time/game_time.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/time/game_time.h"
+#include "platform/scene/field_codecs.h"
 
 void DirectionalIndicator_Arc::Update() {
   if (sr::Slider* slider = rollBar.Get()) RotateArrow(slider->Value());

@@ -1,10 +1,10 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/rect_transform.h"
-#include "ui/slider.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 
 // Turns a pin on an arc by a slider's value: `step` degrees at the slider's maximum, eased by
 // `smoothStep` (0 follows at once).

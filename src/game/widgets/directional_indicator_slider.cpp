@@ -1,7 +1,7 @@
 #include "game/widgets/directional_indicator_slider.h"
 
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 void DirectionalIndicator_Slider::Awake() { slider = GetEntity().GetComponent<sr::Slider>(); }
 

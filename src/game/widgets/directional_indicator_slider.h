@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "ui/slider.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/ui/slider.h"
 
 // A slider on the same entity that shows a value with a switchable sign.
 class DirectionalIndicator_Slider : public sr::Component {

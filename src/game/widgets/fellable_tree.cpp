@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 void FellableTree::Chop() {
   if (felled_) return;

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/progressbars/progress_data.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // A tree of the tree demo: each chop takes `chopDamage` off its health; it falls over when its health
 // bar, a scene bar of its own class, reports empty.

@@ -1,7 +1,7 @@
 #include "game/widgets/health_bars_controller.h"
 
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void HealthBarsController::Update() {
   const auto& input = GetEngine().GetInput();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "log/log.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/field_codecs.h"
 
 void HealthTarget::Start() {
   if (GOLineProgressBar* bar = healthBar.Get()) bar->OnProgressFinished().Subscribe(this, &HealthTarget::OnEmpty);

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/progressbars/go_line_progress_bar.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // Something with health and an entity bar over it; it goes down when the bar empties.
 class HealthTarget : public sr::Component {

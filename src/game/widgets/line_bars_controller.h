@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "game/progressbars/go_line_progress_bar.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // The line bar demo: Up raises every bar by `step`, Down lowers it, R starts them all afresh.
 class LineBarsController : public sr::Component {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 glm::quat SimpleRot::SwingAt(double time) {
   float degrees = static_cast<float>(std::sin(time)) * 25.0f;

@@ -1,5 +1,5 @@
 #include "game/widgets/text_control.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void TextControl::Start() {
   if (sr::Entity* e = editorText.Get()) e->SetActive(false);

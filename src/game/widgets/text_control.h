@@ -1,7 +1,7 @@
 #pragma once
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 // Swaps the text a designer edits the scene with for the one shown in play.
 class TextControl : public sr::Component {

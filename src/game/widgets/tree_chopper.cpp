@@ -1,7 +1,7 @@
 #include "game/widgets/tree_chopper.h"
 
 #include "game/widgets/fellable_tree.h"
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 void TreeChopper::Update() {
   if (!GetEngine().GetInput().GetKeyDown(sr::Key::C)) return;

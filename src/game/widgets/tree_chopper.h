@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 // The tree demo's axe: C chops the first tree still standing.
 class TreeChopper : public sr::Component {

@@ -1,7 +1,7 @@
 #include "game/widgets/url_button.h"
 
-#include "os/url_opener.h"
-#include "scene/field_codecs.h"
+#include "platform/os/url_opener.h"
+#include "platform/scene/field_codecs.h"
 
 // The opener refuses anything but web and mail addresses, so a scene cannot make this run a program.
 void URLButton::Click() { sr::OpenURL(url); }

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 // Opens its address with the system's handler when clicked.
 class URLButton : public sr::Component {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 void WidgetsDemoController::Update() {
   const auto& input = GetEngine().GetInput();

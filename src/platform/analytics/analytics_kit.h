@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 #include "platform/analytics/analytics_event.h"
 
 struct sqlite3;

@@ -1,10 +1,10 @@
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 
 #include <algorithm>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

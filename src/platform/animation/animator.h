@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "animation/animator_controller.h"
-#include "scene/asset_database.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,7 +1,7 @@
-#include "animation/animator_controller.h"
+#include "platform/animation/animator_controller.h"
 
 #include <algorithm>
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

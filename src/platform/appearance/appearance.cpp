@@ -1,8 +1,8 @@
-#include "appearance/appearance.h"
+#include "platform/appearance/appearance.h"
 
-#include "physics/box_collider.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

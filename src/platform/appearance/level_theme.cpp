@@ -1,6 +1,6 @@
-#include "appearance/level_theme.h"
+#include "platform/appearance/level_theme.h"
 
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::LevelTheme::Reflect(TypeBuilder<LevelTheme>& b) {
   b.Field("skyZenith", &LevelTheme::skyZenith)

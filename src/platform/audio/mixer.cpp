@@ -1,9 +1,9 @@
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio_output.h"
+#include "platform/audio/audio_output.h"
 
 namespace sr {
 

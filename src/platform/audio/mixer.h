@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 namespace sr {
 

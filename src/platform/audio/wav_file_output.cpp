@@ -1,8 +1,8 @@
-#include "audio/wav_file_output.h"
+#include "platform/audio/wav_file_output.h"
 
 #include <algorithm>
 
-#include "audio/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace sr {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_output.h"
+#include "platform/audio/audio_output.h"
 
 namespace sr {
 

@@ -1,9 +1,9 @@
-#include "camera/virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 
 #include <cmath>
 
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/component.h"
-#include "scene/entity.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "core/assert.h"
+#include "platform/core/assert.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/closest_name.h"
+#include "platform/core/closest_name.h"
 
 #include <algorithm>
 #include <cctype>

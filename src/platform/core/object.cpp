@@ -1,6 +1,6 @@
-#include "core/object.h"
+#include "platform/core/object.h"
 
-#include "core/assert.h"
+#include "platform/core/assert.h"
 
 namespace sr {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/assert.h"
-#include "core/object.h"
+#include "platform/core/assert.h"
+#include "platform/core/object.h"
 
 namespace sr {
 

@@ -1,8 +1,8 @@
-#include "haptics/haptics.h"
+#include "platform/haptics/haptics.h"
 
 #include <cstdio>
 
-#include "log/log.h"
+#include "platform/log/log.h"
 
 namespace sr {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "haptics/haptic_device.h"
+#include "platform/haptics/haptic_device.h"
 
 namespace sr {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "os/url_opener.h"
+#include "platform/os/url_opener.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "log/log.h"
+#include "platform/log/log.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
 #include "platform/particles/particle_effect.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& b) {
   // The pool is allocated whole, so its size is bounded; a burst beyond it would be dropped anyway.

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/reflection.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

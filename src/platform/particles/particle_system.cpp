@@ -1,12 +1,12 @@
-#include "particles/particle_system.h"
+#include "platform/particles/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "particles/particle_effect.h"
-#include "scene/asset_database.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/particles/particle_effect.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
-#include "physics/box_collider.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,7 +1,7 @@
-#include "physics/capsule_collider.h"
+#include "platform/physics/capsule_collider.h"
 
 #include <algorithm>
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,8 +1,8 @@
-#include "physics/collider.h"
+#include "platform/physics/collider.h"
 
-#include "physics/physics_system.h"
-#include "physics/rigidbody.h"
-#include "scene/entity.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/entity.h"
 
 namespace sr {
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "physics/collider_desc.h"
-#include "physics/physics_handle.h"
-#include "physics/physics_pose.h"
-#include "scene/component.h"
+#include "platform/physics/collider_desc.h"
+#include "platform/physics/physics_handle.h"
+#include "platform/physics/physics_pose.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 

@@ -1,12 +1,12 @@
-#include "physics/physics_system.h"
+#include "platform/physics/physics_system.h"
 
 #include <algorithm>
 #include <string>
 
-#include "log/log.h"
-#include "physics/collider.h"
-#include "physics/rigidbody.h"
-#include "scene/engine.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
 
 namespace sr {
 

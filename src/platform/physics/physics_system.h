@@ -3,10 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "core/object.h"
-#include "physics/physics_world.h"
-#include "scene/collision.h"
-#include "scene/engine_system.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/collision.h"
+#include "platform/scene/engine_system.h"
 
 namespace sr {
 

@@ -1,9 +1,9 @@
-#include "physics/rigidbody.h"
+#include "platform/physics/rigidbody.h"
 
-#include "physics/physics_system.h"
-#include "physics/physics_world.h"
-#include "scene/entity.h"
-#include "scene/field_codecs.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "physics/physics_handle.h"
-#include "physics/physics_pose.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/physics/physics_handle.h"
+#include "platform/physics/physics_pose.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cmath>
 
-#include "physics/collider.h"
-#include "scene/reflection.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -15,8 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include "io/file_reader.h"
-#include "io/load_limits.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
 
 namespace sr {
 namespace {

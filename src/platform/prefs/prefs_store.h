@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/status.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "random/random.h"
+#include "platform/random/random.h"
 
 namespace sr {
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "routines/coroutine_support.h"
+#include "platform/routines/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
 
-#include "routines/routine_frame_pool.h"
+#include "platform/routines/routine_frame_pool.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "routines/routine_frame_pool.h"
+#include "platform/routines/routine_frame_pool.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "routines/scheduler.h"
+#include "platform/routines/scheduler.h"
 
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "core/object.h"
-#include "routines/routine.h"
+#include "platform/core/object.h"
+#include "platform/routines/routine.h"
 
 namespace sr {
 

@@ -1,11 +1,11 @@
-#include "scene/asset_database.h"
+#include "platform/scene/asset_database.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
-#include "io/file_reader.h"
-#include "io/load_limits.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
 
 namespace sr {
 

@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "scene/load_error.h"
+#include "platform/scene/load_error.h"
 
 namespace sr {
 
@@ -59,7 +59,7 @@ class AssetDatabase {
 
 }  // namespace sr
 
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/object.h"
-#include "routines/routine.h"
-#include "scene/collision.h"
+#include "platform/core/object.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/collision.h"
 
 namespace sr {
 

@@ -1,17 +1,17 @@
-#include "scene/engine.h"
+#include "platform/scene/engine.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <typeindex>
 #include <utility>
 
-#include "animation/animator_controller.h"
-#include "core/assert.h"
-#include "particles/particle_effect.h"
-#include "scene/asset_database.h"
-#include "scene/scene_loader.h"
-#include "scene/field_codecs.h"
-#include "ui/ui_system.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/core/assert.h"
+#include "platform/particles/particle_effect.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/field_codecs.h"
+#include "platform/ui/ui_system.h"
 
 namespace sr {
 

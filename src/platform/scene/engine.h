@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixer.h"
-#include "haptics/haptics.h"
-#include "input/input.h"
-#include "log/log.h"
-#include "random/random.h"
-#include "routines/scheduler.h"
-#include "scene/engine_system.h"
-#include "scene/entity.h"
-#include "scene/scene.h"
-#include "time/game_time.h"
-#include "tweens/tween_system.h"
+#include "platform/audio/mixer.h"
+#include "platform/haptics/haptics.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/routines/scheduler.h"
+#include "platform/scene/engine_system.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/time/game_time.h"
+#include "platform/tweens/tween_system.h"
 
 namespace sr {
 

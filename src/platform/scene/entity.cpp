@@ -1,11 +1,11 @@
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "scene/engine.h"
-#include "scene/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
 
 namespace sr {
 

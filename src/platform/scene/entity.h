@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 
 namespace sr {
 
@@ -138,7 +138,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3
 
 }  // namespace sr
 
-#include "scene/component.h"
+#include "platform/scene/component.h"
 
 namespace sr {
 

@@ -12,11 +12,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/object.h"
-#include "io/load_limits.h"
-#include "scene/load_error.h"
-#include "scene/reflection.h"
-#include "scene/type_registry.h"
+#include "platform/core/object.h"
+#include "platform/io/load_limits.h"
+#include "platform/scene/load_error.h"
+#include "platform/scene/reflection.h"
+#include "platform/scene/type_registry.h"
 
 // Reading scene fields from JSON: the field context, one codec per kind of field, the builder that Reflect
 // functions fill, and the registration of a component type. Included by the .cpp files that define Reflect
@@ -388,4 +388,4 @@ struct FieldDescription<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v
 }  // namespace sr
 
 // Asset loading needs the codecs above; kept in its own header so that engine.h stays free of JSON.
-#include "scene/asset_database.h"
+#include "platform/scene/asset_database.h"

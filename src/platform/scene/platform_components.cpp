@@ -17,7 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

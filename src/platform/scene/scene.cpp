@@ -1,4 +1,4 @@
-#include "scene/scene.h"
+#include "platform/scene/scene.h"
 
 #include <algorithm>
 #include <sstream>

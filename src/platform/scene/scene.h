@@ -41,7 +41,7 @@ class Scene {
 
 }  // namespace sr
 
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 namespace sr {
 

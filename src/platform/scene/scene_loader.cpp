@@ -1,9 +1,9 @@
-#include "scene/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
-#include "core/closest_name.h"
-#include "io/load_limits.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/core/closest_name.h"
+#include "platform/io/load_limits.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,12 +1,12 @@
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
 
-#include "core/closest_name.h"
-#include "scene/asset_database.h"
-#include "scene/entity.h"
-#include "scene/scene.h"
+#include "platform/core/closest_name.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
 
 namespace sr {
 

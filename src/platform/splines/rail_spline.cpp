@@ -1,12 +1,12 @@
-#include "splines/rail_spline.h"
+#include "platform/splines/rail_spline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/field_codecs.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

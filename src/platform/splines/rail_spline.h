@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
-#include "splines/rail_curve.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "platform/splines/rail_curve.h"
 
 namespace sr {
 

@@ -1,9 +1,9 @@
-#include "tweens/tween_system.h"
+#include "platform/tweens/tween_system.h"
 
 #include <algorithm>
 
-#include "scene/entity.h"
-#include "ui/rect_transform.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sr {
 

@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
 #include "platform/ui/button.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::ButtonAction::Reflect(TypeBuilder<ButtonAction>& b) {
   b.Field("target", &ButtonAction::target).Field("component", &ButtonAction::component).Field("method", &ButtonAction::method);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
 #include "platform/ui/canvas.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::Canvas::Reflect(TypeBuilder<Canvas>& b) {
   b.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);

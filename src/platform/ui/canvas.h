@@ -1,8 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,11 +1,11 @@
-#include "ui/horizontal_layout_group.h"
+#include "platform/ui/horizontal_layout_group.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "scene/entity.h"
-#include "ui/rect_transform.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
 #include "platform/ui/image.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::Image::Reflect(TypeBuilder<Image>& b) {
   b.Field("color", &Image::color)

@@ -3,8 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

@@ -1,5 +1,5 @@
 #include "platform/ui/rect_transform.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
   b.Field("anchorMin", &RectTransform::anchorMin)

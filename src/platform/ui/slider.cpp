@@ -1,8 +1,8 @@
-#include "ui/slider.h"
+#include "platform/ui/slider.h"
 
 #include <algorithm>
 #include <cmath>
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/signal.h"
-#include "scene/component.h"
-#include "scene/reflection.h"
+#include "platform/core/signal.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
 
 namespace sr {
 

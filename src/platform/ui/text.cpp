@@ -1,5 +1,5 @@
 #include "platform/ui/text.h"
-#include "scene/field_codecs.h"
+#include "platform/scene/field_codecs.h"
 
 void sr::Text::Reflect(TypeBuilder<Text>& b) {
   b.Field("text", &Text::text)

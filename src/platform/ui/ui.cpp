@@ -1,14 +1,14 @@
 #include <algorithm>
 
-#include "log/log.h"
-#include "scene/engine.h"
-#include "scene/type_registry.h"
-#include "ui/button.h"
-#include "ui/canvas.h"
-#include "ui/image.h"
-#include "ui/rect_transform.h"
-#include "ui/text.h"
-#include "ui/ui_system.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/type_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace sr {
 

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/object.h"
-#include "core/signal.h"
+#include "platform/core/object.h"
+#include "platform/core/signal.h"
 
 namespace sr {
 

@@ -10,9 +10,9 @@
 #include "game/core/game_settings.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
-#include "ui/button.h"
+#include "platform/ui/button.h"
 
 // The director in the first level, as the session sets it up: kept across loads, listening to the level.
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "animation/animator.h"
-#include "camera/virtual_camera.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/virtual_camera.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "particles/particle_system.h"
-#include "physics/rigidbody.h"
-#include "splines/rail_spline.h"
+#include "platform/particles/particle_system.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 using namespace sr;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "camera/virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "game/core/game_starter.h"
 #include "game/racer/stickman_collision.h"
 #include "game/racer/stickman_events.h"
-#include "physics/box_collider.h"
-#include "physics/rigidbody.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
 #include "support/scene_harness.h"
 
 using namespace sr;

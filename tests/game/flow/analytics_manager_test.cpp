@@ -8,7 +8,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 using flowtest::FlowTest;
 using Events = std::vector<std::string>;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "support/stored_events.h"
-#include "analytics/analytics_kit.h"
+#include "platform/analytics/analytics_kit.h"
 #include "game/core/game_starter.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
 
 namespace flowtest {

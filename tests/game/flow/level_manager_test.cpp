@@ -6,7 +6,7 @@
 #include "game/core/developer_commands.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 using flowtest::FlowTest;
 

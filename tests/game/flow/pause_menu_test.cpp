@@ -9,9 +9,9 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/ui/pause_menu.h"
-#include "prefs/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
-#include "ui/text.h"
+#include "platform/ui/text.h"
 
 namespace {
 

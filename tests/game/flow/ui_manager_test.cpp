@@ -3,7 +3,7 @@
 
 #include "flow_fixture.h"
 #include "game/core/observer.h"
-#include "scene/entity.h"
+#include "platform/scene/entity.h"
 
 using flowtest::FlowTest;
 

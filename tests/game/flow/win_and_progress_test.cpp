@@ -9,9 +9,9 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/hud/race_result_panel.h"
-#include "prefs/prefs_store.h"
-#include "scene/entity.h"
-#include "ui/text.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/text.h"
 
 // What a win shows and keeps: the win panel's place, score and stars, the level stored at once whatever the
 // player does after it, and the one celebration of the first time through every level.

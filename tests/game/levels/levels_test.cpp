@@ -13,9 +13,9 @@
 #include "game/racer/enemy_activation.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "scene/engine.h"
-#include "scene/asset_database.h"
-#include "scene/entity.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/entity.h"
 #include "support/scene_harness.h"
 
 namespace {

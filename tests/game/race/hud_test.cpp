@@ -4,8 +4,8 @@
 #include "game/core/observer.h"
 #include "game/hud/score_manager.h"
 #include "support/scene_harness.h"
-#include "ui/image.h"
-#include "ui/text.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 using sr::test::SceneHarness;
 

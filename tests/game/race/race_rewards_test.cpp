@@ -9,10 +9,10 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/hud/race_rewards.h"
-#include "physics/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "game/racer/stickman_events.h"
 #include "support/scene_harness.h"
-#include "ui/text.h"
+#include "platform/ui/text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/ui/stimulation_text.h"
-#include "particles/particle_system.h"
+#include "platform/particles/particle_system.h"
 #include "support/scene_harness.h"
-#include "ui/rect_transform.h"
-#include "ui/text.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 using sr::test::SceneHarness;
 

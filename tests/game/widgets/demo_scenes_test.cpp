@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "os/url_opener.h"
-#include "scene/asset_database.h"
-#include "scene/entity.h"
-#include "ui/image.h"
+#include "platform/os/url_opener.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/image.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/widgets/url_button.h"
-#include "os/url_opener.h"
+#include "platform/os/url_opener.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;

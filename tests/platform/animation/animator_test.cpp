@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "support/scene_harness.h"
 
 using sr::Animator;

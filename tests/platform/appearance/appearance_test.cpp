@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "appearance/appearance.h"
-#include "scene/load_error.h"
+#include "platform/appearance/appearance.h"
+#include "platform/scene/load_error.h"
 #include "support/scene_harness.h"
 
 namespace sr {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "audio/mixer.h"
-#include "audio/wav_file_output.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/wav_file_output.h"
 
 namespace {
 

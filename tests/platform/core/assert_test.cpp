@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/object.h"
+#include "platform/core/object.h"
 
 namespace {
 

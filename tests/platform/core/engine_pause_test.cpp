@@ -2,7 +2,7 @@
 
 #include "support/test_component.h"
 #include "support/scene_harness.h"
-#include "ui/button.h"
+#include "platform/ui/button.h"
 
 using namespace sr;
 using sr::test::SceneHarness;

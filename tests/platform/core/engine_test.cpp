@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_component.h"
-#include "core/signal.h"
+#include "platform/core/signal.h"
 #include "support/scene_harness.h"
 
 using namespace sr;

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/file_reader.h"
-#include "io/load_limits.h"
-#include "scene/asset_database.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
+#include "platform/scene/asset_database.h"
 #include "support/scene_harness.h"
 #include "support/text_file.h"
 

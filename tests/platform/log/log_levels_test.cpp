@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "log/log.h"
+#include "platform/log/log.h"
 
 // Debug records (the vibration pulses) are for tests and tools: the JSON log keeps them, the console not.
 TEST(LogLevels, TheConsoleLeavesOutDebugRecordsAndTheJsonLogKeepsThem) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "particles/particle_system.h"
+#include "platform/particles/particle_system.h"
 #include "support/scene_harness.h"
 
 using sr::ParticleSystem;

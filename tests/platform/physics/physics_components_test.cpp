@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support/test_component.h"
-#include "physics/box_collider.h"
-#include "physics/collider.h"
-#include "physics/rigidbody.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "support/scene_harness.h"
 
 using namespace sr;

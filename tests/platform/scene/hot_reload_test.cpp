@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "animation/animator.h"
+#include "platform/animation/animator.h"
 #include "support/scene_harness.h"
 
 using namespace sr;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "splines/rail_spline.h"
+#include "platform/splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 namespace {
