@@ -1,5 +1,5 @@
 # The two commands of the README are `make play` and `make test`; both install what is missing first.
-.PHONY: setup build play test asan-test bench fuzz soak clean web serve-web web-test web-bench
+.PHONY: setup build play test asan-test format format-check bench fuzz soak clean web serve-web web-test web-bench
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,13 @@ WEB_TEST ?= on
 test: build
 	@$(XRUN) ctest --preset default
 	@$(if $(filter on,$(WEB_TEST)),$(MAKE) --no-print-directory web-test JOBS=$(JOBS))
+
+# The C++ sources follow .clang-format (Debian's clang-format 14); format-check fails on any that do not.
+format: setup
+	@bash tools/format.sh
+
+format-check: setup
+	@bash tools/format.sh --check
 
 asan-test: setup
 	@cmake --preset asan >/dev/null

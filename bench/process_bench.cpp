@@ -18,7 +18,9 @@ extern char** environ;
 
 namespace {
 
-std::string GameBinary() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "stickrail").string(); }
+std::string GameBinary() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "stickrail").string();
+}
 
 // Runs the game with these arguments, its output thrown away; returns its resource usage.
 rusage RunGame(std::vector<std::string> args) {
@@ -40,7 +42,9 @@ rusage RunGame(std::vector<std::string> args) {
   return usage;
 }
 
-std::string TempDataDir() { return (std::filesystem::temp_directory_path() / "stickrail-process-bench").string(); }
+std::string TempDataDir() {
+  return (std::filesystem::temp_directory_path() / "stickrail-process-bench").string();
+}
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   double totalMs = 0;
@@ -56,7 +60,8 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)
 void BM_PeakMemoryOfRace(benchmark::State& state) {
   long peakKb = 0;
   for (auto _ : state) {
-    rusage usage = RunGame({"--headless", "--scene", "1", "--autoplay", "--seconds", "60", "--data-dir", TempDataDir()});
+    rusage usage =
+        RunGame({"--headless", "--scene", "1", "--autoplay", "--seconds", "60", "--data-dir", TempDataDir()});
     peakKb = std::max(peakKb, usage.ru_maxrss);
   }
   std::filesystem::remove_all(TempDataDir());

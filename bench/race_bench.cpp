@@ -120,8 +120,9 @@ void BM_RaceLongestLevel(benchmark::State& state) {
   std::filesystem::remove_all(dataDir);
   state.counters["level"] = level;
   state.counters["simulated_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  state.counters["allocations_per_frame"] =
-      countedFrames > 0 ? static_cast<double>(allocations) / countedFrames : -1.0;  // -1: the race ended too soon
+  state.counters["allocations_per_frame"] = countedFrames > 0
+                                                ? static_cast<double>(allocations) / countedFrames
+                                                : -1.0;  // -1: the race ended too soon
   state.counters["won"] = allWon ? 1 : 0;
   state.counters["mixed_seconds_per_race"] = mixed / static_cast<double>(state.iterations());
 }

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/core/signal.h"
 #include "game/core/observer.h"
+#include "platform/core/signal.h"
 #include "platform/scene/engine.h"
 
 namespace {

@@ -5,6 +5,9 @@
 // the level in play is the first level racing, drawn as the window draws it, at the render scale the
 // adaptive controller settles on. Plays the project's first level when the project has levels, else the
 // renderer tests' track.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -12,20 +15,17 @@
 #include <fstream>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
 #include "app/frame_stats.h"
 #include "app/game_clock.h"
 #include "app/game_session.h"
 #include "app/render_scale_controller.h"
+#include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
 #include "render/window.h"
 #include "render/world_target.h"
-#include "platform/scene/engine.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       lastStart = start;
       while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds));
       antiAliasing = antiAliasing && !scaler.AtFloorAndSlow();
-      const glm::ivec2 worldSize =
-          target->Begin(size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off);
+      const glm::ivec2 worldSize = target->Begin(
+          size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off);
       drawer.DrawWorld(engine, *world, worldSize);
       target->Present();
       drawer.DrawUi(engine, *ui, *font, size);
@@ -165,7 +165,8 @@ void LevelFrame(benchmark::State& state, int width, int height) {
     state.counters["render_scale"] = scaler.Scale();
     state.counters["scale_changes_while_measured"] = scaler.Scale() != settledScale ? 1 : 0;
     state.counters["anti_aliasing"] = antiAliasing ? 1 : 0;
-    state.counters["draw_calls"] = intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
+    state.counters["draw_calls"] =
+        intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -179,6 +180,9 @@ void BM_WindowedFrame1080x1920(benchmark::State& state) { LevelFrame(state, 1080
 BENCHMARK(BM_EmptyFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_EmptyFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_WindowedFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
-BENCHMARK(BM_WindowedFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
+BENCHMARK(BM_WindowedFrame1080x1920)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames)
+    ->UseRealTime();
 
 }  // namespace

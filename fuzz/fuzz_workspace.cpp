@@ -32,15 +32,17 @@ FuzzWorkspace::~FuzzWorkspace() {
   fs::remove_all(root_, ec);
 }
 
-void FuzzWorkspace::WriteAsset(const std::string& relative, const std::uint8_t* data, std::size_t size) const {
+void FuzzWorkspace::WriteAsset(const std::string& relative, const std::uint8_t* data,
+                               std::size_t size) const {
   const fs::path path = assetDir_ / relative;
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 void FuzzWorkspace::RestoreAsset(const std::string& relative) const {
-  fs::copy_file(fs::path(STICKRAIL_ASSET_DIR) / relative, assetDir_ / relative, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(STICKRAIL_ASSET_DIR) / relative, assetDir_ / relative,
+                fs::copy_options::overwrite_existing);
 }
 
 void FuzzWorkspace::ClearData() const {

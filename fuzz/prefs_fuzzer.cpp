@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& workspace = fuzz::FuzzWorkspace::Get();
   workspace.ClearData();
   const auto file = workspace.DataDir() / "prefs.json";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   int stored = 0;
   {
     sr::PrefsStore prefs(file, nullptr);

@@ -4,12 +4,12 @@
 #include <functional>
 #include <iostream>
 
-#include "platform/analytics/analytics_kit.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
+#include "platform/analytics/analytics_kit.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"

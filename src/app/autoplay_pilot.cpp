@@ -13,14 +13,14 @@
 namespace sr {
 
 namespace {
-// A person's limits: what is more than three seconds ahead at the present speed is too far to read, a new sight
-// takes 0.3 s to act on, and one swipe is finished before the next.
+// A person's limits: what is more than three seconds ahead at the present speed is too far to read, a new
+// sight takes 0.3 s to act on, and one swipe is finished before the next.
 constexpr float kLookAheadSeconds = 3.0f;
-constexpr float kMinLookAhead = 30.0f;    // world units, while the trolley is still slow
+constexpr float kMinLookAhead = 30.0f;  // world units, while the trolley is still slow
 constexpr double kReactionTime = 0.3;
 constexpr float kNoPassingSeconds = 1.0f;  // a rail that breaks sooner than this is no way through
-constexpr double kSwipeInterval = 0.35;   // seconds between two swipes, as a quick thumb would
-constexpr double kButtonDelay = 0.6;      // a person needs a moment to see the button
+constexpr double kSwipeInterval = 0.35;    // seconds between two swipes, as a quick thumb would
+constexpr double kButtonDelay = 0.6;       // a person needs a moment to see the button
 }  // namespace
 
 Button* AutoplayPilot::FindButton(Engine& engine, KnownButton& known) {
@@ -40,7 +40,8 @@ Button* AutoplayPilot::FindButton(Engine& engine, KnownButton& known) {
 
 bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double frameTime) {
   Button* button = FindButton(engine, known);
-  auto* rect = button && button->IsActiveAndEnabled() ? button->GetEntity().GetComponent<RectTransform>() : nullptr;
+  auto* rect =
+      button && button->IsActiveAndEnabled() ? button->GetEntity().GetComponent<RectTransform>() : nullptr;
   if (!rect) return false;
   const glm::vec2 centre = rect->ScreenRect().Center();
   if (buttonSeenSince_ < 0) buttonSeenSince_ = frameTime;
@@ -84,7 +85,8 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   int current = 0;
   float best = 1e9f;
   for (int i = 0; i < 3; ++i) {
-    float dx = std::abs(rails[static_cast<size_t>(i)]->EvaluatePosition(rails[static_cast<size_t>(i)]->Project(p)).x - p.x);
+    float dx = std::abs(
+        rails[static_cast<size_t>(i)]->EvaluatePosition(rails[static_cast<size_t>(i)]->Project(p)).x - p.x);
     if (dx < best) {
       best = dx;
       current = i;
@@ -112,7 +114,8 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   }
 
   const SplineFollower* follower = player.GetComponent<SplineFollower>();
-  const float lookAhead = std::max(kMinLookAhead, (follower ? follower->followSpeed : 0.0f) * kLookAheadSeconds);
+  const float lookAhead =
+      std::max(kMinLookAhead, (follower ? follower->followSpeed : 0.0f) * kLookAheadSeconds);
   auto score = [&](int i) {
     float run = RunAhead(*rails[static_cast<size_t>(i)], p.z);
     if (run < 0) return -1e9f;
@@ -140,7 +143,8 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   if (score(current + step) < -1e8f) return;
   // Never through a rail that breaks or ends right in front: better a wall than a fall.
   const float speedNow = follower ? follower->followSpeed : 0.0f;
-  if (RunAhead(*rails[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f) return;
+  if (RunAhead(*rails[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f)
+    return;
   glm::vec2 centre = engine.GetInput().ScreenSize() * 0.5f;
   engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
   pendingRelease_ = true;

@@ -14,8 +14,8 @@ class Button;
 class Scene;
 
 // Plays as a person would, only through the input layer: it presses the start and next-level buttons
-// and swipes to the rail that runs furthest ahead without a wall, in time, within a person's limits of sight and
-// reaction.
+// and swipes to the rail that runs furthest ahead without a wall, in time, within a person's limits of sight
+// and reaction.
 class AutoplayPilot {
  public:
   // Before a frame that runs at game time `frameTime`.
@@ -34,7 +34,8 @@ class AutoplayPilot {
   // The walls of the level and the rails each stands on, found once per level instead of every frame.
   struct KnownWall {
     Ref<Entity> wall;
-    std::uint64_t placedAt = UINT64_MAX;  // the wall's transform stamp when it was placed on the rails; never yet
+    std::uint64_t placedAt =
+        UINT64_MAX;  // the wall's transform stamp when it was placed on the rails; never yet
     glm::vec3 position{0.0f};
     bool onRail[3] = {false, false, false};
   };
@@ -42,14 +43,15 @@ class AutoplayPilot {
   Button* FindButton(Engine& engine, KnownButton& known);
 
   double nextActionTime_ = 0;
-  // The rail the pilot last made up its mind for, and since when: it acts on a choice only after its reaction time.
+  // The rail the pilot last made up its mind for, and since when: it acts on a choice only after its reaction
+  // time.
   int wantedRail_ = -1;
   double wantedSince_ = 0;
   double buttonSeenSince_ = -1;
   bool pendingRelease_ = false;
   glm::vec2 releaseAt_{0.0f};
   std::vector<KnownWall> walls_;
-  Ref<Entity> wallsRails_;         // the rails the list was made for: another level means another list
+  Ref<Entity> wallsRails_;            // the rails the list was made for: another level means another list
   std::uint64_t wallsMadeCount_ = 0;  // objects made when it was: a new object may be a new wall
   std::uint64_t wallsRailsStamp_ = 0;
   KnownButton buttons_[3] = {{"StartButton", {}}, {"NextLevelButton", {}}, {"RestartButton", {}}};

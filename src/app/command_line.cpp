@@ -4,17 +4,18 @@
 #include <SDL.h>
 #endif
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "app/number_text.h"
 #include "app/private_temp_dir.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace sr {
 
-std::string CommandLine::AssetDirOrDefault() const { return assetDir.empty() ? STICKRAIL_ASSET_DIR : assetDir; }
+std::string CommandLine::AssetDirOrDefault() const {
+  return assetDir.empty() ? STICKRAIL_ASSET_DIR : assetDir;
+}
 
 std::string CommandLine::DataDirOrDefault() const {
   if (!dataDir.empty()) return dataDir;
@@ -31,7 +32,8 @@ std::string CommandLine::DataDirOrDefault() const {
 }
 
 const char* UsageText() {
-  return "usage: stickrail [--headless] [--scene N] [--from Z] [--seconds S] [--fps F] [--script FILE] [--data-dir DIR]\n"
+  return "usage: stickrail [--headless] [--scene N] [--from Z] [--seconds S] [--fps F] [--script FILE] "
+         "[--data-dir DIR]\n"
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
@@ -45,7 +47,8 @@ const char* UsageText() {
          "  --script FILE      timed input: 'TIME tap X Y', 'TIME swipe left|right|up|down',\n"
          "                     'TIME touch began|moved|stationary|ended|cancelled ID X Y', 'TIME key NAME',\n"
          "                     'TIME press BUTTON', 'TIME quit'; '#' starts a comment\n"
-         "  --data-dir DIR     where prefs.json, analytics.db and logs live (default: the per-user data folder)\n"
+         "  --data-dir DIR     where prefs.json, analytics.db and logs live (default: the per-user data "
+         "folder)\n"
          "  --log FILE         write every log record as a JSON line\n"
          "  --audio-out FILE   write the run's sound as a 16-bit 48 kHz stereo WAV file\n"
          "  --seed N           seed of the game's random generator\n"
@@ -62,7 +65,8 @@ const char* UsageText() {
          "  --stats            print frame-time statistics at exit (windowed)\n"
          "  --render-scale S   draw the world at S (0.5 to 1) of the window's resolution (windowed)\n"
          "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n"
-         "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's assets)\n"
+         "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's "
+         "assets)\n"
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
          "  --help             print this help and exit (also -h)\n";
 }
@@ -91,7 +95,8 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       std::string v;
       if (!value(v)) return false;
       if (!ParseInt(v, n) || n < min || n > max) {
-        error = a + ": \"" + v + "\" is not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+        error = a + ": \"" + v + "\" is not a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max);
         return false;
       }
       return true;
@@ -107,38 +112,63 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
     };
     long long n = 0;
     double d = 0;
-    if (a == "--headless") out.headless = true;
-    else if (a == "--scene") { if (!intValue(n, 0, 1000)) return Status::Error(error); out.scene = static_cast<int>(n); }
-    else if (a == "--from") { if (!secondsValue(d, "a distance in metres")) return Status::Error(error); out.from = d; }
-    else if (a == "--seconds") { if (!secondsValue(d)) return Status::Error(error); out.seconds = d; }
-    else if (a == "--fps") { if (!intValue(n, 1, 1000)) return Status::Error(error); out.fps = static_cast<int>(n); }
-    else if (a == "--script") { if (!value(out.script)) return Status::Error(error); }
-    else if (a == "--data-dir") {
+    if (a == "--headless")
+      out.headless = true;
+    else if (a == "--scene") {
+      if (!intValue(n, 0, 1000)) return Status::Error(error);
+      out.scene = static_cast<int>(n);
+    } else if (a == "--from") {
+      if (!secondsValue(d, "a distance in metres")) return Status::Error(error);
+      out.from = d;
+    } else if (a == "--seconds") {
+      if (!secondsValue(d)) return Status::Error(error);
+      out.seconds = d;
+    } else if (a == "--fps") {
+      if (!intValue(n, 1, 1000)) return Status::Error(error);
+      out.fps = static_cast<int>(n);
+    } else if (a == "--script") {
+      if (!value(out.script)) return Status::Error(error);
+    } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return Status::Error(error);
-      // Empty would quietly mean the player's real folder: a test or tool that lost its path must not touch it.
+      // Empty would quietly mean the player's real folder: a test or tool that lost its path must not touch
+      // it.
       if (out.dataDir.empty()) {
         return Status::Error("--data-dir needs a folder name, not an empty one");
       }
-    }
-    else if (a == "--log") { if (!value(out.logFile)) return Status::Error(error); }
-    else if (a == "--audio-out") { if (!value(out.audioOut)) return Status::Error(error); }
-    else if (a == "--seed") { if (!intValue(n, 0, 1LL << 62)) return Status::Error(error); out.seed = static_cast<uint64_t>(n); }
-    else if (a == "--dev") out.dev = true;
-    else if (a == "--set-level") { if (!intValue(n, -1000000, 1000000)) return Status::Error(error); out.setLevel = static_cast<int>(n); }
-    else if (a == "--reset-level") out.resetLevel = true;
-    else if (a == "--clean-prefs") out.cleanPrefs = true;
-    else if (a == "--validate") out.validate = true;
-    else if (a == "--reference") out.reference = true;
-    else if (a == "--analytics-dump") out.analyticsDump = true;
-    else if (a == "--demo") { if (!value(out.demo)) return Status::Error(error); }
-    else if (a == "--autoplay") out.autoplay = true;
-    else if (a == "--record") { if (!value(out.record)) return Status::Error(error); }
-    else if (a == "--screenshot") {
+    } else if (a == "--log") {
+      if (!value(out.logFile)) return Status::Error(error);
+    } else if (a == "--audio-out") {
+      if (!value(out.audioOut)) return Status::Error(error);
+    } else if (a == "--seed") {
+      if (!intValue(n, 0, 1LL << 62)) return Status::Error(error);
+      out.seed = static_cast<uint64_t>(n);
+    } else if (a == "--dev")
+      out.dev = true;
+    else if (a == "--set-level") {
+      if (!intValue(n, -1000000, 1000000)) return Status::Error(error);
+      out.setLevel = static_cast<int>(n);
+    } else if (a == "--reset-level")
+      out.resetLevel = true;
+    else if (a == "--clean-prefs")
+      out.cleanPrefs = true;
+    else if (a == "--validate")
+      out.validate = true;
+    else if (a == "--reference")
+      out.reference = true;
+    else if (a == "--analytics-dump")
+      out.analyticsDump = true;
+    else if (a == "--demo") {
+      if (!value(out.demo)) return Status::Error(error);
+    } else if (a == "--autoplay")
+      out.autoplay = true;
+    else if (a == "--record") {
+      if (!value(out.record)) return Status::Error(error);
+    } else if (a == "--screenshot") {
       if (!secondsValue(d)) return Status::Error(error);
       out.screenshotTime = d;
       if (!value(out.screenshotFile)) return Status::Error(error);
-    }
-    else if (a == "--stats") out.stats = true;
+    } else if (a == "--stats")
+      out.stats = true;
     else if (a == "--render-scale") {
       std::string v;
       if (!value(v)) return Status::Error(error);
@@ -146,17 +176,17 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
         return Status::Error(a + ": \"" + v + "\" is not a scale from 0.5 to 1");
       }
       out.renderScale = d;
-    }
-    else if (a == "--anti-aliasing") {
+    } else if (a == "--anti-aliasing") {
       std::string v;
       if (!value(v)) return Status::Error(error);
       if (v != "on" && v != "off") {
         return Status::Error(a + ": \"" + v + "\" is not on or off");
       }
       out.antiAliasing = v == "on";
-    }
-    else if (a == "--assets") { if (!value(out.assetDir)) return Status::Error(error); }
-    else if (a == "--help" || a == "-h") out.help = true;
+    } else if (a == "--assets") {
+      if (!value(out.assetDir)) return Status::Error(error);
+    } else if (a == "--help" || a == "-h")
+      out.help = true;
     else {
       return Status::Error("unknown option \"" + a + "\"");
     }

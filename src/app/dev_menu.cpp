@@ -27,7 +27,9 @@ std::string RunDebugTool(Engine& engine, const char* label, Command command) {
 
 }  // namespace
 
-std::string DevMenu::ResetAll(Engine& engine) { return RunDebugTool(engine, "Reset ALL!", &DebugTools::ResetAll); }
+std::string DevMenu::ResetAll(Engine& engine) {
+  return RunDebugTool(engine, "Reset ALL!", &DebugTools::ResetAll);
+}
 std::string DevMenu::ResetLevelData(Engine& engine) {
   return RunDebugTool(engine, "Reset level data", &DebugTools::ResetLevelData);
 }

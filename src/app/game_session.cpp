@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/analytics/analytics_kit.h"
-#include "platform/audio/wav_file_output.h"
 #include "game/audio/audio_director.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "platform/analytics/analytics_kit.h"
+#include "platform/audio/wav_file_output.h"
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/asset_database.h"
@@ -27,7 +27,8 @@ GameSession::GameSession(const CommandLine& options) : options_(options) {}
 GameSession::~GameSession() {
   // The engine goes first: its components may still talk to the kit and the store while they end.
   engine_.reset();
-  if (audioFile_ && !audioFile_->Close()) std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
+  if (audioFile_ && !audioFile_->Close())
+    std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
 }
 
 Status GameSession::Start() {
@@ -46,15 +47,16 @@ Status GameSession::Start() {
   static const bool colour = isatty(fileno(stderr));
   if (!options_.quiet) engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
   std::string logFile = options_.logFile;
-  if (logFile.empty() && !options_.headless) logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
+  if (logFile.empty() && !options_.headless)
+    logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
   if (!logFile.empty()) {
     auto sink = std::make_shared<JsonLinesSink>(logFile);
     if (sink->IsOpen()) {
       engine_->GetLog().AddSink(sink);
     } else if (options_.logFile.empty()) {
       // The windowed game's own log is a convenience: like a headless run, it plays on without it.
-      engine_->GetLog().Write(LogLevel::Warning,
-                              logFile + ": cannot write the log file (" + sink->OpenError() + "); playing without it");
+      engine_->GetLog().Write(LogLevel::Warning, logFile + ": cannot write the log file (" +
+                                                     sink->OpenError() + "); playing without it");
     } else {
       return Status::Error(logFile + ": cannot write the log file");
     }
@@ -127,7 +129,8 @@ Status GameSession::PlacePlayerFrom() {
   if (*options_.from >= rail->Length()) {
     char length[32];
     std::snprintf(length, sizeof length, "%.1f", rail->Length());
-    return Status::Error("--from: the player's rail \"" + rail->GetEntity().Name() + "\" is only " + length + " m long");
+    return Status::Error("--from: the player's rail \"" + rail->GetEntity().Name() + "\" is only " + length +
+                         " m long");
   }
   // Before the racer's first Start: it is placed there, and the race clock starts there with the start press.
   follower->percent = *options_.from / rail->Length();
@@ -185,8 +188,8 @@ std::string GameSession::EndLine() const {
   int level = levels ? levels->CurrentLevel() : 0;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f", engine_->Time().time);
-  return "stickrail: scene " + std::to_string(sceneIndex) + " level " + std::to_string(level) + " " + Result() +
-         " after " + seconds + " s";
+  return "stickrail: scene " + std::to_string(sceneIndex) + " level " + std::to_string(level) + " " +
+         Result() + " after " + seconds + " s";
 }
 
 int RunHeadless(const CommandLine& options) {
@@ -199,7 +202,8 @@ int RunHeadless(const CommandLine& options) {
   o.headless = true;
   if (!o.seconds && o.script.empty()) o.seconds = 60.0;
   // A headless run is a test or a tool: addresses are noted, never opened.
-  SetUrlLauncher([](const std::vector<std::string>& argv) { Log::Info("headless: not opening " + argv.back()); });
+  SetUrlLauncher(
+      [](const std::vector<std::string>& argv) { Log::Info("headless: not opening " + argv.back()); });
   GameSession session(o);
   std::string error;
   if (const ::sr::Status started = session.Start(); !started) {

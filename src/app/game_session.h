@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/status.h"
 #include "app/autoplay_pilot.h"
 #include "app/command_line.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

@@ -9,7 +9,9 @@ int HostInput::FingerFor(std::int64_t platformFinger, bool begin) {
   if (!begin) return -1;  // a finger that went down before the window had focus
   // The smallest free id: 0 is the mouse, so fingers count from 1 the way phones number them.
   int id = 1;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& entry) { return entry.second == id; })) ++id;
+  while (
+      std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& entry) { return entry.second == id; }))
+    ++id;
   fingers_[platformFinger] = id;
   return id;
 }
@@ -51,7 +53,8 @@ void HostInput::ArrowSwipe(bool left, glm::vec2 screenSize) {
   const int finger = left ? kLeftArrowFinger : kRightArrowFinger;
   const glm::vec2 centre = screenSize * 0.5f;
   Push({finger, centre, TouchPhase::Began});
-  swipeEnds_.push_back({finger, centre + glm::vec2(left ? -kArrowSwipePixels : kArrowSwipePixels, 0.0f), TouchPhase::Ended});
+  swipeEnds_.push_back(
+      {finger, centre + glm::vec2(left ? -kArrowSwipePixels : kArrowSwipePixels, 0.0f), TouchPhase::Ended});
 }
 
 void HostInput::KeyDown(Key key) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <map>
 #include <utility>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/input/input.h"
 
@@ -40,8 +39,8 @@ class HostInput {
   std::vector<Touch> pending_;
   std::vector<Key> keysDown_;
   std::vector<std::pair<Key, bool>> keysHeld_;
-  std::vector<Touch> nextFrame_;   // arrow swipes end one frame after they begin
-  std::vector<Touch> swipeEnds_;   // gathered this frame, for the frame after
+  std::vector<Touch> nextFrame_;         // arrow swipes end one frame after they begin
+  std::vector<Touch> swipeEnds_;         // gathered this frame, for the frame after
   std::map<std::int64_t, int> fingers_;  // platform finger id -> game finger id
   bool mouseDown_ = false;
 };

@@ -22,16 +22,31 @@ bool KeyFromSdl(SDL_Keycode code, Key& out) {
     return true;
   }
   switch (code) {
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_RETURN: out = Key::Return; return true;
-    case SDLK_TAB: out = Key::Tab; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
+    case SDLK_RETURN:
+      out = Key::Return;
+      return true;
+    case SDLK_TAB:
+      out = Key::Tab;
+      return true;
+    case SDLK_BACKSPACE:
+      out = Key::Backspace;
+      return true;
     // A phone's Back button is the game's Escape: both open and close the pause and the settings.
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: out = Key::Escape; return true;
-    default: return false;
+    case SDLK_AC_BACK:
+      out = Key::Escape;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -42,9 +57,12 @@ HostAction InputMapper::Handle(const SDL_Event& event, glm::ivec2 windowSize, gl
   const glm::vec2 window(std::max(windowSize.x, 1), std::max(windowSize.y, 1));
   // SDL counts y down from the top; the game counts it up from the bottom.
   const auto fromWindow = [&](int x, int y) {
-    return glm::vec2(static_cast<float>(x) * drawable.x / window.x, drawable.y - static_cast<float>(y) * drawable.y / window.y);
+    return glm::vec2(static_cast<float>(x) * drawable.x / window.x,
+                     drawable.y - static_cast<float>(y) * drawable.y / window.y);
   };
-  const auto fromNormalised = [&](float x, float y) { return glm::vec2(x * drawable.x, (1.0f - y) * drawable.y); };
+  const auto fromNormalised = [&](float x, float y) {
+    return glm::vec2(x * drawable.x, (1.0f - y) * drawable.y);
+  };
 
   switch (event.type) {
     case SDL_FINGERDOWN:

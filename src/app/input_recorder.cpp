@@ -12,17 +12,23 @@ namespace sr {
 namespace {
 const char* PhaseName(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Cancelled: return "cancelled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Cancelled:
+      return "cancelled";
   }
   return "began";
 }
 }  // namespace
 
-InputRecorder::InputRecorder(const std::string& path) : path_(path), out_(path, std::ios::out | std::ios::trunc) {
+InputRecorder::InputRecorder(const std::string& path)
+    : path_(path), out_(path, std::ios::out | std::ios::trunc) {
   if (!out_) return;
   out_ << "# recorded input: replay with --script and the same --seed and --fps\n";
   // A device that takes nothing (/dev/full) is found out here, before the run starts.
@@ -47,8 +53,8 @@ void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool
   }
   const Input& input = engine.GetInput();
   for (const Touch& t : input.QueuedTouches()) {
-    std::snprintf(line, sizeof line, "%.9f touch %s %d %.3f %.3f\n", frameTime, PhaseName(t.phase), t.fingerId,
-                  static_cast<double>(t.position.x), static_cast<double>(t.position.y));
+    std::snprintf(line, sizeof line, "%.9f touch %s %d %.3f %.3f\n", frameTime, PhaseName(t.phase),
+                  t.fingerId, static_cast<double>(t.position.x), static_cast<double>(t.position.y));
     out_ << line;
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {

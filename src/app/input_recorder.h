@@ -14,7 +14,8 @@ class InputRecorder {
   explicit InputRecorder(const std::string& path);
   // The file is open and its first line was written.
   bool IsOpen() const { return out_.is_open() && writeError_.empty(); }
-  // Why a write failed (a full disk, a size limit), from then on nothing more is written; empty while all worked.
+  // Why a write failed (a full disk, a size limit), from then on nothing more is written; empty while all
+  // worked.
   const std::string& WriteError() const { return writeError_; }
   // Before a frame of `dt` seconds that runs at game time `frameTime`.
   void BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime);

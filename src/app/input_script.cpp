@@ -13,7 +13,6 @@
 
 namespace sr {
 
-
 Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, const std::string& file) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
@@ -27,10 +26,13 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
-    auto fail = [&](const std::string& why) { return Status::Error(file + ":" + std::to_string(lineNo) + ": " + why); };
+    auto fail = [&](const std::string& why) {
+      return Status::Error(file + ":" + std::to_string(lineNo) + ": " + why);
+    };
     ScriptCommand c;
     c.line = lineNo;
-    if (!ParseFiniteNumber(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
+    if (!ParseFiniteNumber(w[0], c.time) || c.time < 0)
+      return fail("expected a time in seconds, got \"" + w[0] + "\"");
     if (c.time < lastTime) return fail("times must not go backwards");
     lastTime = c.time;
     if (w.size() < 2) return fail("expected a command after the time");
@@ -47,11 +49,16 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
     } else if (cmd == "swipe") {
       c.kind = ScriptCommand::Kind::Swipe;
       if (w.size() != 3) return fail("usage: TIME swipe left|right|up|down");
-      if (w[2] == "left") c.direction = {-1, 0};
-      else if (w[2] == "right") c.direction = {1, 0};
-      else if (w[2] == "up") c.direction = {0, 1};
-      else if (w[2] == "down") c.direction = {0, -1};
-      else return fail("unknown swipe direction \"" + w[2] + "\"");
+      if (w[2] == "left")
+        c.direction = {-1, 0};
+      else if (w[2] == "right")
+        c.direction = {1, 0};
+      else if (w[2] == "up")
+        c.direction = {0, 1};
+      else if (w[2] == "down")
+        c.direction = {0, -1};
+      else
+        return fail("unknown swipe direction \"" + w[2] + "\"");
     } else if (cmd == "touch") {
       c.kind = ScriptCommand::Kind::Touch;
       if (w.size() != 6) return fail("usage: TIME touch began|moved|stationary|ended|cancelled ID X Y");
@@ -68,12 +75,14 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
         }
       if (!found) return fail("unknown touch phase \"" + w[2] + "\"");
       double id;
-      if (!ParseFiniteNumber(w[3], id) || id < 0 || id > 100 || id != static_cast<int>(id)) return fail("bad touch id");
+      if (!ParseFiniteNumber(w[3], id) || id < 0 || id > 100 || id != static_cast<int>(id))
+        return fail("bad touch id");
       c.fingerId = static_cast<int>(id);
       if (!point(4, c.position)) return fail("bad touch position");
     } else if (cmd == "key") {
       c.kind = ScriptCommand::Kind::Key;
-      if (w.size() != 3 || !KeyFromName(w[2], c.key)) return fail("usage: TIME key NAME (A, S, W, D, LEFT, RIGHT ...)");
+      if (w.size() != 3 || !KeyFromName(w[2], c.key))
+        return fail("usage: TIME key NAME (A, S, W, D, LEFT, RIGHT ...)");
     } else if (cmd == "press") {
       c.kind = ScriptCommand::Kind::Press;
       if (w.size() != 3) return fail("usage: TIME press BUTTON");
@@ -81,7 +90,8 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
     } else if (cmd == "dt") {
       c.kind = ScriptCommand::Kind::FrameTime;
       double dt = 0;
-      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt) || dt <= 0 || dt > 1) return fail("usage: TIME dt SECONDS");
+      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt) || dt <= 0 || dt > 1)
+        return fail("usage: TIME dt SECONDS");
       c.dt = static_cast<float>(dt);
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
@@ -110,7 +120,9 @@ const Entity* FindActiveButton(const Entity& e, const std::string& name) {
   if (!e.ActiveSelf()) return nullptr;
   if (e.Name() == name)
     for (const auto& c : e.Components())
-      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->IsActiveAndEnabled() && e.GetComponent<RectTransform>()) return &e;
+      if (auto* b = dynamic_cast<Button*>(c.get());
+          b && b->IsActiveAndEnabled() && e.GetComponent<RectTransform>())
+        return &e;
   for (const Entity* child : e.Children())
     if (const Entity* found = FindActiveButton(*child, name)) return found;
   return nullptr;
@@ -172,7 +184,8 @@ void ScriptPlayer::BeforeFrame(Engine& engine, double frameTime) {
       case ScriptCommand::Kind::Press: {
         glm::vec2 p;
         if (!ButtonCentre(engine, c.name, p)) {
-          Log::Warning("script line " + std::to_string(c.line) + ": no active button \"" + c.name + "\" to press");
+          Log::Warning("script line " + std::to_string(c.line) + ": no active button \"" + c.name +
+                       "\" to press");
           break;
         }
         input.QueueTouch({0, p, TouchPhase::Began});

@@ -41,8 +41,8 @@ std::string LevelReport::Line() const {
           ", pickups reachable " + std::to_string(pickupsReached) + "/" + std::to_string(pickups) +
           ", smallest warning " + std::to_string(static_cast<int>(smallestWarning)) + " px";
   if (!fellOffRailEnds.empty()) {
-    line += "; " + std::to_string(fellOffRailEnds.size()) + (fellOffRailEnds.size() == 1 ? " rival" : " rivals") +
-            " fell off rail ends:";
+    line += "; " + std::to_string(fellOffRailEnds.size()) +
+            (fellOffRailEnds.size() == 1 ? " rival" : " rivals") + " fell off rail ends:";
     for (size_t i = 0; i < fellOffRailEnds.size(); ++i) line += (i ? ", " : " ") + fellOffRailEnds[i];
   }
   return line;
@@ -56,7 +56,9 @@ class RailEndFalls : public LogSink {
   static constexpr std::string_view kSuffix = " fell off the end of its rail";
   void Write(const LogRecord& record) override {
     const std::string& text = record.text;
-    if (text.size() <= kSuffix.size() || text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return;
+    if (text.size() <= kSuffix.size() ||
+        text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+      return;
     std::string name = text.substr(0, text.size() - kSuffix.size());
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
@@ -64,9 +66,10 @@ class RailEndFalls : public LogSink {
 };
 
 bool IsGameTag(const std::string& tag) {
-  for (const char* t : {GameConstants::TagObstacle, GameConstants::TagRailModificator, GameConstants::TagModificator,
-                        GameConstants::TagPlayer, GameConstants::TagFinish, GameConstants::TagMainProjector,
-                        GameConstants::TagEdge, GameConstants::TagTeeterSwitcher})
+  for (const char* t :
+       {GameConstants::TagObstacle, GameConstants::TagRailModificator, GameConstants::TagModificator,
+        GameConstants::TagPlayer, GameConstants::TagFinish, GameConstants::TagMainProjector,
+        GameConstants::TagEdge, GameConstants::TagTeeterSwitcher})
     if (tag == t) return true;
   return false;
 }
@@ -77,12 +80,14 @@ bool Covers(const Collider& c, const glm::vec3& point) {
   glm::vec3 local = e.InverseTransformPoint(point) - c.center;
   glm::vec3 half(1.0f);
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) half = box->size * 0.5f;
-  return std::abs(local.x) <= half.x + 1.0f && std::abs(local.y) <= half.y + 1.0f && std::abs(local.z) <= half.z + 1.5f;
+  return std::abs(local.x) <= half.x + 1.0f && std::abs(local.y) <= half.y + 1.0f &&
+         std::abs(local.z) <= half.z + 1.5f;
 }
 
 // Anything with a body or a rail to ride can be seen, so the renderer needs its Appearance; a volume that is
 // not seen says so with the mesh "None".
-constexpr const char* kNoAppearance = "a collider or a rail follower but no Appearance (mesh \"None\" if it is not seen)";
+constexpr const char* kNoAppearance =
+    "a collider or a rail follower but no Appearance (mesh \"None\" if it is not seen)";
 
 // Switched-off entities count too: they may show up later. One problem names a few of them, since a prefab
 // without its Appearance is usually placed many times.
@@ -90,7 +95,8 @@ void CheckAppearances(Engine& engine, std::vector<std::string>& problems) {
   std::vector<std::string> missing;
   for (const auto& scene : engine.Scenes())
     scene->ForEachEntity([&](Entity* e) {
-      if ((e->GetComponent<Collider>() || e->GetComponent<SplineFollower>()) && !e->GetComponent<Appearance>())
+      if ((e->GetComponent<Collider>() || e->GetComponent<SplineFollower>()) &&
+          !e->GetComponent<Appearance>())
         missing.push_back("\"" + e->Path() + "\"");
     });
   if (missing.empty()) return;
@@ -103,7 +109,8 @@ void CheckAppearances(Engine& engine, std::vector<std::string>& problems) {
 
 std::string NameIn(const Json& entity, const std::string& fallback) {
   const auto name = entity.is_object() ? entity.find("name") : entity.end();
-  return entity.is_object() && name != entity.end() && name->is_string() ? name->get<std::string>() : fallback;
+  return entity.is_object() && name != entity.end() && name->is_string() ? name->get<std::string>()
+                                                                         : fallback;
 }
 
 // The same check on a prefab file's entity tree, from the registered types of its components; a prefab placed
@@ -118,13 +125,13 @@ void CheckPrefabEntity(const Json& entity, const std::string& path, std::vector<
                                  : nullptr;
       if (!info || !info->create) continue;
       const std::unique_ptr<Component> probe = info->create();
-      drawable = drawable || dynamic_cast<Collider*>(probe.get()) || dynamic_cast<SplineFollower*>(probe.get());
+      drawable =
+          drawable || dynamic_cast<Collider*>(probe.get()) || dynamic_cast<SplineFollower*>(probe.get());
       looks = looks || dynamic_cast<Appearance*>(probe.get());
     }
   if (drawable && !looks) missing.push_back("\"" + path + "\"");
   if (const auto children = entity.find("children"); children != entity.end() && children->is_array())
-    for (const Json& child : *children)
-      CheckPrefabEntity(child, path + "/" + NameIn(child, "?"), missing);
+    for (const Json& child : *children) CheckPrefabEntity(child, path + "/" + NameIn(child, "?"), missing);
 }
 
 }  // namespace
@@ -137,7 +144,8 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   Entity* player = nullptr;
   for (PlayerManager* pm : engine.FindAll<PlayerManager>())
     if (pm->GetEntity().Name() == "Player") player = &pm->GetEntity();
-  if (engine.FindAll<PlayerManager>().size() != 1 || !player) problems.push_back("expected one player named \"Player\"");
+  if (engine.FindAll<PlayerManager>().size() != 1 || !player)
+    problems.push_back("expected one player named \"Player\"");
 
   auto managers = engine.FindAll<RailwaysManager>();
   RailwaysManager* rails = managers.size() == 1 ? managers.front() : nullptr;
@@ -148,16 +156,19 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
     int middles = 0;
     for (const auto& r : all)
       if (r && r->GetEntity().Name() == "Middle") ++middles;
-    if (all.size() != 3 || middles != 1) problems.push_back("the rail set needs three rails, one named \"Middle\"");
+    if (all.size() != 3 || middles != 1)
+      problems.push_back("the rail set needs three rails, one named \"Middle\"");
     if (all.size() == 3) {
       for (int i = 0; i < 2; ++i)
         if (all[static_cast<size_t>(i)] && all[static_cast<size_t>(i + 1)] &&
-            all[static_cast<size_t>(i)]->EvaluatePosition(0).x >= all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
+            all[static_cast<size_t>(i)]->EvaluatePosition(0).x >=
+                all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
           problems.push_back("the rails are not listed left to right");
     }
     const auto edgeCovers = [&](const glm::vec3& point) {
       for (Collider* c : engine.FindAll<Collider>())
-        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, point)) return true;
+        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, point))
+          return true;
       return false;
     };
     // Every rail ends in a rail-end trigger, and every gap starts behind one.
@@ -168,7 +179,8 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
       for (const glm::vec2& gap : r->gaps) {
         const glm::vec3 start = r->EvaluatePosition(gap.x / r->Length());
         if (!edgeCovers(start))
-          problems.push_back("the gap of rail \"" + r->GetEntity().Name() + "\" at " + std::to_string(static_cast<int>(start.z)) +
+          problems.push_back("the gap of rail \"" + r->GetEntity().Name() + "\" at " +
+                             std::to_string(static_cast<int>(start.z)) +
                              " has no rail-end trigger in front of it");
       }
     }
@@ -180,11 +192,13 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   }
   if (engine.FindAll<MainProjector>().size() != 1) problems.push_back("expected one main projector");
   size_t projectors = engine.FindAll<SplineProjector>().size();
-  if (projectors > 10) problems.push_back("more than ten path projectors (" + std::to_string(projectors) + ")");
+  if (projectors > 10)
+    problems.push_back("more than ten path projectors (" + std::to_string(projectors) + ")");
   for (Collider* c : engine.FindAll<Collider>()) {
     if (!c->isTrigger) continue;
     Entity& e = c->GetEntity();
-    bool identifiedByComponent = e.GetComponent<ObstacleChecker>() || e.GetComponent<EnemyActivationTrigger>();
+    bool identifiedByComponent =
+        e.GetComponent<ObstacleChecker>() || e.GetComponent<EnemyActivationTrigger>();
     if (!identifiedByComponent && !IsGameTag(e.Tag()))
       problems.push_back("trigger \"" + e.Path() + "\" has no game tag (\"" + e.Tag() + "\")");
   }
@@ -254,24 +268,30 @@ void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
     report.raceSeconds = race.raceSeconds;
     report.place = race.place;
     if (report.raceSeconds > kWinWithin)
-      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) + " s");
+      report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) +
+                                " s");
   } else if (race.result < 0) {
-    report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(race.endedAt)) + " s");
+    report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(race.endedAt)) +
+                              " s");
   } else {
-    report.problems.push_back("the autoplay pilot did not win within " + std::to_string(static_cast<int>(kWinWithin)) + " s");
+    report.problems.push_back("the autoplay pilot did not win within " +
+                              std::to_string(static_cast<int>(kWinWithin)) + " s");
   }
 }
 
 void LevelValidator::LazyRuns(int level, LevelReport& report) {
-  // The start is pressed at 1 s; then one swipe (or none) in the first two seconds of the race, and nothing more.
+  // The start is pressed at 1 s; then one swipe (or none) in the first two seconds of the race, and nothing
+  // more.
   struct Choice {
     const char* swipe;
     double after;
   };
-  static constexpr Choice kChoices[] = {{nullptr, 0},   {"left", 0.5},  {"left", 1.0},  {"left", 1.5},  {"left", 2.0},
-                                        {"right", 0.5}, {"right", 1.0}, {"right", 1.5}, {"right", 2.0}};
+  static constexpr Choice kChoices[] = {{nullptr, 0},   {"left", 0.5},  {"left", 1.0},
+                                        {"left", 1.5},  {"left", 2.0},  {"right", 0.5},
+                                        {"right", 1.0}, {"right", 1.5}, {"right", 2.0}};
   std::random_device rd;
-  const auto script = std::filesystem::temp_directory_path() / ("stickrail-lazy-" + std::to_string(rd()) + ".txt");
+  const auto script =
+      std::filesystem::temp_directory_path() / ("stickrail-lazy-" + std::to_string(rd()) + ".txt");
   report.lazyResult = "lost";
   for (const Choice& choice : kChoices) {
     {
@@ -291,7 +311,8 @@ void LevelValidator::LazyRuns(int level, LevelReport& report) {
     else
       std::snprintf(what, sizeof what, "won without a swipe");
     report.lazyResult = what;
-    if (level >= kLazyMustLoseFrom) report.problems.push_back(std::string("a lazy run ") + what + ", then nothing");
+    if (level >= kLazyMustLoseFrom)
+      report.problems.push_back(std::string("a lazy run ") + what + ", then nothing");
     break;
   }
   std::error_code ec;
@@ -300,15 +321,21 @@ void LevelValidator::LazyRuns(int level, LevelReport& report) {
 
 void LevelValidator::CheckWarnings(Engine& engine, LevelReport& report) {
   for (const WarningSightCheck::Warning& warning : WarningSightCheck::Run(engine)) {
-    report.smallestWarning = report.smallestWarning < 0 ? warning.visibleWidth : std::min(report.smallestWarning, warning.visibleWidth);
+    report.smallestWarning = report.smallestWarning < 0
+                                 ? warning.visibleWidth
+                                 : std::min(report.smallestWarning, warning.visibleWidth);
     if (warning.visibleWidth >= WarningSightCheck::kMinWidth) continue;
     char text[256];
     if (warning.fullWidth >= WarningSightCheck::kMinWidth)
-      std::snprintf(text, sizeof text, "the warning of \"%s\" is hidden behind the rider %.1f s before it (%.0f of %.0f px show)",
-                    warning.path.c_str(), WarningSightCheck::kSecondsAhead, warning.visibleWidth, warning.fullWidth);
+      std::snprintf(
+          text, sizeof text,
+          "the warning of \"%s\" is hidden behind the rider %.1f s before it (%.0f of %.0f px show)",
+          warning.path.c_str(), WarningSightCheck::kSecondsAhead, warning.visibleWidth, warning.fullWidth);
     else
-      std::snprintf(text, sizeof text, "the warning of \"%s\" is %.0f px wide %.1f s before it at top speed (at least %.0f)",
-                    warning.path.c_str(), warning.visibleWidth, WarningSightCheck::kSecondsAhead, WarningSightCheck::kMinWidth);
+      std::snprintf(text, sizeof text,
+                    "the warning of \"%s\" is %.0f px wide %.1f s before it at top speed (at least %.0f)",
+                    warning.path.c_str(), warning.visibleWidth, WarningSightCheck::kSecondsAhead,
+                    WarningSightCheck::kMinWidth);
     report.problems.push_back(text);
   }
 }
@@ -319,7 +346,8 @@ void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
     if (pickup.reached)
       ++report.pickupsReached;
     else
-      report.problems.push_back("\"" + pickup.path + "\" cannot be taken: riding its rail past it does not trigger it");
+      report.problems.push_back("\"" + pickup.path +
+                                "\" cannot be taken: riding its rail past it does not trigger it");
   }
 }
 
@@ -344,7 +372,8 @@ LevelReport LevelValidator::Validate(int level) {
   const bool sound = CheckLoaded(level, report,
                                  [](Engine& e, LevelReport& r) {
                                    r.problems = CheckStructure(e);
-                                   const std::string& file = e.Assets().BuildList()[static_cast<size_t>(r.level)];
+                                   const std::string& file =
+                                       e.Assets().BuildList()[static_cast<size_t>(r.level)];
                                    for (std::string& problem : StaticLevelChecks::Check(e, file))
                                      r.problems.push_back(std::move(problem));
                                  }) &&
@@ -361,7 +390,8 @@ std::vector<std::string> LevelValidator::CheckPrefabs(AssetDatabase& assets) {
       const PrefabAsset& prefab = assets.Prefab(name);
       std::vector<std::string> missing;
       CheckPrefabEntity(prefab.root, NameIn(prefab.root, name), missing);
-      for (const std::string& entity : missing) problems.push_back("prefab " + name + ": " + entity + " has " + kNoAppearance);
+      for (const std::string& entity : missing)
+        problems.push_back("prefab " + name + ": " + entity + " has " + kNoAppearance);
     } catch (const LoadError& e) {
       problems.push_back("prefab " + name + ": " + e.what());
     }

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/status.h"
 #include "app/command_line.h"
+#include "platform/core/status.h"
 
 namespace sr {
 
@@ -15,19 +15,20 @@ struct LevelReport {
   int level = 0;
   std::vector<std::string> problems;
   bool won = false;
-  double raceSeconds = 0;  // from the start press to the finish
-  std::string place;       // "2nd"
+  double raceSeconds = 0;                    // from the start press to the finish
+  std::string place;                         // "2nd"
   std::vector<std::string> fellOffRailEnds;  // rivals whose rail ended under them in the pilot's race
-  std::string lazyResult;  // "lost", or how one swipe won it
-  int pickups = 0;         // nitros and boosters in the level
-  int pickupsReached = 0;  // of those, the ones riding past triggers
-  float smallestWarning = -1;  // pixels: the narrowest rail end or gap sign 2.5 s before it, on a 1080 x 1920 screen
+  std::string lazyResult;                    // "lost", or how one swipe won it
+  int pickups = 0;                           // nitros and boosters in the level
+  int pickupsReached = 0;                    // of those, the ones riding past triggers
+  float smallestWarning =
+      -1;  // pixels: the narrowest rail end or gap sign 2.5 s before it, on a 1080 x 1920 screen
   std::string Line() const;  // "level 3: ok, won in 54.2 s, place 2nd" or the problems found
 };
 
-// Checks every level of the build list: it loads, it holds what the game needs, every pickup can be taken, the
-// autoplay pilot wins it within two minutes of game time, and from level 3 on no lazy run (one swipe early on,
-// then nothing) wins it.
+// Checks every level of the build list: it loads, it holds what the game needs, every pickup can be taken,
+// the autoplay pilot wins it within two minutes of game time, and from level 3 on no lazy run (one swipe
+// early on, then nothing) wins it.
 class LevelValidator {
  public:
   explicit LevelValidator(const CommandLine& options) : options_(options) {}

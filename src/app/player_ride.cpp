@@ -54,7 +54,8 @@ void PlayerRide::Ride(RailSpline& rail, double from, double to) {
   glm::vec3 start = player_->Position();
   start.x = rail.EvaluatePosition(from).x;
   player_->SetPosition(start);
-  // A jump along the track is a cut: the camera starts from its place behind the trolley, not from the last one.
+  // A jump along the track is a cut: the camera starts from its place behind the trolley, not from the last
+  // one.
   if (VirtualCamera* camera = VirtualCamera::Active(engine_)) camera->SnapToTargets();
   for (int frame = 0; frame < kMostFrames && follower_->GetPercent() < to; ++frame) {
     follower_->follow = true;

@@ -15,9 +15,9 @@ class Entity;
 class RailSpline;
 class SplineFollower;
 
-// The player's trolley taken over for a check of a loaded level: it rides a chosen stretch of a rail at its top
-// speed, whatever walls and pickups say, stepping the whole level as the race would. Found() is false for a
-// level without a player or a rail set.
+// The player's trolley taken over for a check of a loaded level: it rides a chosen stretch of a rail at its
+// top speed, whatever walls and pickups say, stepping the whole level as the race would. Found() is false for
+// a level without a player or a rail set.
 class PlayerRide {
  public:
   explicit PlayerRide(Engine& engine);

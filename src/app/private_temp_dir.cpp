@@ -31,7 +31,8 @@ std::string PrivateTempDataDir() {
     // Created 0700 by mkdtemp; if even that fails, the stores report their own write failures.
     dir = ::mkdtemp(name.data()) ? name.data() : pattern;
   }
-  std::cerr << "stickrail: the per-user data folder cannot be made; this run keeps its data in " << dir << "\n";
+  std::cerr << "stickrail: the per-user data folder cannot be made; this run keeps its data in " << dir
+            << "\n";
   return dir;
 }
 

@@ -78,20 +78,24 @@ void WriteFields(std::ostream& out, const TypeInfo& info, std::set<std::string>&
 void WritePrefabEntity(std::ostream& out, const Json& entity, const std::string& path) {
   if (!entity.is_object()) return;
   std::string what;
-  if (entity.contains("prefab") && entity["prefab"].is_string()) what = "instance of `" + entity["prefab"].get<std::string>() + "`";
+  if (entity.contains("prefab") && entity["prefab"].is_string())
+    what = "instance of `" + entity["prefab"].get<std::string>() + "`";
   if (const auto components = entity.find("components"); components != entity.end() && components->is_array())
     for (const Json& c : *components) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
       std::string fields;
       for (auto it = c.begin(); it != c.end(); ++it)
         if (it.key() != "type") fields += (fields.empty() ? "" : ", ") + it.key();
-      what += (what.empty() ? "" : "; ") + c["type"].get<std::string>() + (fields.empty() ? "" : " (" + fields + ")");
+      what += (what.empty() ? "" : "; ") + c["type"].get<std::string>() +
+              (fields.empty() ? "" : " (" + fields + ")");
     }
-  out << "| `" << Escape(path) << "` | " << (entity.contains("tag") && entity["tag"].is_string() ? entity["tag"].get<std::string>() : "")
+  out << "| `" << Escape(path) << "` | "
+      << (entity.contains("tag") && entity["tag"].is_string() ? entity["tag"].get<std::string>() : "")
       << " | " << Escape(what) << " |\n";
   if (const auto children = entity.find("children"); children != entity.end() && children->is_array())
     for (const Json& child : *children)
-      WritePrefabEntity(out, child, (path == "." ? "" : path + "/") + (child.is_object() ? child.value("name", "?") : "?"));
+      WritePrefabEntity(
+          out, child, (path == "." ? "" : path + "/") + (child.is_object() ? child.value("name", "?") : "?"));
 }
 
 }  // namespace
@@ -102,7 +106,8 @@ std::string ReferencePage::Write(AssetDatabase& assets) {
 
   const TypeRegistry& registry = TypeRegistry::Instance();
   out << "\n## Components\n\n"
-      << "Every component type a scene may name, with the fields a scene may set. An entity path is written from\n"
+      << "Every component type a scene may name, with the fields a scene may set. An entity path is written "
+         "from\n"
       << "the scene root (or the prefab's root inside a prefab).\n";
   std::set<std::string> records;
   std::vector<std::pair<std::string, const TypeInfo*>> pending;
@@ -113,7 +118,8 @@ std::string ReferencePage::Write(AssetDatabase& assets) {
     WriteFields(out, *info, records, pending);
   }
 
-  out << "\n## Definition files\n\nFiles that components name rather than hold: an Animator's `controller` names a file in\n"
+  out << "\n## Definition files\n\nFiles that components name rather than hold: an Animator's `controller` "
+         "names a file in\n"
       << "`animators/`, a ParticleSystem's `effect` one in `particles/`.\n";
   out << "\n### " << AnimatorController::kAssetFolder << "/NAME.json\n\n";
   WriteFields(out, StructInfo<AnimatorController>(), records, pending);
@@ -127,7 +133,8 @@ std::string ReferencePage::Write(AssetDatabase& assets) {
     WriteFields(out, *pending[i].second, records, pending);
   }
 
-  out << "\n## Prefabs\n\nEach prefab's entities by path, their tags, and their components with the fields the prefab sets.\n"
+  out << "\n## Prefabs\n\nEach prefab's entities by path, their tags, and their components with the fields "
+         "the prefab sets.\n"
       << "A level's overrides reach these paths.\n";
   for (const std::string& name : assets.PrefabNames()) {
     out << "\n### " << name << "\n\n";

@@ -8,7 +8,11 @@
 namespace sr {
 
 RenderScaleController::RenderScaleController(double budgetMs, float minScale, float maxScale)
-    : budgetMs_(budgetMs), min_(minScale), max_(std::max(minScale, maxScale)), scale_(max_), ceiling_(max_ + kStep) {
+    : budgetMs_(budgetMs),
+      min_(minScale),
+      max_(std::max(minScale, maxScale)),
+      scale_(max_),
+      ceiling_(max_ + kStep) {
   window_.reserve(kWindowFrames);
 }
 
@@ -51,7 +55,8 @@ void RenderScaleController::AddFrame(double intervalMs) {
     }
   } else {
     atFloorAndSlow_ = false;
-    if (median < budgetMs_ * kSpareFactor && scale_ + kStep < ceiling_ - 1e-4f && scale_ < max_) SetScale(scale_ + kStep);
+    if (median < budgetMs_ * kSpareFactor && scale_ + kStep < ceiling_ - 1e-4f && scale_ < max_)
+      SetScale(scale_ + kStep);
   }
 }
 

@@ -42,7 +42,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 void SdlAudioDevice::Write(const std::int16_t* frames, std::size_t frameCount) {
   const Uint32 queued = SDL_GetQueuedAudioSize(device_);
   if (queued > kMostQueuedBytes) return;
-  if (queued < kDeviceFrames * kBytesPerFrame) SDL_QueueAudio(device_, cushion_.data(), kCushionFrames * kBytesPerFrame);
+  if (queued < kDeviceFrames * kBytesPerFrame)
+    SDL_QueueAudio(device_, cushion_.data(), kCushionFrames * kBytesPerFrame);
   SDL_QueueAudio(device_, frames, static_cast<Uint32>(frameCount * kBytesPerFrame));
 }
 

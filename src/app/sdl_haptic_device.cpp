@@ -9,7 +9,8 @@ constexpr float kStrength = 0.6f;
 std::unique_ptr<SdlHapticDevice> SdlHapticDevice::Open() {
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
   SDL_Haptic* haptic = SDL_NumHaptics() > 0 ? SDL_HapticOpen(0) : nullptr;
-  if (haptic && SDL_HapticRumbleInit(haptic) == 0) return std::unique_ptr<SdlHapticDevice>(new SdlHapticDevice(haptic));
+  if (haptic && SDL_HapticRumbleInit(haptic) == 0)
+    return std::unique_ptr<SdlHapticDevice>(new SdlHapticDevice(haptic));
   if (haptic) SDL_HapticClose(haptic);
   SDL_QuitSubSystem(SDL_INIT_HAPTIC);
   return nullptr;
@@ -20,6 +21,8 @@ SdlHapticDevice::~SdlHapticDevice() {
   SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-void SdlHapticDevice::Pulse(int milliseconds) { SDL_HapticRumblePlay(haptic_, kStrength, static_cast<Uint32>(milliseconds)); }
+void SdlHapticDevice::Pulse(int milliseconds) {
+  SDL_HapticRumblePlay(haptic_, kStrength, static_cast<Uint32>(milliseconds));
+}
 
 }  // namespace sr

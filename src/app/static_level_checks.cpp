@@ -63,15 +63,17 @@ class Checker {
   }
 
  private:
-  void Problem(const Entity& e, const std::string& text) { problems_.push_back(file_ + ": " + e.Path() + ": " + text); }
+  void Problem(const Entity& e, const std::string& text) {
+    problems_.push_back(file_ + ": " + e.Path() + ": " + text);
+  }
 
   void CheckRail(const RailSpline& rail) {
     const glm::vec3 start = rail.EvaluatePosition(0), end = rail.EvaluatePosition(1);
     if (rail.Length() < 0.01)  // a rail without two distinct points is kept as a stub of 1 mm
       Problem(rail.GetEntity(), "the rail has no length (its points all lie in one place)");
     else if (end.z <= start.z)
-      Problem(rail.GetEntity(), "the rail runs backwards, from z = " + Metres(start.z) + " to z = " + Metres(end.z) +
-                                    " (the race goes towards larger z)");
+      Problem(rail.GetEntity(), "the rail runs backwards, from z = " + Metres(start.z) +
+                                    " to z = " + Metres(end.z) + " (the race goes towards larger z)");
   }
 
   void CheckEntity(Entity& e) {
@@ -91,7 +93,8 @@ class Checker {
 
   void CheckSpeeds(Entity& e, const StickmanMovement& m) {
     auto negative = [&](const char* field, float value) {
-      if (value < 0) Problem(e, std::string("StickmanMovement ") + field + " " + Value(value) + " is negative");
+      if (value < 0)
+        Problem(e, std::string("StickmanMovement ") + field + " " + Value(value) + " is negative");
     };
     negative("startMovementSpeed", m.StartMovementSpeed());
     negative("limitMovementSpeed", m.LimitMovementSpeed());
@@ -131,7 +134,8 @@ class Checker {
     const glm::vec3 onRail = nearest->EvaluatePosition(nearestPercent);
     // A wide volume (an activation zone across the track) is on a rail while any of it is.
     float reach = StaticLevelChecks::kOnRail;
-    if (auto* box = e.GetComponent<BoxCollider>()) reach = std::max(reach, 0.5f * std::abs(box->size.x * e.LossyScale().x));
+    if (auto* box = e.GetComponent<BoxCollider>())
+      reach = std::max(reach, 0.5f * std::abs(box->size.x * e.LossyScale().x));
     if (nearestDistance > reach) {
       // Off either end, the nearest point is the end itself: say which end rather than how far off.
       const bool atEnd = nearestPercent >= 1 - 1e-6, atStart = nearestPercent <= 1e-6;
@@ -145,7 +149,8 @@ class Checker {
       else if (atStart && ahead < 0 && aside <= reach)
         Problem(e, std::string(kind) + " is before the start of rail " + railName + " by " + Metres(-ahead));
       else
-        Problem(e, std::string(kind) + " is not on a rail: " + Metres(nearestDistance) + " beside rail " + railName);
+        Problem(e, std::string(kind) + " is not on a rail: " + Metres(nearestDistance) + " beside rail " +
+                       railName);
       return;
     }
     if (std::abs(position.y - onRail.y) > StaticLevelChecks::kAboveRail)

@@ -4,23 +4,24 @@
 #include <cmath>
 
 #include "app/player_ride.h"
-#include "platform/appearance/appearance.h"
 #include "game/core/game_constants.h"
+#include "platform/appearance/appearance.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 #include "render/camera.h"
 #include "render/scene_meshes.h"
 #include "render/scene_probe.h"
-#include "platform/scene/engine.h"
-#include "platform/splines/rail_spline.h"
 
 namespace sr {
 
 namespace {
 
 constexpr double kRunUpSeconds = 2.0;  // long enough for the camera's damping to settle at speed
-constexpr double kTrolleyClearance = 3.0;  // the trolley's half length and a margin: a run-up starts clear of a trigger
+constexpr double kTrolleyClearance =
+    3.0;  // the trolley's half length and a margin: a run-up starts clear of a trigger
 
 // A screen rectangle in pixels; empty until something is added.
 struct ScreenBox {
@@ -81,7 +82,8 @@ ScreenBox SignBox(const glm::mat4& viewProjection, Entity& hazard) {
 ScreenBox RiderBox(const glm::mat4& viewProjection, Entity& player) {
   ScreenBox box;
   const auto add = [&](Entity& e, auto& self) -> void {
-    if (const auto* b = e.GetComponent<BoxCollider>()) box.AddBox(viewProjection, e, b->center - b->size * 0.5f, b->center + b->size * 0.5f);
+    if (const auto* b = e.GetComponent<BoxCollider>())
+      box.AddBox(viewProjection, e, b->center - b->size * 0.5f, b->center + b->size * 0.5f);
     if (const auto* c = e.GetComponent<CapsuleCollider>()) {
       const glm::vec3 half(c->radius, c->height * 0.5f, c->radius);
       box.AddBox(viewProjection, e, c->center - half, c->center + half);
@@ -110,10 +112,12 @@ std::vector<WarningSightCheck::Warning> WarningSightCheck::Run(Engine& engine) {
   // A rail end past the finish line is never reached: the race is over before it.
   float finishZ = 1e30f;
   for (Collider* c : engine.FindAll<Collider>())
-    if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagFinish)) finishZ = std::min(finishZ, c->GetEntity().Position().z);
+    if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagFinish))
+      finishZ = std::min(finishZ, c->GetEntity().Position().z);
   std::vector<Entity*> hazards;
   for (Collider* c : engine.FindAll<Collider>())
-    if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && c->GetEntity().Position().z < finishZ)
+    if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) &&
+        c->GetEntity().Position().z < finishZ)
       hazards.push_back(&c->GetEntity());
 
   const float speed = ride.TopSpeed();
@@ -130,7 +134,8 @@ std::vector<WarningSightCheck::Warning> WarningSightCheck::Run(Engine& engine) {
         if (other == hazard || ride.RailUnder(other->Position()) != rail) continue;
         const double otherAt = rail->Project(other->Position());
         const auto* box = other->GetComponent<BoxCollider>();
-        const double beyond = otherAt + ((box ? box->center.z + box->size.z * 0.5f : 1.0f) + kTrolleyClearance) / length;
+        const double beyond =
+            otherAt + ((box ? box->center.z + box->size.z * 0.5f : 1.0f) + kTrolleyClearance) / length;
         if (otherAt < at && beyond > runUp) runUp = std::min(beyond, sight);
       }
       ride.Ride(*rail, runUp, sight);

@@ -7,9 +7,9 @@ namespace sr {
 class Engine;
 
 // Whether the player sees every rail end and gap coming: the player's trolley rides the hazard's rail at top
-// speed up to the point 2.5 s before it, and there the hazard's look (its barrier and sign) is projected through
-// the active camera onto a 1080 x 1920 screen, less what the player's own trolley and rider cover. The level is
-// used up afterwards.
+// speed up to the point 2.5 s before it, and there the hazard's look (its barrier and sign) is projected
+// through the active camera onto a 1080 x 1920 screen, less what the player's own trolley and rider cover.
+// The level is used up afterwards.
 class WarningSightCheck {
  public:
   struct Warning {

@@ -12,11 +12,11 @@
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
 #include "platform/os/url_opener.h"
+#include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
-#include "platform/scene/engine.h"
 
 namespace sr {
 
@@ -60,10 +60,15 @@ bool KeyFromBrowser(const char* name, Key& out) {
     if (n >= 1 && n <= 12) return out = static_cast<Key>(static_cast<int>(Key::F1) + (n - 1)), true;
   }
   static constexpr std::pair<const char*, Key> kNamed[] = {
-      {"ArrowUp", Key::Up},   {"ArrowDown", Key::Down},        {"Enter", Key::Return},
-      {"Tab", Key::Tab},      {"Backspace", Key::Backspace},   {"Escape", Key::Escape},
+      {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down},
+      {"Enter", Key::Return},
+      {"Tab", Key::Tab},
+      {"Backspace", Key::Backspace},
+      {"Escape", Key::Escape},
       // A phone's Back button, where a browser reports it, is the game's Escape as on the desktop.
-      {"GoBack", Key::Escape}, {"BrowserBack", Key::Escape},
+      {"GoBack", Key::Escape},
+      {"BrowserBack", Key::Escape},
   };
   for (const auto& [text, key] : kNamed)
     if (std::strcmp(name, text) == 0) return out = key, true;
@@ -161,8 +166,8 @@ void WebHost::FitCanvas() {
 
 void WebHost::OnTouch(int eventType, const void* event) {
   const auto& e = *static_cast<const EmscriptenTouchEvent*>(event);
-  const TouchPhase phase = eventType == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::Began
-                           : eventType == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended
+  const TouchPhase phase = eventType == EMSCRIPTEN_EVENT_TOUCHSTART    ? TouchPhase::Began
+                           : eventType == EMSCRIPTEN_EVENT_TOUCHEND    ? TouchPhase::Ended
                            : eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Cancelled
                                                                        : TouchPhase::Moved;
   const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
@@ -170,7 +175,8 @@ void WebHost::OnTouch(int eventType, const void* event) {
     const EmscriptenTouchPoint& t = e.touches[i];
     if (!t.isChanged) continue;
     // The page counts y down from the top; the game counts it up from the bottom.
-    const glm::vec2 position(static_cast<float>(t.targetX * scale.x), static_cast<float>(canvas_.y - t.targetY * scale.y));
+    const glm::vec2 position(static_cast<float>(t.targetX * scale.x),
+                             static_cast<float>(canvas_.y - t.targetY * scale.y));
     input_.Finger(t.identifier, position, phase);
   }
 }
@@ -269,7 +275,8 @@ void WebHost::Frame() {
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does.
-  if (const LevelManager* levels = engine.FindFirst<LevelManager>(); levels && levels->CurrentLevel() != shownLevel_) {
+  if (const LevelManager* levels = engine.FindFirst<LevelManager>();
+      levels && levels->CurrentLevel() != shownLevel_) {
     shownLevel_ = levels->CurrentLevel();
     ShowLevel(shownLevel_);
   }
@@ -280,7 +287,8 @@ void WebHost::Frame() {
 }
 
 void WebHost::Run() {
-  // 0 frames per second: the browser's own pace (requestAnimationFrame), which stops while the page is hidden.
+  // 0 frames per second: the browser's own pace (requestAnimationFrame), which stops while the page is
+  // hidden.
   emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, EM_FALSE);
 }
 

@@ -1,9 +1,8 @@
 #include "app/web_storage.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-
 #include <emscripten.h>
+#include <sys/stat.h>
 
 namespace sr {
 

@@ -5,19 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string_view>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "app/game_session.h"
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
 #include "game/ui/pause_menu.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
 #include "render/renderer_2d.h"
@@ -26,8 +27,6 @@
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "render/world_target.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/scene/engine.h"
 
 namespace sr {
 
@@ -97,9 +96,11 @@ Status WindowedHost::Open() {
   if (ready) ready = WorldTarget::Create().TakeInto(target_);
   if (!ready) return ready;
   drawer_ = std::make_unique<SceneDrawer>();
-  scaler_ = RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
+  scaler_ =
+      RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
   if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
-  if (options_.dev && !(imgui_ = ImGuiLayer::Create())) std::cerr << "stickrail: the developer menu is not available\n";
+  if (options_.dev && !(imgui_ = ImGuiLayer::Create()))
+    std::cerr << "stickrail: the developer menu is not available\n";
   return Status::Ok();
 }
 
@@ -119,12 +120,17 @@ void WindowedHost::HandleEvents() {
     }
     if (imgui_ && devMenu_.Visible() && imgui_->ProcessEvent(event)) continue;
     switch (input_.Handle(event, windowSize, drawableSize)) {
-      case HostAction::ToggleFullscreen: window_->ToggleFullscreen(); break;
-      case HostAction::Screenshot: screenshotRequested_ = true; break;
+      case HostAction::ToggleFullscreen:
+        window_->ToggleFullscreen();
+        break;
+      case HostAction::Screenshot:
+        screenshotRequested_ = true;
+        break;
       case HostAction::ToggleDevMenu:
         if (imgui_) devMenu_.Toggle();
         break;
-      case HostAction::None: break;
+      case HostAction::None:
+        break;
     }
   }
 }
@@ -151,7 +157,8 @@ void WindowedHost::DrawFrame() {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
   AntiAliasing mode = AntiAliasing::Off;
-  if (AntiAliasingOn()) mode = target_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
+  if (AntiAliasingOn())
+    mode = target_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
   // The world at the render scale, then the UI and text over it at the window's full resolution.
   drawer_->DrawWorld(engine, *world_, target_->Begin(size, scaler_.Scale(), mode));
   target_->Present();
@@ -161,7 +168,8 @@ void WindowedHost::DrawFrame() {
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
     if (devMenu_.Visible()) devMenu_.Build(session_->GetEngine(), stats_);
-    if (!reloadError.empty()) DevMenu::BuildLoadError(reloadError, static_cast<float>(window_->WindowSize().x));
+    if (!reloadError.empty())
+      DevMenu::BuildLoadError(reloadError, static_cast<float>(window_->WindowSize().x));
     imgui_->EndFrame();
   }
   lastDrawCalls_ = drawCalls;
@@ -171,7 +179,8 @@ std::string WindowedHost::NextScreenshotPath() const {
   const std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::filesystem::path base = std::filesystem::path(session_->DataDir()) / (std::string("screenshot-") + stamp);
+  std::filesystem::path base =
+      std::filesystem::path(session_->DataDir()) / (std::string("screenshot-") + stamp);
   std::filesystem::path path = base.string() + ".png";
   for (int i = 2; std::filesystem::exists(path); ++i) path = base.string() + "-" + std::to_string(i) + ".png";
   return path.string();
@@ -217,7 +226,9 @@ int WindowedHost::Run() {
       clock_.Reset();
       input_.Flush(engine.GetInput());
       const double realDt = std::chrono::duration<double>(frameStart - lastFrameStart).count();
-      if (const ::sr::Status framed = session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds))); !framed) {
+      if (const ::sr::Status framed =
+              session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)));
+          !framed) {
         error = framed.Message();
         std::cerr << "stickrail: " << error << "\n";
         status = 2;
@@ -246,7 +257,8 @@ int WindowedHost::Run() {
     lastFrameStart = frameStart;
     DrawFrame();
 
-    if (options_.screenshotTime && !screenshotTaken && engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime) {
+    if (options_.screenshotTime && !screenshotTaken &&
+        engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime) {
       screenshotTaken = true;
       if (!SaveScreenshot(options_.screenshotFile)) status = 2;
     }
@@ -270,7 +282,8 @@ int WindowedHost::Run() {
     lastPresent = presented;
   }
   if (options_.screenshotTime && !screenshotTaken && status == 0) {
-    std::cerr << "stickrail: the run ended before game time " << *options_.screenshotTime << " s; no screenshot\n";
+    std::cerr << "stickrail: the run ended before game time " << *options_.screenshotTime
+              << " s; no screenshot\n";
     status = 2;
   }
   std::cout << session_->EndLine() << std::endl;

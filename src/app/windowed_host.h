@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/status.h"
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
 #include "app/game_clock.h"
 #include "app/input_mapper.h"
 #include "app/render_scale_controller.h"
+#include "platform/core/status.h"
 
 namespace sr {
 

@@ -1,8 +1,5 @@
 #include "game/game_components.h"
 
-#include "game/ui/settings_panel.h"
-#include "game/ui/setting_toggle.h"
-#include "game/ui/pause_menu.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/audio/audio_director.h"
 #include "game/core/debug_tools.h"
@@ -49,6 +46,9 @@
 #include "game/rivals/obstacle_checker.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/setting_toggle.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/stimulation_text.h"
 #include "game/ui/ui_animation_manager.h"
 #include "game/ui/ui_manager.h"

@@ -20,7 +20,8 @@ void Camera::LookAt(const glm::vec3& target, const glm::vec3& up) {
 glm::mat4 Camera::View() const { return glm::lookAtLH(position, position + Forward(), Up()); }
 
 glm::mat4 Camera::Projection() const {
-  return glm::perspectiveLH_NO(glm::radians(verticalFovDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+  return glm::perspectiveLH_NO(glm::radians(verticalFovDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane,
+                               farPlane);
 }
 
 }  // namespace sr

@@ -30,9 +30,9 @@ std::vector<char32_t> Repertoire() {
   std::vector<char32_t> codes;
   for (char32_t c = 32; c < 127; ++c) codes.push_back(c);
   for (char32_t c = 160; c < 256; ++c) codes.push_back(c);
-  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC',
-                     U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2605', U'\u2606', U'\u2713', U'\u2714', U'\u2716',
-                     U'\u25B6', U'\u2764', U'\u2699'})
+  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022',
+                     U'\u2026', U'\u20AC', U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2605',
+                     U'\u2606', U'\u2713', U'\u2714', U'\u2716', U'\u25B6', U'\u2764', U'\u2699'})
     codes.push_back(c);
   return codes;
 }
@@ -41,7 +41,11 @@ std::vector<char32_t> Repertoire() {
 char32_t NextCodepoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i++);
-  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  const int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
   if (length == 0) return U'\uFFFD';
   char32_t code = length == 1 ? lead : lead & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
@@ -72,10 +76,10 @@ std::atomic<std::uint64_t> nextFontId{1};
 
 struct Font::Face {
   struct Glyph {
-    int index = 0;  // in the font file, for kerning
+    int index = 0;                            // in the font file, for kerning
     int x = 0, y = 0, width = 0, height = 0;  // in the atlas
-    float offsetX = 0.0f, offsetY = 0.0f;  // bitmap's top-left from the pen, baked pixels, y down
-    float advance = 0.0f;  // baked pixels
+    float offsetX = 0.0f, offsetY = 0.0f;     // bitmap's top-left from the pen, baked pixels, y down
+    float advance = 0.0f;                     // baked pixels
   };
   std::vector<unsigned char> file;
   stbtt_fontinfo info{};
@@ -136,8 +140,8 @@ Status Font::AddFace(const std::string& path) {
     glyph.advance = static_cast<float>(advance) * face->scale;
 
     int width = 0, height = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, kOnEdge, kDistanceScale, &width,
-                                           &height, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, kOnEdge, kDistanceScale,
+                                           &width, &height, &xoff, &yoff);
     if (sdf) {
       if (shelfX_ + width + 1 > kAtlasWidth) {
         shelfY_ += shelfHeight_ + 1;
@@ -183,7 +187,9 @@ void Font::Shape(std::string_view text, const TextStyle& style, std::vector<Line
       Line& line = lines.back();
       const Face::Glyph& glyph = face.Find(code == U'\t' ? U' ' : code);
       if (previous)
-        line.width += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous->index, glyph.index)) * face.scale;
+        line.width +=
+            static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous->index, glyph.index)) *
+            face.scale;
       line.items.push_back({&glyph, run.colour, line.width});
       line.width += glyph.advance * (code == U'\t' ? 4.0f : 1.0f);
       previous = &glyph;
@@ -204,7 +210,8 @@ glm::vec2 Font::Measure(std::string_view text, const TextStyle& style) const {
   return {width * (style.size / kBakeSize), LineHeight(style) * static_cast<float>(lines.size())};
 }
 
-void Font::Layout(std::string_view text, glm::vec2 position, const TextStyle& style, std::vector<GlyphQuad>& out) const {
+void Font::Layout(std::string_view text, glm::vec2 position, const TextStyle& style,
+                  std::vector<GlyphQuad>& out) const {
   std::vector<Line> lines;
   Shape(text, style, lines);
   const Face& face = *faces_[style.face == FontFace::Bold ? 1 : 0];
@@ -215,10 +222,17 @@ void Font::Layout(std::string_view text, glm::vec2 position, const TextStyle& st
 
   float baseline = position.y;  // of the first line
   switch (style.baseline) {
-    case TextBaseline::Top: baseline = position.y - ascent; break;
-    case TextBaseline::Baseline: break;
-    case TextBaseline::Bottom: baseline = position.y - descent + lastBaselineDrop; break;
-    case TextBaseline::Middle: baseline = position.y - (ascent + descent) * 0.5f + lastBaselineDrop * 0.5f; break;
+    case TextBaseline::Top:
+      baseline = position.y - ascent;
+      break;
+    case TextBaseline::Baseline:
+      break;
+    case TextBaseline::Bottom:
+      baseline = position.y - descent + lastBaselineDrop;
+      break;
+    case TextBaseline::Middle:
+      baseline = position.y - (ascent + descent) * 0.5f + lastBaselineDrop * 0.5f;
+      break;
   }
 
   const glm::vec2 texel(1.0f / static_cast<float>(atlasSize_.x), 1.0f / static_cast<float>(atlasSize_.y));

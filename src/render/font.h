@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "platform/core/status.h"
 
@@ -57,7 +56,8 @@ class Font {
   glm::vec2 Measure(std::string_view text, const TextStyle& style) const;
   float LineHeight(const TextStyle& style) const;
   // Appends one quad per visible glyph, placed at `position` (pixels, y up) as the style aligns it.
-  void Layout(std::string_view text, glm::vec2 position, const TextStyle& style, std::vector<GlyphQuad>& out) const;
+  void Layout(std::string_view text, glm::vec2 position, const TextStyle& style,
+              std::vector<GlyphQuad>& out) const;
 
   glm::ivec2 AtlasSize() const { return atlasSize_; }
   const std::vector<std::uint8_t>& AtlasPixels() const { return atlas_; }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <utility>
 
 namespace sr {
 
@@ -15,7 +14,9 @@ namespace {
 
 constexpr float kTau = glm::two_pi<float>();
 
-glm::vec3 Ring(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+glm::vec3 Ring(float radius, float angle, float y) {
+  return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
 
 }  // namespace
 
@@ -51,8 +52,9 @@ MeshBuilder& MeshBuilder::AddBox(const glm::vec3& size, const glm::vec4& colour,
   const glm::vec3 half = size * 0.5f;
   // Each face: outward normal n and two edge directions with cross(u, v) == n.
   static constexpr glm::vec3 kFaces[6][3] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const auto& face : kFaces) {
     const glm::vec3 n = face[0], u = face[1], v = face[2];
@@ -125,15 +127,16 @@ MeshBuilder& MeshBuilder::AddCone(float radius, float height, int segments, cons
   return *this;
 }
 
-void MeshBuilder::SphereBand(glm::vec3 centre, float radius, float polarFrom, float polarTo, int rings, int segments,
-                             const glm::vec4& colour) {
+void MeshBuilder::SphereBand(glm::vec3 centre, float radius, float polarFrom, float polarTo, int rings,
+                             int segments, const glm::vec4& colour) {
   const std::uint32_t base = Base();
   const auto columns = static_cast<std::uint32_t>(segments + 1);
   for (int r = 0; r <= rings; ++r) {
     const float polar = polarFrom + (polarTo - polarFrom) * static_cast<float>(r) / static_cast<float>(rings);
     for (int s = 0; s <= segments; ++s) {
       const float azimuth = kTau * static_cast<float>(s) / static_cast<float>(segments);
-      const glm::vec3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
+      const glm::vec3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                        std::sin(polar) * std::sin(azimuth));
       Push(centre + n * radius, n, colour);
     }
   }
@@ -152,7 +155,8 @@ void MeshBuilder::SphereBand(glm::vec3 centre, float radius, float polarFrom, fl
 MeshBuilder& MeshBuilder::AddSphere(float radius, int rings, int segments, const glm::vec4& colour,
                                     const glm::mat4& transform) {
   Begin(transform);
-  SphereBand(glm::vec3(0.0f), radius, 0.0f, glm::pi<float>(), std::max(rings, 2), std::max(segments, 3), colour);
+  SphereBand(glm::vec3(0.0f), radius, 0.0f, glm::pi<float>(), std::max(rings, 2), std::max(segments, 3),
+             colour);
   return *this;
 }
 
@@ -169,7 +173,8 @@ MeshBuilder& MeshBuilder::AddCapsule(float radius, float height, int segments, c
   return *this;
 }
 
-MeshBuilder& MeshBuilder::AddQuad(const glm::vec2& size, const glm::vec4& colour, const glm::mat4& transform) {
+MeshBuilder& MeshBuilder::AddQuad(const glm::vec2& size, const glm::vec4& colour,
+                                  const glm::mat4& transform) {
   Begin(transform);
   const float x = size.x * 0.5f, z = size.y * 0.5f;
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -191,12 +196,14 @@ MeshBuilder& MeshBuilder::AddDisc(float radius, int segments, const glm::vec4& c
   Push(glm::vec3(0.0f), up, centreColour);
   for (int i = 0; i <= segments; ++i)
     Push(Ring(radius, kTau * static_cast<float>(i) / static_cast<float>(segments), 0.0f), up, rimColour);
-  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) Triangle(centre, centre + i + 2, centre + i + 1);
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i)
+    Triangle(centre, centre + i + 2, centre + i + 1);
   return *this;
 }
 
-MeshBuilder& MeshBuilder::AddRing(float innerRadius, float outerRadius, int segments, const glm::vec4& innerColour,
-                                  const glm::vec4& outerColour, const glm::mat4& transform) {
+MeshBuilder& MeshBuilder::AddRing(float innerRadius, float outerRadius, int segments,
+                                  const glm::vec4& innerColour, const glm::vec4& outerColour,
+                                  const glm::mat4& transform) {
   Begin(transform);
   segments = std::max(segments, 3);
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -214,7 +221,8 @@ MeshBuilder& MeshBuilder::AddRing(float innerRadius, float outerRadius, int segm
 }
 
 MeshBuilder& MeshBuilder::AddExtrusion(std::span<const glm::vec3> path, std::span<const glm::vec2> profile,
-                                       bool smooth, bool capped, const glm::vec4& colour, const glm::mat4& transform) {
+                                       bool smooth, bool capped, const glm::vec4& colour,
+                                       const glm::mat4& transform) {
   if (path.size() < 2 || profile.size() < 3) return *this;
   Begin(transform);
 
@@ -254,7 +262,8 @@ MeshBuilder& MeshBuilder::AddExtrusion(std::span<const glm::vec3> path, std::spa
       for (std::size_t j = 0; j <= sides; ++j) {
         const std::size_t k = j % sides;
         const glm::vec2 n = edgeNormals[k] + edgeNormals[(k + sides - 1) % sides];
-        Push(place(i, profile[k]), orient(i, glm::length(n) > 0.0f ? glm::normalize(n) : edgeNormals[k]), colour);
+        Push(place(i, profile[k]), orient(i, glm::length(n) > 0.0f ? glm::normalize(n) : edgeNormals[k]),
+             colour);
       }
     }
     for (std::uint32_t i = 0; i + 1 < count; ++i)

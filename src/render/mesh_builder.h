@@ -1,10 +1,9 @@
 #pragma once
 
-#include <span>
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <span>
 
 #include "render/mesh_data.h"
 
@@ -15,7 +14,8 @@ namespace sr {
 // Shapes are centred on the origin and stand along +y unless said otherwise.
 class MeshBuilder {
  public:
-  MeshBuilder& AddBox(const glm::vec3& size, const glm::vec4& colour, const glm::mat4& transform = glm::mat4(1.0f));
+  MeshBuilder& AddBox(const glm::vec3& size, const glm::vec4& colour,
+                      const glm::mat4& transform = glm::mat4(1.0f));
   MeshBuilder& AddCylinder(float radius, float height, int segments, const glm::vec4& colour,
                            const glm::mat4& transform = glm::mat4(1.0f));
   // Base at y = -height / 2, tip at +height / 2.
@@ -27,7 +27,8 @@ class MeshBuilder {
   MeshBuilder& AddCapsule(float radius, float height, int segments, const glm::vec4& colour,
                           const glm::mat4& transform = glm::mat4(1.0f));
   // A flat quad in the xz plane facing +y.
-  MeshBuilder& AddQuad(const glm::vec2& size, const glm::vec4& colour, const glm::mat4& transform = glm::mat4(1.0f));
+  MeshBuilder& AddQuad(const glm::vec2& size, const glm::vec4& colour,
+                       const glm::mat4& transform = glm::mat4(1.0f));
   // A disc in the xz plane facing +y, colour fading from centre to rim (blob shadows, glows).
   MeshBuilder& AddDisc(float radius, int segments, const glm::vec4& centreColour, const glm::vec4& rimColour,
                        const glm::mat4& transform = glm::mat4(1.0f));
@@ -40,10 +41,11 @@ class MeshBuilder {
   // up side (world up, tilted with the path); list the profile counter-clockwise. Smooth shading suits
   // round profiles, flat shading suits boxy ones. Open ends get flat caps when `capped`.
   MeshBuilder& AddExtrusion(std::span<const glm::vec3> path, std::span<const glm::vec2> profile, bool smooth,
-                            bool capped, const glm::vec4& colour, const glm::mat4& transform = glm::mat4(1.0f));
+                            bool capped, const glm::vec4& colour,
+                            const glm::mat4& transform = glm::mat4(1.0f));
   // A round tube along a polyline, such as a rail bar.
-  MeshBuilder& AddTube(std::span<const glm::vec3> path, float radius, int sides, bool capped, const glm::vec4& colour,
-                       const glm::mat4& transform = glm::mat4(1.0f));
+  MeshBuilder& AddTube(std::span<const glm::vec3> path, float radius, int sides, bool capped,
+                       const glm::vec4& colour, const glm::mat4& transform = glm::mat4(1.0f));
 
   // Appends another mesh, placed by `transform`, its colours multiplied by `tint`.
   MeshBuilder& Append(const MeshData& mesh, const glm::mat4& transform = glm::mat4(1.0f),

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
+#include "platform/splines/rail_spline.h"
 #include "render/mesh_builder.h"
 #include "render/scene_meshes.h"
-#include "platform/splines/rail_spline.h"
 
 namespace sr {
 
@@ -72,10 +71,16 @@ MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& s) {
 
   // A rail bar's profile: a head on a thinner web, its top at the curve, listed counter-clockwise.
   // From far away a plain block looks the same.
-  const std::array<glm::vec2, 8> profile = {{{-0.06f, -kBarHeight}, {0.06f, -kBarHeight}, {0.06f, -0.11f},
-                                             {0.04f, -0.09f}, {0.07f, -0.06f}, {0.07f, 0.0f}, {-0.07f, 0.0f},
+  const std::array<glm::vec2, 8> profile = {{{-0.06f, -kBarHeight},
+                                             {0.06f, -kBarHeight},
+                                             {0.06f, -0.11f},
+                                             {0.04f, -0.09f},
+                                             {0.07f, -0.06f},
+                                             {0.07f, 0.0f},
+                                             {-0.07f, 0.0f},
                                              {-0.07f, -0.06f}}};
-  const std::array<glm::vec2, 4> block = {{{-0.07f, -kBarHeight}, {0.07f, -kBarHeight}, {0.07f, 0.0f}, {-0.07f, 0.0f}}};
+  const std::array<glm::vec2, 4> block = {
+      {{-0.07f, -kBarHeight}, {0.07f, -kBarHeight}, {0.07f, 0.0f}, {-0.07f, 0.0f}}};
   const int count = SampleCount(to - from, s.coarse ? s.sampleSpacing * 4.0f : s.sampleSpacing);
   for (const float side : {-s.gauge, s.gauge}) {
     std::vector<glm::vec3> path;
@@ -92,7 +97,8 @@ MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& s) {
 
   // Sleepers and posts sit at fixed distances along the whole rail, so every stretch gets its own.
   const double sleeperStep = s.coarse ? s.sleeperSpacing * 2.0 : s.sleeperSpacing;
-  const double firstSleeper = s.sleeperSpacing * 0.5 + std::ceil((from - s.sleeperSpacing * 0.5) / sleeperStep) * sleeperStep;
+  const double firstSleeper =
+      s.sleeperSpacing * 0.5 + std::ceil((from - s.sleeperSpacing * 0.5) / sleeperStep) * sleeperStep;
   for (double d = std::max(firstSleeper, s.sleeperSpacing * 0.5); d < to; d += sleeperStep) {
     if (d < from) continue;
     const double p = d / length;
@@ -102,7 +108,8 @@ MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& s) {
                    frame * PlaceAt({0.0f, -kBarHeight - kSleeperDepth * 0.5f, 0.0f}));
   }
 
-  for (double d = std::ceil(from / s.supportSpacing) * s.supportSpacing; d < to || (last && d <= to); d += s.supportSpacing) {
+  for (double d = std::ceil(from / s.supportSpacing) * s.supportSpacing; d < to || (last && d <= to);
+       d += s.supportSpacing) {
     const glm::vec3 at = rail.EvaluatePosition(d / length);
     const float top = at.y - kBarHeight - kSleeperDepth;
     if (top - s.groundY < 0.1f) continue;  // sitting on the ground already

@@ -9,8 +9,8 @@ class RailSpline;
 // The look of one rail, built from its curve: two steel bars whose tops run along the curve, sleepers
 // under them and posts down to the ground wherever the rail runs above it.
 struct RailMeshSettings {
-  float gauge = 0.55f;            // half the distance between the bars
-  float sampleSpacing = 2.0f;     // metres between points of the bars
+  float gauge = 0.55f;         // half the distance between the bars
+  float sampleSpacing = 2.0f;  // metres between points of the bars
   float sleeperSpacing = 1.1f;
   float supportSpacing = 8.0f;
   float groundY = 0.0f;

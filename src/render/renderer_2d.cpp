@@ -1,10 +1,10 @@
 #include "render/renderer_2d.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
-#include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
 
 namespace sr {
@@ -101,7 +101,8 @@ Status Renderer2D::Init() {
   constexpr GLsizei stride = sizeof(UiVertex);
   const auto attribute = [&](GLuint location, GLint components, std::size_t offset) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
   };
   attribute(0, 2, offsetof(UiVertex, position));
   attribute(1, 2, offsetof(UiVertex, uv));
@@ -139,9 +140,10 @@ void Renderer2D::PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape,
     return bottom + (top - bottom) * t;
   };
   const auto base = static_cast<std::uint32_t>(vertices_.size());
-  for (const glm::vec2 corner : {glm::vec2(min.x, min.y), glm::vec2(max.x, min.y), glm::vec2(max.x, max.y),
-                                 glm::vec2(min.x, max.y)})
-    vertices_.push_back({corner, glm::vec2(0.0f), colourAt(corner.y), glm::vec4(0.0f), corner - centre, halfSize, params});
+  for (const glm::vec2 corner :
+       {glm::vec2(min.x, min.y), glm::vec2(max.x, min.y), glm::vec2(max.x, max.y), glm::vec2(min.x, max.y)})
+    vertices_.push_back(
+        {corner, glm::vec2(0.0f), colourAt(corner.y), glm::vec4(0.0f), corner - centre, halfSize, params});
   indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -149,7 +151,8 @@ void Renderer2D::DrawRect(const ScreenRect& rect, const glm::vec4& colour, float
   DrawGradientRect(rect, colour, colour, cornerRadius);
 }
 
-void Renderer2D::DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius, float blur) {
+void Renderer2D::DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius,
+                                float blur) {
   if (rect.size.x <= 0.0f || rect.size.y <= 0.0f || colour.a <= 0.0f) return;
   // The quad reaches out by the blur so the fade has room outside the shape.
   const glm::vec2 grow(std::max(blur, 0.0f));
@@ -162,8 +165,8 @@ void Renderer2D::DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, 
   PushQuad(rect.position, rect.position + rect.size, rect, top, bottom, cornerRadius);
 }
 
-void Renderer2D::DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin, const glm::vec4& colour,
-                                float cornerRadius) {
+void Renderer2D::DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin,
+                                const glm::vec4& colour, float cornerRadius) {
   fraction = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
   if (fraction <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   const float width = rect.size.x * fraction;
@@ -185,7 +188,8 @@ void Renderer2D::UseGlyphs(const Font& font) {
   auto found = atlases_.find(font.Id());
   if (found == atlases_.end()) {
     const glm::ivec2 size = font.AtlasSize();
-    found = atlases_.emplace(font.Id(), Texture(size.x, size.y, TextureFormat::R8, font.AtlasPixels().data())).first;
+    found = atlases_.emplace(font.Id(), Texture(size.x, size.y, TextureFormat::R8, font.AtlasPixels().data()))
+                .first;
   }
   const unsigned texture = found->second.Id();
   if (boundGlyphs_ == texture) return;
@@ -193,7 +197,8 @@ void Renderer2D::UseGlyphs(const Font& font) {
   boundGlyphs_ = texture;
 }
 
-void Renderer2D::DrawImage(const Texture& texture, const ScreenRect& rect, const glm::vec4& tint, const glm::vec4& uv) {
+void Renderer2D::DrawImage(const Texture& texture, const ScreenRect& rect, const glm::vec4& tint,
+                           const glm::vec4& uv) {
   if (!texture.Valid() || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   UseImage(texture.Id());
   const glm::vec2 min = rect.position, max = rect.position + rect.size;
@@ -216,19 +221,25 @@ void Renderer2D::PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 
   const glm::vec2 zero(0.0f);
   for (const GlyphQuad& g : glyphs_) {
     glm::vec4 colour = g.colour, outlineColour = style.outlineColour;
-    if (shadow) colour = outlineColour = glm::vec4(glm::vec3(style.shadowColour), style.shadowColour.a * g.colour.a);
+    if (shadow)
+      colour = outlineColour = glm::vec4(glm::vec3(style.shadowColour), style.shadowColour.a * g.colour.a);
     outlineColour.a *= g.colour.a;
     const glm::vec2 min = g.min + offset, max = g.max + offset;
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.push_back({{min.x, min.y}, {g.uvTopLeft.x, g.uvBottomRight.y}, colour, outlineColour, zero, zero, params});
-    vertices_.push_back({{max.x, min.y}, {g.uvBottomRight.x, g.uvBottomRight.y}, colour, outlineColour, zero, zero, params});
-    vertices_.push_back({{max.x, max.y}, {g.uvBottomRight.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
-    vertices_.push_back({{min.x, max.y}, {g.uvTopLeft.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
+    vertices_.push_back(
+        {{min.x, min.y}, {g.uvTopLeft.x, g.uvBottomRight.y}, colour, outlineColour, zero, zero, params});
+    vertices_.push_back(
+        {{max.x, min.y}, {g.uvBottomRight.x, g.uvBottomRight.y}, colour, outlineColour, zero, zero, params});
+    vertices_.push_back(
+        {{max.x, max.y}, {g.uvBottomRight.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
+    vertices_.push_back(
+        {{min.x, max.y}, {g.uvTopLeft.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
 }
 
-void Renderer2D::DrawText(const Font& font, std::string_view text, glm::vec2 position, const TextStyle& style) {
+void Renderer2D::DrawText(const Font& font, std::string_view text, glm::vec2 position,
+                          const TextStyle& style) {
   if (text.empty() || style.size <= 0.0f) return;
   UseGlyphs(font);
   glyphs_.clear();
@@ -247,7 +258,8 @@ void Renderer2D::Flush() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.Use();
-  program_.Set("u_projection", glm::ortho(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y)));
+  program_.Set("u_projection",
+               glm::ortho(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, boundGlyphs_);
   glActiveTexture(GL_TEXTURE1);
@@ -256,8 +268,8 @@ void Renderer2D::Flush() {
 
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)),
+               vertices_.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
                indices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);

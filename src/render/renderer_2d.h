@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "platform/core/status.h"
 #include "render/font.h"
@@ -38,8 +37,10 @@ class Renderer2D {
   void DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f);
   // A shadow under `rect`: its shape, faded out over `blur` pixels either side of the edge.
   void DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius, float blur);
-  void DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom, float cornerRadius = 0.0f);
-  // Fills `fraction` (clamped to 0..1) of the rect from one side; the rounded corners stay those of the whole rect.
+  void DrawGradientRect(const ScreenRect& rect, const glm::vec4& top, const glm::vec4& bottom,
+                        float cornerRadius = 0.0f);
+  // Fills `fraction` (clamped to 0..1) of the rect from one side; the rounded corners stay those of the whole
+  // rect.
   void DrawFilledRect(const ScreenRect& rect, float fraction, BarOrigin origin, const glm::vec4& colour,
                       float cornerRadius = 0.0f);
   // `uv` is (left, top, right, bottom) in the texture, v = 0 at the top.
@@ -67,8 +68,8 @@ class Renderer2D {
   void UseImage(unsigned texture);
   void UseGlyphs(const Font& font);
   // The quad from `min` to `max`; `shape` is the rect whose rounded outline clips it.
-  void PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape, const glm::vec4& top, const glm::vec4& bottom,
-                float cornerRadius, float blur = 0.0f);
+  void PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape, const glm::vec4& top,
+                const glm::vec4& bottom, float cornerRadius, float blur = 0.0f);
   void PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 offset, bool shadow);
 
   ShaderProgram program_;

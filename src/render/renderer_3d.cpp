@@ -1,11 +1,11 @@
 #include "render/renderer_3d.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
-
-#include <epoxy/gl.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
@@ -224,7 +224,8 @@ std::array<glm::vec4, 12> CloudPuffs() {
     for (int puff = 0; puff < 3; ++puff) {
       const float azimuth = glm::radians(azimuths[cloud] + offsets[puff].x);
       const float elevation = glm::radians(elevations[cloud] + offsets[puff].y);
-      const glm::vec3 d(std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation));
+      const glm::vec3 d(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+                        std::cos(azimuth) * std::cos(elevation));
       puffs[static_cast<std::size_t>(cloud * 3 + puff)] = glm::vec4(d, offsets[puff].z);
     }
   return puffs;
@@ -260,9 +261,16 @@ Status Renderer3D::Init() {
   if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
   const std::string skyFragment = kSkyFragment;
   if (Status built = skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment); !built) return built;
-  if (Status built = skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment); !built) return built;
-  if (Status built = skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex, "#define SKY_ONLY\n" + skyFragment); !built) return built;
-  if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built) return built;
+  if (Status built =
+          skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment);
+      !built)
+    return built;
+  if (Status built = skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex,
+                                                  "#define SKY_ONLY\n" + skyFragment);
+      !built)
+    return built;
+  if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
+    return built;
 
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
   const std::array<glm::vec4, 4> bounds = CloudBounds(puffs);
@@ -273,7 +281,8 @@ Status Renderer3D::Init() {
   }
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
-  shadowMesh_ = Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
+  shadowMesh_ =
+      Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
 
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVertexArray_);
@@ -283,13 +292,17 @@ Status Renderer3D::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   constexpr GLsizei stride = sizeof(ParticleVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, soft)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, soft)));
   glBindVertexArray(0);
   return Status::Ok();
 }
@@ -331,11 +344,12 @@ void Renderer3D::DrawShadow(const glm::vec3& centre, float radius, float opacity
   if (radius <= 0.0f || opacity <= 0.0f) return;
   glm::mat4 model = glm::translate(glm::mat4(1.0f), centre + glm::vec3(0.0f, 0.01f, 0.0f));
   model = glm::scale(model, {radius, 1.0f, radius});
-  items_.push_back({Pass::Shadow, &shadowMesh_, {model, glm::vec4(environment_.shadowColour, std::min(opacity, 1.0f))}});
+  items_.push_back(
+      {Pass::Shadow, &shadowMesh_, {model, glm::vec4(environment_.shadowColour, std::min(opacity, 1.0f))}});
 }
 
-void Renderer3D::DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour, ParticleBlend blend,
-                              float rotationRadians, bool soft) {
+void Renderer3D::DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour,
+                              ParticleBlend blend, float rotationRadians, bool soft) {
   if (size <= 0.0f || colour.a <= 0.0f) return;
   const float c = std::cos(rotationRadians) * size * 0.5f, s = std::sin(rotationRadians) * size * 0.5f;
   const glm::vec3 right = camera_.Right() * c + camera_.Up() * s;
@@ -375,7 +389,8 @@ void Renderer3D::DrawItems(Pass pass, std::size_t& cursor, std::size_t& instance
   while (cursor < items_.size() && items_[cursor].pass == pass) {
     const Mesh* mesh = items_[cursor].mesh;
     std::size_t count = 0;
-    while (cursor + count < items_.size() && items_[cursor + count].pass == pass && items_[cursor + count].mesh == mesh)
+    while (cursor + count < items_.size() && items_[cursor + count].pass == pass &&
+           items_[cursor + count].mesh == mesh)
       ++count;
     glBindVertexArray(mesh->VertexArray());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -387,7 +402,8 @@ void Renderer3D::DrawItems(Pass pass, std::size_t& cursor, std::size_t& instance
                             reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
       glVertexAttribDivisor(location, 1);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
     ++drawCalls_;
     cursor += count;
     instanceOffset += count;
@@ -397,7 +413,9 @@ void Renderer3D::DrawItems(Pass pass, std::size_t& cursor, std::size_t& instance
 void Renderer3D::DrawSky() {
   const glm::mat4 inverseViewProjection = glm::inverse(camera_.ViewProjection());
   // The ground faces straight up: lit by the sky and the sun as the props' top faces are.
-  const glm::vec3 light = environment_.skyAmbient + environment_.sunColour * std::max(glm::normalize(environment_.sunDirection).y, 0.0f);
+  const glm::vec3 light =
+      environment_.skyAmbient +
+      environment_.sunColour * std::max(glm::normalize(environment_.sunDirection).y, 0.0f);
   const glm::vec3 grass = groundColour_ * light;
   const auto setUp = [&](const ShaderProgram& sky) {
     sky.Use();
@@ -432,10 +450,14 @@ void Renderer3D::DrawSky() {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
     if (std::max(left, right) - margin < 1.0f)
-      drawQuad(skyPrograms_[kSkyOnly], {{{-1.0f, std::max(left - margin, -1.0f)}, {1.0f, std::max(right - margin, -1.0f)},
-                                         {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+      drawQuad(skyPrograms_[kSkyOnly], {{{-1.0f, std::max(left - margin, -1.0f)},
+                                         {1.0f, std::max(right - margin, -1.0f)},
+                                         {1.0f, 1.0f},
+                                         {-1.0f, 1.0f}}});
     if (std::min(left, right) + margin > -1.0f)
-      drawQuad(skyPrograms_[kGroundOnly], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, std::min(right + margin, 1.0f)},
+      drawQuad(skyPrograms_[kGroundOnly], {{{-1.0f, -1.0f},
+                                            {1.0f, -1.0f},
+                                            {1.0f, std::min(right + margin, 1.0f)},
                                             {-1.0f, std::min(left + margin, 1.0f)}}});
   } else {
     drawQuad(skyPrograms_[kWholeSky], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
@@ -467,8 +489,8 @@ void Renderer3D::DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBl
   glBlendFunc(GL_SRC_ALPHA, blend == ParticleBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(particleVertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)),
+               vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   ++drawCalls_;
 }
@@ -483,8 +505,8 @@ void Renderer3D::EndFrame() {
   instances_.reserve(items_.size());
   for (const Item& item : items_) instances_.push_back(item.instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+               instances_.data(), GL_STREAM_DRAW);
 
   glViewport(0, 0, viewport_.x, viewport_.y);
   glEnable(GL_DEPTH_TEST);

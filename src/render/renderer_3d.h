@@ -1,13 +1,12 @@
 #pragma once
 
 #include <array>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/status.h"
 #include "render/camera.h"
@@ -45,7 +44,8 @@ class Renderer3D {
   void DrawShadow(const glm::vec3& centre, float radius, float opacity = 0.45f);
   // A camera-facing quad; `size` is its full width in world units; `soft` fades it to a round blob.
   void DrawParticle(const glm::vec3& position, float size, const glm::vec4& colour,
-                    ParticleBlend blend = ParticleBlend::Alpha, float rotationRadians = 0.0f, bool soft = true);
+                    ParticleBlend blend = ParticleBlend::Alpha, float rotationRadians = 0.0f,
+                    bool soft = true);
   // A camera-facing ribbon from `from` to `to`, `width` across, soft at its edges (speed lines, sparks).
   void DrawStreak(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& colour,
                   ParticleBlend blend = ParticleBlend::Additive);

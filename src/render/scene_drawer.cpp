@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <utility>
 #include <vector>
 
-#include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/appearance/appearance.h"
 #include "platform/appearance/level_theme.h"
+#include "platform/scene/engine.h"
+#include "platform/splines/rail_spline.h"
 #include "render/font.h"
 #include "render/rail_mesh.h"
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_probe.h"
-#include "platform/scene/engine.h"
-#include "platform/splines/rail_spline.h"
 
 namespace sr {
 
@@ -26,7 +25,9 @@ namespace {
 constexpr float kGroundBelowRails = 1.2f;
 const glm::vec4 kGrass(0.30f, 0.60f, 0.24f, 1.0f);
 
-glm::mat4 PoseOf(const Entity& e) { return glm::translate(glm::mat4(1.0f), e.Position()) * glm::mat4_cast(e.Rotation()); }
+glm::mat4 PoseOf(const Entity& e) {
+  return glm::translate(glm::mat4(1.0f), e.Position()) * glm::mat4_cast(e.Rotation());
+}
 
 // Only the turn about the vertical: arches and buffer stops stand upright whatever their entity's tilt.
 glm::mat4 UprightPoseOf(const Entity& e) {
@@ -79,7 +80,8 @@ void ForEachActiveEntity(Engine& engine, F&& visit) {
 SceneDrawer::SceneDrawer() : meshes_(std::make_unique<SceneMeshes>()) {}
 SceneDrawer::~SceneDrawer() = default;
 
-void SceneDrawer::Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport) {
+void SceneDrawer::Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const Font& font,
+                       glm::ivec2 viewport) {
   DrawWorld(engine, world, viewport);
   DrawUi(engine, ui, font, viewport);
 }
@@ -121,7 +123,8 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
       const int pieces = std::max(1, static_cast<int>(std::ceil((laidTo - laidFrom) / kRailPieceLength)));
       for (int i = 0; i < pieces; ++i) {
         settings.from = laidFrom + (laidTo - laidFrom) * i / pieces;
-        settings.to = i + 1 == pieces ? (laidTo >= length ? -1.0 : laidTo) : laidFrom + (laidTo - laidFrom) * (i + 1) / pieces;
+        settings.to = i + 1 == pieces ? (laidTo >= length ? -1.0 : laidTo)
+                                      : laidFrom + (laidTo - laidFrom) * (i + 1) / pieces;
         settings.coarse = false;
         const MeshData near = BuildRailMesh(*rail, settings);
         if (near.Empty()) continue;
@@ -143,7 +146,8 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
 void SceneDrawer::DrawRails(Renderer3D& world) {
   // The planes of the view: a stretch wholly outside one of them is not drawn.
   const glm::mat4 m = glm::transpose(camera_.ViewProjection());
-  const std::array<glm::vec4, 6> planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  const std::array<glm::vec4, 6> planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                           m[3] - m[1], m[3] + m[2], m[3] - m[2]};
   const float fogEnd = world.Env().fogEnd;
   railPiecesDrawn_ = 0;
   for (const CachedRail& rail : rails_) {
@@ -152,14 +156,16 @@ void SceneDrawer::DrawRails(Renderer3D& world) {
       for (const glm::vec4& plane : planes) {
         // The box corner furthest along the plane's normal.
         const glm::vec3 n(plane);
-        const glm::vec3 corner(n.x >= 0.0f ? piece.max.x : piece.min.x, n.y >= 0.0f ? piece.max.y : piece.min.y,
+        const glm::vec3 corner(n.x >= 0.0f ? piece.max.x : piece.min.x,
+                               n.y >= 0.0f ? piece.max.y : piece.min.y,
                                n.z >= 0.0f ? piece.max.z : piece.min.z);
         if (glm::dot(n, corner) + plane.w < 0.0f) {
           outside = true;
           break;
         }
       }
-      const float distance = glm::distance(glm::clamp(camera_.position, piece.min, piece.max), camera_.position);
+      const float distance =
+          glm::distance(glm::clamp(camera_.position, piece.min, piece.max), camera_.position);
       if (outside || distance > fogEnd) continue;
       world.Draw(distance < kRailDetailDistance ? piece.near : piece.far, glm::mat4(1.0f));
       ++railPiecesDrawn_;
@@ -230,8 +236,8 @@ void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& pa
   world.Draw(meshes_->Trolley(), glm::scale(PoseOf(trolleyBody), SizeOf(trolley)), paint * PaintOf(trolley));
   const std::string& animation = scene_probe::PoseOf(root);
   if (animation != "Vanish") {
-    const glm::mat4 riderPose =
-        glm::scale(rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root), SizeOf(rider));
+    const glm::mat4 riderPose = glm::scale(
+        rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root), SizeOf(rider));
     world.Draw(meshes_->Rider(animation), riderPose, PaintOf(rider));
     world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, paint * PaintOf(rider));
   }
@@ -253,22 +259,26 @@ void SceneDrawer::DrawParticle(Renderer3D& world, const ParticleSample& p) {
   const std::string& effect = *p.effect;
   if (effect == "warp") {
     // Speed lines: each mote stretched along its flight.
-    world.DrawStreak(p.position, p.position - p.velocity * 0.06f, p.size * 1.5f, p.colour * glm::vec4(1, 1, 1, 0.8f));
+    world.DrawStreak(p.position, p.position - p.velocity * 0.06f, p.size * 1.5f,
+                     p.colour * glm::vec4(1, 1, 1, 0.8f));
   } else if (effect == "confetti") {
     // Paper squares, each tumbling at its own rate.
-    const float spin = static_cast<float>(p.index % 7) * 0.9f + p.age * (3.0f + static_cast<float>(p.index % 5));
+    const float spin =
+        static_cast<float>(p.index % 7) * 0.9f + p.age * (3.0f + static_cast<float>(p.index % 5));
     const float flutter = 0.55f + 0.45f * std::abs(std::cos(spin));
     world.DrawParticle(p.position, p.size * 1.6f * flutter, p.colour, ParticleBlend::Alpha, spin, false);
   } else if (effect == "firework") {
     // Sparks: a hot trail with a glow about the head.
     world.DrawStreak(p.position, p.position - p.velocity * 0.05f, p.size, p.colour);
-    world.DrawParticle(p.position, p.size * 3.0f, p.colour * glm::vec4(1, 1, 1, 0.5f), ParticleBlend::Additive);
+    world.DrawParticle(p.position, p.size * 3.0f, p.colour * glm::vec4(1, 1, 1, 0.5f),
+                       ParticleBlend::Additive);
   } else {
     world.DrawParticle(p.position, p.size, p.colour);
   }
 }
 
-void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time) {
+void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward,
+                               float time) {
   // A flickering flame out of the back of the trolley, just over its deck so the chase camera sees it:
   // a hot core fading to orange and red.
   constexpr int kPuffs = 8;
@@ -278,7 +288,8 @@ void SceneDrawer::DrawNitroJet(Renderer3D& world, const Entity& nozzle, const gl
     const float t = static_cast<float>(i) / (kPuffs - 1);
     const float flicker = 0.85f + 0.15f * std::sin(time * 40.0f + static_cast<float>(i) * 1.9f);
     const glm::vec3 at = from + back * (0.1f + 1.3f * t * flicker) + kUp * (0.1f * t);
-    const glm::vec4 colour = glm::mix(glm::vec4(1.0f, 0.8f, 0.3f, 0.9f), glm::vec4(0.95f, 0.2f, 0.03f, 0.1f), t);
+    const glm::vec4 colour =
+        glm::mix(glm::vec4(1.0f, 0.8f, 0.3f, 0.9f), glm::vec4(0.95f, 0.2f, 0.03f, 0.1f), t);
     world.DrawParticle(at, (0.55f - 0.25f * t) * flicker + 0.25f * t, colour, ParticleBlend::Additive);
   }
   world.DrawParticle(from, 1.1f, {0.25f, 0.55f, 1.0f, 0.5f}, ParticleBlend::Additive);
@@ -305,7 +316,8 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
         bool hasBricks = false;
         for (Entity* child : e.Children()) hasBricks = hasBricks || KindOf(*child) == MeshKind::Brick;
         const Ref<Entity> wall(&e);
-        const bool hadBricks = std::find(brickedWalls_.begin(), brickedWalls_.end(), wall) != brickedWalls_.end();
+        const bool hadBricks =
+            std::find(brickedWalls_.begin(), brickedWalls_.end(), wall) != brickedWalls_.end();
         if (hasBricks && !hadBricks) brickedWalls_.push_back(wall);
         if (!hasBricks && !hadBricks)
           world.Draw(meshes_->Wall(), glm::scale(UprightPoseOf(e), look->DrawnSize()), look->paint);
@@ -317,10 +329,13 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
         const float gone = *pose.state == "Vanish" ? std::clamp(pose.normalized, 0.0f, 1.0f) : 0.0f;
         if (gone >= 1.0f) break;
         const float scale = 1.0f - gone * gone;
-        const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f) + 0.8f * gone, 0.0f);
-        const glm::mat4 spin = glm::rotate(PlaceAt(at, look->DrawnSize() * scale), time * (2.5f + 20.0f * gone), kUp);
+        const glm::vec3 at =
+            e.Position() + glm::vec3(0.0f, 0.9f + 0.15f * std::sin(time * 3.0f) + 0.8f * gone, 0.0f);
+        const glm::mat4 spin =
+            glm::rotate(PlaceAt(at, look->DrawnSize() * scale), time * (2.5f + 20.0f * gone), kUp);
         world.Draw(meshes_->NitroCan(), spin, look->paint);
-        world.DrawParticle(at, 2.0f + 3.0f * gone, {0.3f, 0.85f, 1.0f, 0.5f * (1.0f - gone) + 0.4f * gone * (1.0f - gone)},
+        world.DrawParticle(at, 2.0f + 3.0f * gone,
+                           {0.3f, 0.85f, 1.0f, 0.5f * (1.0f - gone) + 0.4f * gone * (1.0f - gone)},
                            ParticleBlend::Additive);
         world.DrawShadow(e.Position(), 0.5f * scale, 0.3f);
         break;
@@ -329,8 +344,8 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
         const float pulse = 0.75f + 0.25f * std::sin(time * 6.0f);
         world.Draw(meshes_->Chevrons(), glm::scale(PoseOf(e), look->DrawnSize()),
                    look->paint * glm::vec4(pulse, pulse, pulse, 1.0f));
-        world.DrawParticle(e.Position() + glm::vec3(0.0f, 0.2f, 0.0f), 2.4f, {1.0f, 0.8f, 0.2f, 0.35f * pulse},
-                           ParticleBlend::Additive);
+        world.DrawParticle(e.Position() + glm::vec3(0.0f, 0.2f, 0.0f), 2.4f,
+                           {1.0f, 0.8f, 0.2f, 0.35f * pulse}, ParticleBlend::Additive);
         break;
       }
       case MeshKind::FinishArch:
@@ -345,12 +360,13 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
         const bool lit = std::fmod(time * 2.0f, 1.0f) < 0.5f;
         const float shade = lit ? 1.0f : 0.5f;
         const glm::vec3 size = look->DrawnSize();
-        world.Draw(meshes_->WarningSign(), glm::scale(UprightPoseOf(e), size), look->paint * glm::vec4(shade, shade, shade, 1.0f));
+        world.Draw(meshes_->WarningSign(), glm::scale(UprightPoseOf(e), size),
+                   look->paint * glm::vec4(shade, shade, shade, 1.0f));
         const glm::vec3 at = e.Position() + glm::vec3(0.0f, 0.0f, -0.3f);
         if (lit) world.DrawParticle(at, 6.5f * size.x, {1.0f, 0.2f, 0.75f, 0.35f}, ParticleBlend::Additive);
         const glm::vec3 lamp(1.8f * size.x, 1.45f * size.y, 0.0f);
-        world.DrawParticle(at + (lit ? lamp : lamp * glm::vec3(-1.0f, 1.0f, 1.0f)), 1.8f * size.x, {1.0f, 0.9f, 1.0f, 0.9f},
-                           ParticleBlend::Additive);
+        world.DrawParticle(at + (lit ? lamp : lamp * glm::vec3(-1.0f, 1.0f, 1.0f)), 1.8f * size.x,
+                           {1.0f, 0.9f, 1.0f, 0.9f}, ParticleBlend::Additive);
         break;
       }
       // Racers and their parts are drawn with their racer; None is not seen.
@@ -358,7 +374,8 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
       case MeshKind::Trolley:
       case MeshKind::Rider:
       case MeshKind::NitroJet:
-      case MeshKind::None: break;
+      case MeshKind::None:
+        break;
     }
   });
 }

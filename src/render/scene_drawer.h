@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/core/object.h"
 #include "render/camera.h"
@@ -43,7 +42,8 @@ class SceneDrawer {
   int RailBuilds() const { return railBuilds_; }
   // Rail stretches drawn in the last frame; the rest were out of view or lost in the fog.
   int RailPiecesDrawn() const { return railPiecesDrawn_; }
-  // Sets the world's sky, light and fog from the level's theme (the day look without one); returns the ground's colour.
+  // Sets the world's sky, light and fog from the level's theme (the day look without one); returns the
+  // ground's colour.
   static glm::vec4 ApplyTheme(Engine& engine, Environment& environment);
   static constexpr double kRailPieceLength = 30.0;
   static constexpr float kRailDetailDistance = 50.0f;  // nearer than this, stretches show every detail

@@ -1,7 +1,6 @@
 #include "render/scene_meshes.h"
 
 #include <cmath>
-
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -26,7 +25,8 @@ MeshData BuildTrolley() {
   b.AddBox({1.36f, 0.08f, 1.96f}, trim, PlaceAt({0.0f, 0.56f, 0.0f}));
   // The lever post and the handle the rider pumps.
   b.AddCylinder(0.05f, 0.7f, 10, kDarkSteel, PlaceAt({0.0f, 0.9f, 0.35f}));
-  b.AddCylinder(0.04f, 0.9f, 10, kDarkSteel, glm::rotate(PlaceAt({0.0f, 1.25f, 0.35f}), glm::half_pi<float>(), kZ));
+  b.AddCylinder(0.04f, 0.9f, 10, kDarkSteel,
+                glm::rotate(PlaceAt({0.0f, 1.25f, 0.35f}), glm::half_pi<float>(), kZ));
   for (const float x : {-kGauge, kGauge})
     for (const float z : {-0.6f, 0.6f}) {
       const glm::mat4 axle = glm::rotate(PlaceAt({x, 0.2f, z}), glm::half_pi<float>(), kZ);
@@ -78,7 +78,8 @@ MeshData BuildFinishArch() {
   MeshBuilder b;
   const float halfWidth = 6.8f, height = 5.0f, square = 0.5f;
   const glm::vec4 post(0.85f, 0.85f, 0.9f, 1.0f), black(0.08f, 0.08f, 0.1f, 1.0f);
-  for (const float side : {-halfWidth, halfWidth}) b.AddBox({0.4f, height, 0.4f}, post, PlaceAt({side, height * 0.5f, 0.0f}));
+  for (const float side : {-halfWidth, halfWidth})
+    b.AddBox({0.4f, height, 0.4f}, post, PlaceAt({side, height * 0.5f, 0.0f}));
   // The chequered banner: two rows of squares between the posts.
   const int columns = static_cast<int>(2.0f * halfWidth / square);
   for (int row = 0; row < 2; ++row)
@@ -93,9 +94,11 @@ MeshData BuildFinishArch() {
 MeshData BuildBufferStop() {
   MeshBuilder b;
   const glm::vec4 red(0.9f, 0.15f, 0.12f, 1.0f);
-  for (const float x : {-kGauge, kGauge}) b.AddBox({0.12f, 0.8f, 0.12f}, kDarkSteel, PlaceAt({x, 0.4f, 0.0f}));
+  for (const float x : {-kGauge, kGauge})
+    b.AddBox({0.12f, 0.8f, 0.12f}, kDarkSteel, PlaceAt({x, 0.4f, 0.0f}));
   for (int i = 0; i < 4; ++i)
-    b.AddBox({0.4f, 0.3f, 0.2f}, i % 2 ? kWhite : red, PlaceAt({-0.6f + 0.4f * static_cast<float>(i), 0.75f, 0.0f}));
+    b.AddBox({0.4f, 0.3f, 0.2f}, i % 2 ? kWhite : red,
+             PlaceAt({-0.6f + 0.4f * static_cast<float>(i), 0.75f, 0.0f}));
   return b.Take();
 }
 
@@ -105,7 +108,8 @@ MeshData BuildWarningSign() {
   MeshBuilder b;
   const glm::vec4 pink(1.0f, 0.1f, 0.68f, 1.0f);
   const float halfWidth = 2.0f, halfHeight = 1.3f, front = -0.09f;
-  for (const float x : {-1.5f, 1.5f}) b.AddBox({0.18f, 6.0f - halfHeight, 0.18f}, kDarkSteel, PlaceAt({x, -(6.0f + halfHeight) * 0.5f, 0.05f}));
+  for (const float x : {-1.5f, 1.5f})
+    b.AddBox({0.18f, 6.0f - halfHeight, 0.18f}, kDarkSteel, PlaceAt({x, -(6.0f + halfHeight) * 0.5f, 0.05f}));
   b.AddBox({2.0f * halfWidth + 0.2f, 2.0f * halfHeight + 0.2f, 0.1f}, kInk, PlaceAt({0.0f, 0.0f, 0.06f}));
   b.AddBox({2.0f * halfWidth, 2.0f * halfHeight, 0.14f}, pink);
   for (const float y : {-halfHeight + 0.2f, halfHeight - 0.2f})
@@ -123,14 +127,29 @@ MeshData BuildWarningSign() {
 MeshBounds PropMeshBounds(MeshKind kind) {
   MeshData mesh;
   switch (kind) {
-    case MeshKind::Trolley: mesh = BuildTrolley(); break;
-    case MeshKind::Wall: mesh = BuildWall(); break;
-    case MeshKind::NitroCan: mesh = BuildNitroCan(); break;
-    case MeshKind::Chevrons: mesh = BuildChevrons(); break;
-    case MeshKind::FinishArch: mesh = BuildFinishArch(); break;
-    case MeshKind::BufferStop: mesh = BuildBufferStop(); break;
-    case MeshKind::WarningSign: mesh = BuildWarningSign(); break;
-    default: break;
+    case MeshKind::Trolley:
+      mesh = BuildTrolley();
+      break;
+    case MeshKind::Wall:
+      mesh = BuildWall();
+      break;
+    case MeshKind::NitroCan:
+      mesh = BuildNitroCan();
+      break;
+    case MeshKind::Chevrons:
+      mesh = BuildChevrons();
+      break;
+    case MeshKind::FinishArch:
+      mesh = BuildFinishArch();
+      break;
+    case MeshKind::BufferStop:
+      mesh = BuildBufferStop();
+      break;
+    case MeshKind::WarningSign:
+      mesh = BuildWarningSign();
+      break;
+    default:
+      break;
   }
   MeshBounds bounds;
   for (const Vertex& v : mesh.vertices) {
@@ -200,7 +219,8 @@ MeshData SceneMeshes::BuildRider(std::string_view pose, RiderPart part) {
   }
   if (thrown) {
     // Flung back about the hip.
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), hip) * glm::rotate(glm::mat4(1.0f), -glm::radians(35.0f), kX) *
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), hip) *
+                        glm::rotate(glm::mat4(1.0f), -glm::radians(35.0f), kX) *
                         glm::translate(glm::mat4(1.0f), -hip);
     return MeshBuilder().Append(figure, m).Take();
   }
@@ -209,10 +229,11 @@ MeshData SceneMeshes::BuildRider(std::string_view pose, RiderPart part) {
 
 SceneMeshes::SceneMeshes()
     : trolley_(BuildTrolley()),
-      riders_{{{Mesh(BuildRider("Ride", RiderPart::Body)), Mesh(BuildRider("Ride", RiderPart::Cap))},
-               {Mesh(BuildRider("Teeter", RiderPart::Body)), Mesh(BuildRider("Teeter", RiderPart::Cap))},
-               {Mesh(BuildRider("RaiseHands", RiderPart::Body)), Mesh(BuildRider("RaiseHands", RiderPart::Cap))},
-               {Mesh(BuildRider("Die", RiderPart::Body)), Mesh(BuildRider("Die", RiderPart::Cap))}}},
+      riders_{
+          {{Mesh(BuildRider("Ride", RiderPart::Body)), Mesh(BuildRider("Ride", RiderPart::Cap))},
+           {Mesh(BuildRider("Teeter", RiderPart::Body)), Mesh(BuildRider("Teeter", RiderPart::Cap))},
+           {Mesh(BuildRider("RaiseHands", RiderPart::Body)), Mesh(BuildRider("RaiseHands", RiderPart::Cap))},
+           {Mesh(BuildRider("Die", RiderPart::Body)), Mesh(BuildRider("Die", RiderPart::Cap))}}},
       brick_(MeshBuilder().AddBox({0.96f, 0.94f, 0.96f}, kWhite).Data()),  // scaled per brick
       wall_(BuildWall()),
       nitroCan_(BuildNitroCan()),

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <array>
-#include <string_view>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string_view>
 
 #include "platform/appearance/appearance.h"
 #include "render/mesh.h"

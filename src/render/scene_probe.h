@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 namespace sr {
 
@@ -19,8 +18,8 @@ struct ParticleSample {
   glm::vec4 colour{1.0f};
   float size = 0.1f;
   float age = 0.0f;
-  int index = 0;                          // within its system, to vary the look of each
-  const std::string* effect = nullptr;    // the effect's asset name, never null
+  int index = 0;                        // within its system, to vary the look of each
+  const std::string* effect = nullptr;  // the effect's asset name, never null
 };
 
 // What the drawer asks of the animation, particle and camera systems, kept in one place so the drawer

@@ -1,8 +1,8 @@
 #include "render/screenshot.h"
 
-#include <algorithm>
-
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC  // keeps stb's symbols private to this file whatever other code links in
@@ -25,15 +25,18 @@ PixelImage Screenshot::Capture(glm::ivec2 drawableSize) {
   // GL counts rows from the bottom; pictures start at the top.
   image.rgba.resize(bottomUp.size());
   for (int y = 0; y < image.height; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(image.height - 1 - y)),
-                rowBytes, image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+    std::copy_n(bottomUp.begin() +
+                    static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(image.height - 1 - y)),
+                rowBytes,
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
   // Blending leaves partial alpha in the back buffer; the window shows it opaque, so should the file.
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
 }
 
 bool Screenshot::WritePng(const std::string& path, const PixelImage& image) {
-  if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+  if (image.Empty() ||
+      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return false;
   return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "render/pixel_image.h"
 
@@ -14,7 +13,9 @@ class Screenshot {
  public:
   static PixelImage Capture(glm::ivec2 drawableSize);
   static bool WritePng(const std::string& path, const PixelImage& image);
-  static bool Save(const std::string& path, glm::ivec2 drawableSize) { return WritePng(path, Capture(drawableSize)); }
+  static bool Save(const std::string& path, glm::ivec2 drawableSize) {
+    return WritePng(path, Capture(drawableSize));
+  }
 };
 
 }  // namespace sr

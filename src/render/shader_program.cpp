@@ -1,9 +1,9 @@
 #include "render/shader_program.h"
 
-#include <utility>
-
 #include <epoxy/gl.h>
+
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 
 namespace sr {
 
@@ -51,7 +51,8 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
   return *this;
 }
 
-Status ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+Status ShaderProgram::Build(std::string_view name, std::string_view vertexSource,
+                            std::string_view fragmentSource) {
   std::string log;
   const unsigned vertex = Compile(GL_VERTEX_SHADER, vertexSource, log);
   if (!vertex) return Status::Error(std::string(name) + " vertex shader: " + log);

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <span>
-
-#include <string>
-#include <string_view>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/core/status.h"
 

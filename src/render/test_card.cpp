@@ -3,9 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <vector>
-
 #include <glm/ext/matrix_transform.hpp>
+#include <vector>
 
 #include "render/font.h"
 #include "render/mesh_builder.h"
@@ -21,18 +20,27 @@ constexpr float kGauge = 0.55f;  // half the distance between a rail's two bars
 constexpr float kTrackLength = 160.0f;
 
 // Gentle hills so slopes show; the three rails share the profile.
-float TrackHeight(float z) { return 0.6f + 1.4f * std::sin(z * 0.035f) * std::min(std::max(z - 10.0f, 0.0f) / 30.0f, 1.0f); }
+float TrackHeight(float z) {
+  return 0.6f + 1.4f * std::sin(z * 0.035f) * std::min(std::max(z - 10.0f, 0.0f) / 30.0f, 1.0f);
+}
 
 Mesh BuildTrack() {
   MeshBuilder builder;
   const glm::vec4 steel(0.78f, 0.80f, 0.86f, 1.0f), bed(0.63f, 0.55f, 0.47f, 1.0f);
   // A rail bar's profile: a rounded-off head on a thinner web, listed counter-clockwise.
-  const std::array<glm::vec2, 8> profile = {{{-0.06f, 0.0f}, {0.06f, 0.0f}, {0.06f, 0.05f}, {0.04f, 0.07f},
-                                             {0.07f, 0.10f}, {0.07f, 0.16f}, {-0.07f, 0.16f}, {-0.07f, 0.10f}}};
+  const std::array<glm::vec2, 8> profile = {{{-0.06f, 0.0f},
+                                             {0.06f, 0.0f},
+                                             {0.06f, 0.05f},
+                                             {0.04f, 0.07f},
+                                             {0.07f, 0.10f},
+                                             {0.07f, 0.16f},
+                                             {-0.07f, 0.16f},
+                                             {-0.07f, 0.10f}}};
   for (const float x : kRailX) {
     for (const float side : {-kGauge, kGauge}) {
       std::vector<glm::vec3> path;
-      for (float z = -10.0f; z <= kTrackLength; z += 2.0f) path.push_back({x + side, TrackHeight(z) + 0.12f, z});
+      for (float z = -10.0f; z <= kTrackLength; z += 2.0f)
+        path.push_back({x + side, TrackHeight(z) + 0.12f, z});
       builder.AddExtrusion(path, profile, false, true, steel);
     }
     // The ballast bed follows the rail in short slabs.
@@ -52,7 +60,8 @@ TestCard::TestCard()
     : track_(BuildTrack()),
       sleeper_(MeshBuilder().AddBox({1.8f, 0.12f, 0.32f}, glm::vec4(0.55f, 0.36f, 0.22f, 1.0f)).Data()) {}
 
-void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport, float time) const {
+void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport,
+                    float time) const {
   Camera camera;
   camera.aspect = static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1));
   camera.verticalFovDegrees = 58.0f;
@@ -96,11 +105,13 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   for (int i = 0; i < 24; ++i) {
     const float t = std::fmod(time * 1.7f + static_cast<float>(i) * 0.137f, 1.0f);
     const float side = i % 2 ? kGauge : -kGauge;
-    const glm::vec3 spark(side + 0.25f * std::sin(static_cast<float>(i) * 2.1f) * t, 0.7f + 0.8f * t * (1.0f - t),
-                          -0.9f - 2.4f * t);
-    world.DrawParticle(spark, 0.22f * (1.0f - t) + 0.04f, {1.0f, 0.7f, 0.25f, 1.0f - t}, ParticleBlend::Additive);
+    const glm::vec3 spark(side + 0.25f * std::sin(static_cast<float>(i) * 2.1f) * t,
+                          0.7f + 0.8f * t * (1.0f - t), -0.9f - 2.4f * t);
+    world.DrawParticle(spark, 0.22f * (1.0f - t) + 0.04f, {1.0f, 0.7f, 0.25f, 1.0f - t},
+                       ParticleBlend::Additive);
     if (i % 3 == 0)
-      world.DrawParticle(spark + glm::vec3(0.0f, -0.3f, -0.5f), 0.6f + t, {0.85f, 0.78f, 0.66f, 0.35f * (1.0f - t)});
+      world.DrawParticle(spark + glm::vec3(0.0f, -0.3f, -0.5f), 0.6f + t,
+                         {0.85f, 0.78f, 0.66f, 0.35f * (1.0f - t)});
   }
   world.EndFrame();
 
@@ -110,8 +121,8 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   ui.Begin(viewport);
 
   const ScreenRect bar{{40.0f * unit, h - 78.0f * unit}, {w - 80.0f * unit, 26.0f * unit}};
-  ui.DrawRect({bar.position - glm::vec2(4.0f * unit), bar.size + glm::vec2(8.0f * unit)}, {0.08f, 0.1f, 0.2f, 0.55f},
-              17.0f * unit);
+  ui.DrawRect({bar.position - glm::vec2(4.0f * unit), bar.size + glm::vec2(8.0f * unit)},
+              {0.08f, 0.1f, 0.2f, 0.55f}, 17.0f * unit);
   ui.DrawGradientRect(bar, {1.0f, 1.0f, 1.0f, 0.9f}, {0.8f, 0.85f, 0.92f, 0.9f}, 13.0f * unit);
   ui.DrawFilledRect(bar, 0.62f, BarOrigin::Left, {1.0f, 0.78f, 0.1f, 1.0f}, 13.0f * unit);
   ui.DrawRect({{bar.position.x + bar.size.x * 0.62f - 9.0f * unit, bar.position.y - 6.0f * unit},
@@ -150,7 +161,8 @@ void TestCard::Draw(Renderer3D& world, Renderer2D& ui, const Font& font, glm::iv
   TextStyle prompt = title;
   prompt.size = 26.0f * unit;
   prompt.baseline = TextBaseline::Bottom;
-  ui.DrawText(font, "Swipe to dodge, tap for <color=#37E0FF>NITRO</color>!", {w * 0.5f, 124.0f * unit}, prompt);
+  ui.DrawText(font, "Swipe to dodge, tap for <color=#37E0FF>NITRO</color>!", {w * 0.5f, 124.0f * unit},
+              prompt);
   ui.End();
 }
 

@@ -12,8 +12,8 @@ class Renderer2D;
 class Renderer3D;
 
 // A fixed little race scene with a HUD, for eyeballing the renderer on a new device or driver and for the
-// renderer's own screenshot test. Racers, the wall and the pickup are the game's own meshes, so the card shows
-// what a level shows. Builds its meshes at construction (needs a GL context).
+// renderer's own screenshot test. Racers, the wall and the pickup are the game's own meshes, so the card
+// shows what a level shows. Builds its meshes at construction (needs a GL context).
 class TestCard {
  public:
   TestCard();

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <utility>
-
-#include <glm/vec3.hpp>
 
 namespace sr {
 
@@ -17,7 +16,8 @@ constexpr std::string_view kClose = "</color>";
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -41,13 +41,20 @@ std::optional<glm::vec4> ParseColour(std::string_view value) {
     return colour;
   }
   static constexpr std::array<std::pair<std::string_view, glm::vec4>, 15> kNames = {{
-      {"white", {1.0f, 1.0f, 1.0f, 1.0f}},   {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
-      {"red", {1.0f, 0.0f, 0.0f, 1.0f}},     {"green", {0.0f, 0.5f, 0.0f, 1.0f}},
-      {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},    {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
-      {"yellow", {1.0f, 0.92f, 0.016f, 1.0f}}, {"orange", {1.0f, 0.65f, 0.0f, 1.0f}},
-      {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},    {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
-      {"purple", {0.5f, 0.0f, 0.5f, 1.0f}},  {"grey", {0.5f, 0.5f, 0.5f, 1.0f}},
-      {"gray", {0.5f, 0.5f, 0.5f, 1.0f}},    {"brown", {0.65f, 0.16f, 0.16f, 1.0f}},
+      {"white", {1.0f, 1.0f, 1.0f, 1.0f}},
+      {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
+      {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
+      {"green", {0.0f, 0.5f, 0.0f, 1.0f}},
+      {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},
+      {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
+      {"yellow", {1.0f, 0.92f, 0.016f, 1.0f}},
+      {"orange", {1.0f, 0.65f, 0.0f, 1.0f}},
+      {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},
+      {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
+      {"purple", {0.5f, 0.0f, 0.5f, 1.0f}},
+      {"grey", {0.5f, 0.5f, 0.5f, 1.0f}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1.0f}},
+      {"brown", {0.65f, 0.16f, 0.16f, 1.0f}},
       {"silver", {0.75f, 0.75f, 0.75f, 1.0f}},
   }};
   for (const auto& [name, colour] : kNames)
@@ -102,7 +109,8 @@ std::vector<TextRun> ParseColourTags(std::string_view text, const glm::vec4& bas
 std::string StripColourTags(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const TextRun& run : ParseColourTags(text, glm::vec4(1.0f))) out.append(text.substr(run.begin, run.end - run.begin));
+  for (const TextRun& run : ParseColourTags(text, glm::vec4(1.0f)))
+    out.append(text.substr(run.begin, run.end - run.begin));
   return out;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 namespace sr {
 

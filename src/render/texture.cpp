@@ -1,8 +1,8 @@
 #include "render/texture.h"
 
-#include <utility>
-
 #include <epoxy/gl.h>
+
+#include <utility>
 
 namespace sr {
 

@@ -1,8 +1,8 @@
 #include "render/ui_draw_list.h"
 
-#include "render/renderer_2d.h"
-
 #include <glm/common.hpp>
+
+#include "render/renderer_2d.h"
 
 namespace sr {
 
@@ -14,8 +14,8 @@ void UiDrawList::Submit(Renderer2D& renderer, const Font& font) const {
         if (s.lift > 0.0f) {
           // A raised, lit face on a darker edge, over a soft shadow.
           const glm::vec2 down(0.0f, -s.lift);
-          renderer.DrawSoftShadow({s.min + down * 1.6f, s.size}, {0.02f, 0.04f, 0.12f, 0.32f * s.colour.a}, s.cornerRadius,
-                                  s.lift * 1.6f);
+          renderer.DrawSoftShadow({s.min + down * 1.6f, s.size}, {0.02f, 0.04f, 0.12f, 0.32f * s.colour.a},
+                                  s.cornerRadius, s.lift * 1.6f);
           const glm::vec4 edge(glm::vec3(s.colour) * 0.62f, s.colour.a);
           renderer.DrawRect({s.min + down * 0.7f, s.size}, edge, s.cornerRadius);
           const glm::vec4 top(glm::min(glm::vec3(s.colour) * 1.15f + 0.04f, glm::vec3(1.0f)), s.colour.a);

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "render/scene_probe.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "render/scene_probe.h"
 
 namespace sr {
 
@@ -53,14 +53,18 @@ Pop PopAt(const std::string& state, float t) {
 }
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TextAlign AlignOf(TextAlignment alignment) {
   switch (alignment) {
-    case TextAlignment::Left: return TextAlign::Left;
-    case TextAlignment::Right: return TextAlign::Right;
-    case TextAlignment::Center: break;
+    case TextAlignment::Left:
+      return TextAlign::Left;
+    case TextAlignment::Right:
+      return TextAlign::Right;
+    case TextAlignment::Center:
+      break;
   }
   return TextAlign::Centre;
 }
@@ -80,7 +84,8 @@ void UiDrawer::Collect(Engine& engine, UiDrawList& out) const {
   for (Canvas* canvas : canvases) CollectEntity(canvas->GetEntity(), canvas->ScaleFactor(), now, {}, out);
 }
 
-void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Squeeze squeeze, UiDrawList& out) const {
+void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Squeeze squeeze,
+                             UiDrawList& out) const {
   if (!entity.ActiveInHierarchy()) return;
   if (const RectTransform* rt = entity.GetComponent<RectTransform>()) {
     const UIRect screen = rt->ScreenRect();
@@ -90,7 +95,8 @@ void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Sque
     if (pressed) ScaleAbout(screen.Center(), kPressScale, squeeze.offset, squeeze.scale);
     // A button that asks for attention (the start button) breathes gently, inviting the first tap.
     if (live && !pressed && button->pulse)
-      ScaleAbout(screen.Center(), 1.0f + kPulseAmount * static_cast<float>(std::sin(now * 2.0 * 3.14159265 / kPulseSeconds)),
+      ScaleAbout(screen.Center(),
+                 1.0f + kPulseAmount * static_cast<float>(std::sin(now * 2.0 * 3.14159265 / kPulseSeconds)),
                  squeeze.offset, squeeze.scale);
 
     // Words driven by an animator: hidden in its "Hidden" state, popping in its "...Anim" states.
@@ -105,7 +111,8 @@ void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Sque
     const glm::vec2 min = squeeze.offset + screen.min * squeeze.scale;
     const glm::vec2 size = screen.Size() * squeeze.scale;
 
-    if (const Image* image = entity.GetComponent<Image>(); image && image->Enabled() && image->color.a > 0.0f) {
+    if (const Image* image = entity.GetComponent<Image>();
+        image && image->Enabled() && image->color.a > 0.0f) {
       UiShape shape;
       shape.kind = image->type == ImageType::Filled ? UiShape::Kind::Filled : UiShape::Kind::Rect;
       shape.min = min;

@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <glm/common.hpp>
 
 namespace sr {
@@ -55,8 +54,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     size = FitPortrait({usable.w, usable.h});
   }
   auto handles = std::make_unique<Handles>();
-  handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                     size.y, flags);
+  handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     size.x, size.y, flags);
   if (!handles->window) {
     const std::string reason = std::string("could not open the window: ") + SDL_GetError();
     StopVideo();
@@ -103,7 +102,8 @@ const std::vector<SDL_Event>& Window::PollEvents() {
 void Window::Swap() { SDL_GL_SwapWindow(handles_->window); }
 
 void Window::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
 }
 
 bool Window::SetVsync(bool on) {
@@ -131,7 +131,8 @@ float Window::PixelDensity() const {
 
 int Window::RefreshRate() const {
   SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(handles_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  if (SDL_GetWindowDisplayMode(handles_->window, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 60;
 }
 

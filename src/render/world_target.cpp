@@ -1,9 +1,9 @@
 #include "render/world_target.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <epoxy/gl.h>
 
 namespace sr {
 
@@ -107,7 +107,8 @@ void WorldTarget::Release() {
   const unsigned renderbuffers[] = {depth_, msColour_, msDepth_};
   for (unsigned rb : renderbuffers)
     if (rb) glDeleteRenderbuffers(1, &rb);
-  framebuffer_ = msFramebuffer_ = filteredFramebuffer_ = colour_ = filtered_ = depth_ = msColour_ = msDepth_ = 0;
+  framebuffer_ = msFramebuffer_ = filteredFramebuffer_ = colour_ = filtered_ = depth_ = msColour_ = msDepth_ =
+      0;
   size_ = glm::ivec2(0);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "platform/core/status.h"
 #include "render/shader_program.h"
@@ -54,13 +53,13 @@ class WorldTarget {
   ShaderProgram present_;
   ShaderProgram filter_;
   unsigned vertexArray_ = 0;
-  unsigned framebuffer_ = 0;     // what the world draws into
-  unsigned colour_ = 0;          // its colour texture (single sampled)
-  unsigned depth_ = 0;           // renderbuffer
-  unsigned msFramebuffer_ = 0;   // multisampled colour and depth, resolved into colour_
+  unsigned framebuffer_ = 0;    // what the world draws into
+  unsigned colour_ = 0;         // its colour texture (single sampled)
+  unsigned depth_ = 0;          // renderbuffer
+  unsigned msFramebuffer_ = 0;  // multisampled colour and depth, resolved into colour_
   unsigned msColour_ = 0;
   unsigned msDepth_ = 0;
-  unsigned filtered_ = 0;        // the edge filter's output when the image is then scaled up
+  unsigned filtered_ = 0;  // the edge filter's output when the image is then scaled up
   unsigned filteredFramebuffer_ = 0;
   glm::ivec2 size_{0};
   glm::ivec2 drawable_{0};

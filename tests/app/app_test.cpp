@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "app/app_commands.h"
 #include "app/command_line.h"
@@ -23,7 +22,10 @@ using sr::test::Slurp;
 using sr::test::TempDir;
 
 TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
-  struct Case { std::vector<std::string> args; const char* message; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
   const Case cases[] = {
       {{"--fps", "0"}, "--fps"},
       {{"--seconds", "soon"}, "--seconds"},
@@ -80,7 +82,8 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
 
 TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
   sr::CommandLine options;
-  const sr::Status parsed = sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options);
+  const sr::Status parsed =
+      sr::ParseCommandLine({"--render-scale", "0.75", "--anti-aliasing", "off"}, options);
   ASSERT_TRUE(parsed) << parsed.Message();
   EXPECT_EQ(options.renderScale, 0.75);
   EXPECT_EQ(options.antiAliasing, false);
@@ -103,8 +106,8 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
     EXPECT_FALSE(commands) << text;
     EXPECT_EQ(commands.Message().rfind(where, 0), 0u) << commands.Message();
   }
-  const auto commands =
-      sr::ParseInputScript("1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok");
+  const auto commands = sr::ParseInputScript(
+      "1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok");
   ASSERT_TRUE(commands) << commands.Message();
   EXPECT_EQ(commands.Value().size(), 5u);
 }
@@ -113,8 +116,9 @@ TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
   auto dir = TempDir();
   auto first = RunGame("--headless --autoplay --seconds 40 --seed 3 --record " + (dir / "rec.txt").string() +
                        " --log " + (dir / "a.jsonl").string() + " --data-dir " + (dir / "a").string());
-  auto second = RunGame("--headless --script " + (dir / "rec.txt").string() + " --seconds 40 --seed 3 --log " +
-                        (dir / "b.jsonl").string() + " --data-dir " + (dir / "b").string());
+  auto second =
+      RunGame("--headless --script " + (dir / "rec.txt").string() + " --seconds 40 --seed 3 --log " +
+              (dir / "b.jsonl").string() + " --data-dir " + (dir / "b").string());
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
@@ -126,19 +130,26 @@ TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
 TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
   auto dir = TempDir();
   std::ofstream(dir / "bad.txt") << "1.0 press\n";
-  auto run = RunGame("--headless --seconds 1 --script " + (dir / "bad.txt").string() + " --data-dir " +
-                         (dir / "d").string(),
-                     true);
+  auto run = RunGame(
+      "--headless --seconds 1 --script " + (dir / "bad.txt").string() + " --data-dir " + (dir / "d").string(),
+      true);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("bad.txt:1:"), std::string::npos) << run.out;
   std::filesystem::remove_all(dir);
 }
 
 TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
-  struct Case { const char* keys; const char* result; };
-  // The keys skip the once-per-level guard, so a later key overrides an earlier one; F5 plays the level again.
-  const Case cases[] = {{"0.5 key A\n", "won"}, {"0.5 key S\n", "lost"}, {"0.5 key A\n0.7 key S\n", "lost"},
-                        {"0.5 key S\n0.7 key A\n", "won"}, {"0.5 key A\n0.7 key F5\n", "running"}};
+  struct Case {
+    const char* keys;
+    const char* result;
+  };
+  // The keys skip the once-per-level guard, so a later key overrides an earlier one; F5 plays the level
+  // again.
+  const Case cases[] = {{"0.5 key A\n", "won"},
+                        {"0.5 key S\n", "lost"},
+                        {"0.5 key A\n0.7 key S\n", "lost"},
+                        {"0.5 key S\n0.7 key A\n", "won"},
+                        {"0.5 key A\n0.7 key F5\n", "running"}};
   auto dir = TempDir();
   int run_index = 0;
   for (const Case& c : cases) {
@@ -147,7 +158,8 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
     auto run = RunGame("--headless --dev --scene 1 --script " + (dir / "keys.txt").string() + " --data-dir " +
                        (dir / ("d" + std::to_string(run_index++))).string());
     EXPECT_EQ(run.status, 0) << c.keys;
-    EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos) << c.keys << run.out;
+    EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos)
+        << c.keys << run.out;
   }
   std::filesystem::remove_all(dir);
 }
@@ -161,7 +173,8 @@ TEST(GameRunTest, ThePilotPlaysTheTwentyLevelsInOrderAndTheCycleIsReportedOnce) 
   auto dump = RunGame("--analytics-dump --data-dir " + (dir / "d").string());
   std::string expected;
   for (int level = 1; level <= 20; ++level)
-    expected += "level_started " + std::to_string(level) + ",level_complete " + std::to_string(level + 1) + ",";
+    expected +=
+        "level_started " + std::to_string(level) + ",level_complete " + std::to_string(level + 1) + ",";
   std::string seen;
   std::istringstream lines(dump.out);
   for (std::string line; std::getline(lines, line);) {

@@ -46,7 +46,8 @@ TEST(DesignerRun, FromStartsThePlayerThatFarAlongItsRailAtEveryLoad) {
     sr::GameSession session(options);
     ASSERT_EQ(session.Start().Message(), "");
     auto distance = [&] {
-      auto* follower = session.GetEngine().FindFirst<PlayerManager>()->GetEntity().GetComponent<sr::SplineFollower>();
+      auto* follower =
+          session.GetEngine().FindFirst<PlayerManager>()->GetEntity().GetComponent<sr::SplineFollower>();
       return follower->GetPercent() * follower->Spline()->Length();
     };
     ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
@@ -58,7 +59,8 @@ TEST(DesignerRun, FromStartsThePlayerThatFarAlongItsRailAtEveryLoad) {
     EXPECT_NEAR(distance(), 150.0, 0.01);
   }
   GameStarter::ResetForNewRun();
-  auto tooFar = RunGame("--headless --scene 2 --from 5000 --seconds 1 --data-dir " + (dir / "d").string(), true);
+  auto tooFar =
+      RunGame("--headless --scene 2 --from 5000 --seconds 1 --data-dir " + (dir / "d").string(), true);
   EXPECT_EQ(tooFar.status, 2);
   EXPECT_NE(tooFar.out.find("--from: the player's rail \"Middle\" is only"), std::string::npos) << tooFar.out;
   std::filesystem::remove_all(dir);
@@ -120,7 +122,8 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
     const char* says;
   };
   const Case cases[] = {
-      {"a nitro off its rail", Prefab("nitro"), [](Json& e) { e["position"][0] = e["position"][0].get<double>() + 6; },
+      {"a nitro off its rail", Prefab("nitro"),
+       [](Json& e) { e["position"][0] = e["position"][0].get<double>() + 6; },
        "nitro is not on a rail: 2.0 m beside rail"},
       {"a nitro past the rail's end", Prefab("nitro"),
        [](Json& e) {
@@ -130,12 +133,13 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
        "nitro is past the end of rail"},
       {"a wall beside the rails", Prefab("wall"), [](Json& e) { e["position"][0] = 10; },
        "wall is not on a rail: 6.0 m beside rail \"Right\""},
-      {"a rival with no rail", Prefab("rival"), [](Json& e) { e["overrides"]["."]["SplineFollower"].erase("spline"); },
-       "the rival has no rail"},
+      {"a rival with no rail", Prefab("rival"),
+       [](Json& e) { e["overrides"]["."]["SplineFollower"].erase("spline"); }, "the rival has no rail"},
       {"a speed of -50", Prefab("rival"),
        [](Json& e) { e["overrides"]["."]["StickmanMovement"]["startMovementSpeed"] = -50; },
        "StickmanMovement startMovementSpeed -50 is negative"},
-      {"a start percent of 1.5", Prefab("player"), [](Json& e) { e["overrides"]["."]["SplineFollower"]["percent"] = 1.5; },
+      {"a start percent of 1.5", Prefab("player"),
+       [](Json& e) { e["overrides"]["."]["SplineFollower"]["percent"] = 1.5; },
        "SplineFollower percent 1.5 is not a fraction of the rail"},
       {"a reversed rail", Named("Left"),
        [](Json& e) {

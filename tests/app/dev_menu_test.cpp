@@ -1,15 +1,16 @@
-#include <cstdlib>
+#include "app/dev_menu.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/dev_menu.h"
+#include <cstdlib>
+
 #include "app/frame_stats.h"
 #include "game/core/debug_tools.h"
+#include "platform/prefs/prefs_store.h"
 #include "render/imgui_layer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
 
 namespace sr {

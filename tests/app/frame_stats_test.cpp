@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/frame_stats.h"
+
+#include <gtest/gtest.h>
 
 namespace sr {
 namespace {
@@ -27,9 +27,10 @@ TEST(FrameStats, LineShowsIntervalsRateLateFramesWorkSwapAndScale) {
   // 100 frames 0.1 .. 10 ms apart, and one stall: it shows in the tail and the count, not the median.
   for (int i = 1; i <= 100; ++i) stats.Add({i * 0.1, 2.0, i * 0.05, i < 90 ? 12 : 40, 0.75f});
   stats.Add({495.0, 3.0, 480.0, 12, 0.5f});
-  EXPECT_EQ(stats.Line(),
-            "frames: 101 in 1.00 s at 101.0/s, interval median 5.10 ms, p99 10.00 ms, max 495.00 ms, over 33 ms 1; "
-            "work median 2.00 ms, swap median 2.55 ms; draw calls 12; render scale 0.50");
+  EXPECT_EQ(
+      stats.Line(),
+      "frames: 101 in 1.00 s at 101.0/s, interval median 5.10 ms, p99 10.00 ms, max 495.00 ms, over 33 ms 1; "
+      "work median 2.00 ms, swap median 2.55 ms; draw calls 12; render scale 0.50");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "app/game_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "app/game_clock.h"
 
 namespace sr {
 namespace {
@@ -53,7 +53,8 @@ TEST(GameClock, AStallIsDroppedAndCatchUpIsBounded) {
   const int steps = StepsOver(clock, 20, GameClock::kMaxCatchUpSeconds * 0.96, &most);
   EXPECT_EQ(clock.StallsDropped(), 1);
   EXPECT_LE(most, static_cast<int>(std::ceil(GameClock::kMaxCatchUpSeconds / GameClock::kStepSeconds)) + 1);
-  EXPECT_NEAR(steps * GameClock::kStepSeconds, 20 * GameClock::kMaxCatchUpSeconds * 0.96, 2 * GameClock::kStepSeconds);
+  EXPECT_NEAR(steps * GameClock::kStepSeconds, 20 * GameClock::kMaxCatchUpSeconds * 0.96,
+              2 * GameClock::kStepSeconds);
 }
 
 TEST(GameClock, NonsenseIntervalsAndResetsOweNothing) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/host_input.h"
+
+#include <gtest/gtest.h>
 
 namespace sr {
 namespace {

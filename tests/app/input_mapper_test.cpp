@@ -1,7 +1,7 @@
+#include "app/input_mapper.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "app/input_mapper.h"
 
 namespace sr {
 namespace {

@@ -1,8 +1,8 @@
+#include "app/render_scale_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "app/render_scale_controller.h"
 
 namespace sr {
 namespace {
@@ -42,7 +42,8 @@ TEST(RenderScaleController, TheProbePicksAScaleThatFitsAndItSettles) {
     EXPECT_LE(scaler.Scale(), c.highest + 1e-4f) << c.pixelsMs;
     // The first guess comes right after the probe, and then only a step or two follow.
     EXPECT_LE(scaler.Changes(), 3) << c.pixelsMs;
-    EXPECT_EQ(scaler.AtFloorAndSlow(), c.fixedMs + c.pixelsMs * 0.25 > kBudget * RenderScaleController::kSlowFactor);
+    EXPECT_EQ(scaler.AtFloorAndSlow(),
+              c.fixedMs + c.pixelsMs * 0.25 > kBudget * RenderScaleController::kSlowFactor);
   }
 }
 

@@ -58,7 +58,8 @@ class ValidatorFaults : public ::testing::TestWithParam<BrokenLevel> {};
 
 TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
   const BrokenLevel& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("stickrail-validator-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("stickrail-validator-" + std::string(c.name) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
@@ -67,7 +68,8 @@ TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
   c.breakIt(level);
   WriteJson(scene, level);
 
-  const std::string command = std::string(STICKRAIL_BINARY) + " --validate --assets " + (dir / "assets").string() + " 2>&1";
+  const std::string command =
+      std::string(STICKRAIL_BINARY) + " --validate --assets " + (dir / "assets").string() + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -86,32 +88,37 @@ TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     BrokenLevels, ValidatorFaults,
-    ::testing::Values(BrokenLevel{"lifted_pickup", 2,
-                                  [](Json& level) { TrackEntity(level, "Nitro2")["position"][1] = TrackEntity(level, "Nitro2")["position"][1].get<double>() + 1.5; },
-                                  "\"Track/Nitro2\" cannot be taken: riding its rail past it does not trigger it"},
-                      BrokenLevel{"sign_too_small_to_see", 1,
-                                  [](Json& level) {
-                                    // The barrier and the sign of the rail end, both shrunk.
-                                    Json& overrides = TrackEntity(level, "EndMiddle")["overrides"];
-                                    for (const char* part : {"Barrier", "Sign"})
-                                      overrides[part]["Appearance"]["size"] = Json::array({0.2, 0.2, 0.2});
-                                  },
-                                  "the warning of \"Track/EndMiddle\" is"},
-                      BrokenLevel{"gap_with_no_sign", 3,
-                                  [](Json& level) {
-                                    Json& overrides = TrackEntity(level, "GapMiddle1")["overrides"];
-                                    for (const char* part : {"Barrier", "Sign"}) overrides[part]["Appearance"]["mesh"] = "None";
-                                  },
-                                  "the warning of \"Track/GapMiddle1\" is 0 px wide"},
-                      BrokenLevel{"one_swipe_wins", 3,
-                                  [](Json& level) {
-                                    // The rail that runs to the finish loses its break: a swipe onto it wins.
-                                    RemoveTrackEntity(level, "GapRight1");
-                                    for (Json& e : level["entities"])
-                                      if (e.value("name", "") == "Rails")
-                                        for (Json& rail : e["children"]) rail["components"][0].erase("gaps");
-                                  },
-                                  "a lazy run won by one swipe right"}),
+    ::testing::Values(
+        BrokenLevel{"lifted_pickup", 2,
+                    [](Json& level) {
+                      TrackEntity(level, "Nitro2")["position"][1] =
+                          TrackEntity(level, "Nitro2")["position"][1].get<double>() + 1.5;
+                    },
+                    "\"Track/Nitro2\" cannot be taken: riding its rail past it does not trigger it"},
+        BrokenLevel{"sign_too_small_to_see", 1,
+                    [](Json& level) {
+                      // The barrier and the sign of the rail end, both shrunk.
+                      Json& overrides = TrackEntity(level, "EndMiddle")["overrides"];
+                      for (const char* part : {"Barrier", "Sign"})
+                        overrides[part]["Appearance"]["size"] = Json::array({0.2, 0.2, 0.2});
+                    },
+                    "the warning of \"Track/EndMiddle\" is"},
+        BrokenLevel{"gap_with_no_sign", 3,
+                    [](Json& level) {
+                      Json& overrides = TrackEntity(level, "GapMiddle1")["overrides"];
+                      for (const char* part : {"Barrier", "Sign"})
+                        overrides[part]["Appearance"]["mesh"] = "None";
+                    },
+                    "the warning of \"Track/GapMiddle1\" is 0 px wide"},
+        BrokenLevel{"one_swipe_wins", 3,
+                    [](Json& level) {
+                      // The rail that runs to the finish loses its break: a swipe onto it wins.
+                      RemoveTrackEntity(level, "GapRight1");
+                      for (Json& e : level["entities"])
+                        if (e.value("name", "") == "Rails")
+                          for (Json& rail : e["children"]) rail["components"][0].erase("gaps");
+                    },
+                    "a lazy run won by one swipe right"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace

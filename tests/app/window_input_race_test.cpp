@@ -72,7 +72,7 @@ class WindowInputRaceTest : public ::testing::Test {
 TEST_F(WindowInputRaceTest, AMouseDragAndAnArrowKeyEachSwitchOneRail) {
   Frames(30);
   Tap(270, 960 - static_cast<int>(0.35f * 960));  // the start button, in window coordinates (y down)
-  Frames(90);                                      // ride off the very start of the rails
+  Frames(90);                                     // ride off the very start of the rails
   ASSERT_NEAR(PlayerX(), 0.0f, 0.01f);
 
   // A drag of 60 window pixels to the left.

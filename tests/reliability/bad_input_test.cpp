@@ -72,11 +72,13 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, ExitsWithStatusTwoNamingFileAndPlace) {
   const BadInput& c = GetParam();
-  fs::path dir = fs::temp_directory_path() / ("stickrail-bad-input-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  fs::path dir = fs::temp_directory_path() /
+                 ("stickrail-bad-input-" + std::string(c.name) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
-  std::string args = "--headless --scene 1 --seconds 1 --assets " + (dir / "assets").string() + " --data-dir " + (dir / "data").string();
+  std::string args = "--headless --scene 1 --seconds 1 --assets " + (dir / "assets").string() +
+                     " --data-dir " + (dir / "data").string();
   if (c.asScript) {
     WriteText(dir / "race.script", "0.5 tap 100 100\n");
     c.breakIt(dir);
@@ -94,27 +96,41 @@ TEST_P(BadInputTest, ExitsWithStatusTwoNamingFileAndPlace) {
 INSTANTIATE_TEST_SUITE_P(
     BrokenFiles, BadInputTest,
     ::testing::Values(
-        BadInput{"truncated", [](const fs::path& a) { auto t = ReadText(a / "scenes/level1.json"); WriteText(a / "scenes/level1.json", t.substr(0, t.size() / 2)); },
+        BadInput{"truncated",
+                 [](const fs::path& a) {
+                   auto t = ReadText(a / "scenes/level1.json");
+                   WriteText(a / "scenes/level1.json", t.substr(0, t.size() / 2));
+                 },
                  "scenes/level1.json", "at line"},
-        BadInput{"wrong_type", SetJson("prefabs/player.json", "/components/6/applyPositionX", "no"), "prefabs/player.json",
-                 "/components/6/applyPositionX"},
-        BadInput{"unknown_component", SetJson("scenes/level1.json", "/entities/0/components/-", Json{{"type", "NoSuchThing"}}),
+        BadInput{"wrong_type", SetJson("prefabs/player.json", "/components/6/applyPositionX", "no"),
+                 "prefabs/player.json", "/components/6/applyPositionX"},
+        BadInput{"unknown_component",
+                 SetJson("scenes/level1.json", "/entities/0/components/-", Json{{"type", "NoSuchThing"}}),
                  "scenes/level1.json", "/entities/0/components/"},
-        BadInput{"unknown_field", SetJson("scenes/level1.json", "/entities/0/components/0/bogus", 1), "scenes/level1.json",
-                 "/entities/0/components/0/bogus"},
-        BadInput{"dangling_reference", SetJson("prefabs/player.json", "/components/3/trolleyRigidbody", "Missing"),
+        BadInput{"unknown_field", SetJson("scenes/level1.json", "/entities/0/components/0/bogus", 1),
+                 "scenes/level1.json", "/entities/0/components/0/bogus"},
+        BadInput{"dangling_reference",
+                 SetJson("prefabs/player.json", "/components/3/trolleyRigidbody", "Missing"),
                  "prefabs/player.json", "/components/3/trolleyRigidbody"},
-        BadInput{"not_a_number", ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [NaN, "), "scenes/level1.json", "at line"},
-        BadInput{"huge_number", ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [[0, 1e999, 0], "), "scenes/level1.json", "at line"},
-        BadInput{"negative_size", SetJson("prefabs/wall.json", "/components/0/size", Json::array({-3, 4, 1})), "prefabs/wall.json",
-                 "/components/0/size"},
-        BadInput{"one_point_rail", SetJson("scenes/level1.json", "/entities/2/children/1/components/0/points", kOnePoint),
+        BadInput{"not_a_number", ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [NaN, "),
+                 "scenes/level1.json", "at line"},
+        BadInput{"huge_number",
+                 ReplaceText("scenes/level1.json", "\"points\": [", "\"points\": [[0, 1e999, 0], "),
+                 "scenes/level1.json", "at line"},
+        BadInput{"negative_size", SetJson("prefabs/wall.json", "/components/0/size", Json::array({-3, 4, 1})),
+                 "prefabs/wall.json", "/components/0/size"},
+        BadInput{"one_point_rail",
+                 SetJson("scenes/level1.json", "/entities/2/children/1/components/0/points", kOnePoint),
                  "scenes/level1.json", "/entities/2/children/1/components/0/points"},
-        BadInput{"missing_scene", SetJson("build.json", "/scenes/1", "scenes/nope.json"), "build.json", "/scenes/1"},
-        BadInput{"empty_build_list", SetJson("build.json", "/scenes", Json::array()), "build.json", "/scenes"},
-        BadInput{"script_bad_command", [](const fs::path& d) { WriteText(d / "race.script", "0.5 tap 100 100\n1.0 jump\n"); },
+        BadInput{"missing_scene", SetJson("build.json", "/scenes/1", "scenes/nope.json"), "build.json",
+                 "/scenes/1"},
+        BadInput{"empty_build_list", SetJson("build.json", "/scenes", Json::array()), "build.json",
+                 "/scenes"},
+        BadInput{"script_bad_command",
+                 [](const fs::path& d) { WriteText(d / "race.script", "0.5 tap 100 100\n1.0 jump\n"); },
                  "race.script", "race.script:2:", true},
-        BadInput{"script_bad_number", [](const fs::path& d) { WriteText(d / "race.script", "# warm up\nsoon swipe left\n"); },
+        BadInput{"script_bad_number",
+                 [](const fs::path& d) { WriteText(d / "race.script", "# warm up\nsoon swipe left\n"); },
                  "race.script", "race.script:2:", true}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 

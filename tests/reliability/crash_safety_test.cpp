@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/game_process.h"
+#include "support/stored_events.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game run as a player or a tool would, on data folders and stores that something went wrong with. Every
 // case ends with an exit status (never a signal), and none says it saved or read what it did not.
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -44,7 +44,8 @@ std::vector<std::string> AsAPlayer() {
 }
 bool CanRunAsAPlayer() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
-// The flag that keeps even root from replacing or changing a file; false where it cannot be set (not root, tmpfs).
+// The flag that keeps even root from replacing or changing a file; false where it cannot be set (not root,
+// tmpfs).
 bool SetImmutable(const fs::path& file, bool on) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -198,8 +199,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -208,7 +211,8 @@ class ScopedEnv {
 };
 
 TEST_F(DataDirFaults, AnEmptyDataDirIsBadUsageNotThePlayersFolder) {
-  // The per-user folder goes under here for these runs, so that a game that takes "" for it touches no real one.
+  // The per-user folder goes under here for these runs, so that a game that takes "" for it touches no real
+  // one.
   const fs::path userData = root_ / "user-data";
   ScopedEnv xdgData("XDG_DATA_HOME", userData.string());
   for (const char* command : {"--set-level", "--reset-level", "--analytics-dump", "--headless"}) {
@@ -250,7 +254,8 @@ TEST_F(DataDirFaults, WithoutAPerUserFolderTheDataGoesToAPrivateTempFolder) {
   outcome = Run({"--set-level", "3"});
   EXPECT_THAT(outcome.err, HasSubstr(says + usual.string()));
   EXPECT_EQ(StoredLevel(usual), 3);
-  EXPECT_EQ(fs::status(usual).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  EXPECT_EQ(fs::status(usual).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 }
 
 TEST_F(DataDirFaults, DamagedOrForeignStores) {
@@ -284,7 +289,8 @@ TEST_F(DataDirFaults, DamagedOrForeignStores) {
     EXPECT_EQ(dump.out, "") << "a part of the store would look like all of it";
     EXPECT_THAT(dump.err, HasSubstr(fault.dumpSays));
 
-    const Outcome run = Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "5", "--data-dir", dir.string()});
+    const Outcome run =
+        Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "5", "--data-dir", dir.string()});
     EXPECT_FALSE(run.signalled);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(kEndLine));
@@ -318,12 +324,16 @@ TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
   };
   const Case cases[] = {
       // Past level 1, so that prefs, analytics and the log all meet the limit.
-      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45", "--log", (root_ / "log").string()}), 0,
-       "prefs: cannot write "},
-      {"a recording onto /dev/full", {}, with({"--seconds", "1", "--record", "/dev/full"}), 2,
+      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45", "--log", (root_ / "log").string()}),
+       0, "prefs: cannot write "},
+      {"a recording onto /dev/full",
+       {},
+       with({"--seconds", "1", "--record", "/dev/full"}),
+       2,
        "/dev/full: cannot write the recording: "},
       {"a recording that outgrows the limit", WithFileSizeLimit(1),
-       with({"--seconds", "110", "--record", (root_ / "recording").string()}), 2, "the recording is incomplete: "},
+       with({"--seconds", "110", "--record", (root_ / "recording").string()}), 2,
+       "the recording is incomplete: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,8 +358,8 @@ TEST_F(DataDirFaults, AWindowedGameStartsOnAReadOnlyDataDir) {
   // A display of its own: on a shared one, other tests' windows take the focus and the game pauses. In the
   // sanitizer build the GL driver and the session bus keep allocations to the end (see gl_driver_leaks.cpp);
   // they are not what this test is about.
-  std::vector<std::string> prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0", xvfbRun, "-a", "-s",
-                                     "-screen 0 1280x1024x24"};
+  std::vector<std::string> prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0", xvfbRun, "-a",
+                                     "-s",           "-screen 0 1280x1024x24"};
   for (const std::string& part : AsAPlayer()) prefix.push_back(part);
   const Outcome outcome = Run({"--seconds", "1", "--data-dir", dir.string()}, prefix);
   EXPECT_FALSE(outcome.signalled);

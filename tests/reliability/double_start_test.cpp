@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
 #include "support/game_process.h"
+#include "support/stored_events.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 using EventCounts = std::pair<int, int>;  // level started, level complete
 
-// What a run that ended normally sent, by the hub's lines (a new folder: nothing is finished, all is reported).
+// What a run that ended normally sent, by the hub's lines (a new folder: nothing is finished, all is
+// reported).
 EventCounts SentEvents(const fs::path& log) {
   EventCounts sent;
   std::ifstream in(log);
@@ -46,12 +47,13 @@ TEST(DoubleStart, TwoGamesOnANewDataDirEachStoreEveryEventOnce) {
   for (int start = 0; start < kDoubleStarts; ++start) {
     SCOPED_TRACE("double start " + std::to_string(start));
     const fs::path dataDir = root / std::to_string(start);
-    const fs::path logs[2] = {root / (std::to_string(start) + "-a.jsonl"), root / (std::to_string(start) + "-b.jsonl")};
+    const fs::path logs[2] = {root / (std::to_string(start) + "-a.jsonl"),
+                              root / (std::to_string(start) + "-b.jsonl")};
     pid_t games[2];
     // A race start and a win at least: 40 s of game time, a fraction of a second at 240 fps.
     for (int i = 0; i < 2; ++i)
-      games[i] = sr::test::StartQuietGame({"--headless", "--autoplay", "--fps", "240", "--seconds", "40", "--data-dir",
-                                           dataDir.string(), "--log", logs[i].string()});
+      games[i] = sr::test::StartQuietGame({"--headless", "--autoplay", "--fps", "240", "--seconds", "40",
+                                           "--data-dir", dataDir.string(), "--log", logs[i].string()});
     std::vector<EventCounts> sent;
     for (int i = 0; i < 2; ++i) {
       const sr::test::GameOutcome outcome = sr::test::WaitForGame(games[i]);
@@ -62,7 +64,8 @@ TEST(DoubleStart, TwoGamesOnANewDataDirEachStoreEveryEventOnce) {
     }
 
     std::string error;
-    const auto rows = sr::test::ReadStoredEvents((dataDir / sr::AnalyticsKit::kDatabaseFile).string(), &error);
+    const auto rows =
+        sr::test::ReadStoredEvents((dataDir / sr::AnalyticsKit::kDatabaseFile).string(), &error);
     ASSERT_EQ(error, "");
     std::map<std::string, EventCounts> stored;
     std::map<std::string, std::vector<std::int64_t>> seqs;
@@ -79,7 +82,8 @@ TEST(DoubleStart, TwoGamesOnANewDataDirEachStoreEveryEventOnce) {
     EXPECT_EQ(storedCounts, sent);
     for (auto& [session, list] : seqs) {
       std::sort(list.begin(), list.end());
-      for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], static_cast<std::int64_t>(i + 1)) << session;
+      for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i], static_cast<std::int64_t>(i + 1)) << session;
     }
     if (HasFailure()) break;
   }

@@ -19,12 +19,14 @@ struct RaceEnd {
 };
 
 RaceEnd RaceAt(int fps) {
-  fs::path dir = fs::temp_directory_path() / ("stickrail-fps-" + std::to_string(fps) + "-" + std::to_string(getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("stickrail-fps-" + std::to_string(fps) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::string command = std::string(STICKRAIL_BINARY) + " --headless --scene 1 --autoplay --seconds 100 --fps " +
-                        std::to_string(fps) + " --data-dir " + (dir / "data").string() + " --log " +
-                        (dir / "log.jsonl").string() + " >/dev/null 2>&1";
+  std::string command = std::string(STICKRAIL_BINARY) +
+                        " --headless --scene 1 --autoplay --seconds 100 --fps " + std::to_string(fps) +
+                        " --data-dir " + (dir / "data").string() + " --log " + (dir / "log.jsonl").string() +
+                        " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   RaceEnd end;
   double started = -1;

@@ -2,8 +2,8 @@
 // memory, and directories, FIFOs and devices where a file belongs. Every case must end within its
 // deadline and without a signal: exit 2 naming the file for a file the game loads, or, for the
 // preference file, the move-aside warning and a normal run. Never exit 0 with a false success line.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,9 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/text_file.h"
-#include <vector>
 
 extern char** environ;
 
@@ -66,7 +66,8 @@ Outcome RunGame(const std::vector<std::string>& args) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
   char buffer[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       outcome.timedOut = true;
       kill(pid, SIGKILL);
@@ -97,7 +98,9 @@ void EditJson(const fs::path& file, const std::function<void(Json&)>& edit) {
 }
 
 // `depth` arrays one inside the other, written out without building them.
-std::string NestedArrays(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string NestedArrays(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 // A copy of the project's assets and an empty data folder, removed afterwards.
 class Workspace {
@@ -115,7 +118,8 @@ class Workspace {
   fs::path Root() const { return root_; }
   fs::path Assets() const { return root_ / "assets"; }
   fs::path Data() const { return root_ / "data"; }
-  std::vector<std::string> Args(std::vector<std::string> more = {"--headless", "--scene", "1", "--seconds", "1"}) const {
+  std::vector<std::string> Args(std::vector<std::string> more = {"--headless", "--scene", "1", "--seconds",
+                                                                 "1"}) const {
     more.insert(more.end(), {"--assets", Assets().string(), "--data-dir", Data().string()});
     return more;
   }
@@ -125,21 +129,23 @@ class Workspace {
 };
 
 void ExpectCleanEnd(const Outcome& r) {
-  EXPECT_FALSE(r.timedOut) << "still running after " << kDeadlineSeconds << " s\n" << r.output.substr(0, 2000);
+  EXPECT_FALSE(r.timedOut) << "still running after " << kDeadlineSeconds << " s\n"
+                           << r.output.substr(0, 2000);
   EXPECT_EQ(r.signal, 0) << r.output.substr(0, 2000);
 }
 
 void ExpectLoadError(const Outcome& r, const std::vector<std::string>& named) {
   ExpectCleanEnd(r);
   EXPECT_EQ(r.exitCode, 2) << r.output.substr(0, 2000);
-  for (const auto& text : named) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output.substr(0, 2000);
+  for (const auto& text : named)
+    EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output.substr(0, 2000);
   EXPECT_EQ(r.output.find(" won after "), std::string::npos) << r.output.substr(0, 2000);
 }
 
 struct FileCase {
   const char* name;
   std::function<void(const Workspace&)> prepare;
-  std::vector<std::string> named;  // what the message must mention: the file, then the place
+  std::vector<std::string> named;      // what the message must mention: the file, then the place
   std::vector<std::string> args = {};  // empty: a one-second headless run of level 1
 };
 
@@ -164,22 +170,28 @@ std::string NestedChildren(int depth) {
 INSTANTIATE_TEST_SUITE_P(
     Nesting, HostileFileTest,
     ::testing::Values(
-        FileCase{"scene_children", [](const Workspace& w) { WriteText(w.Assets() / "scenes/level1.json", NestedChildren(10000)); },
-                 {"scenes/level1.json", "/entities/0/children/0/children/0/", "nested deeper than 64 levels"}},
-        FileCase{"prefab_arrays", [](const Workspace& w) { WriteText(w.Assets() / "prefabs/player.json", NestedArrays(100000)); },
-                 {"prefabs/player.json", "nested deeper than 64 levels"}},
+        FileCase{
+            "scene_children",
+            [](const Workspace& w) { WriteText(w.Assets() / "scenes/level1.json", NestedChildren(10000)); },
+            {"scenes/level1.json", "/entities/0/children/0/children/0/", "nested deeper than 64 levels"}},
+        FileCase{
+            "prefab_arrays",
+            [](const Workspace& w) { WriteText(w.Assets() / "prefabs/player.json", NestedArrays(100000)); },
+            {"prefabs/player.json", "nested deeper than 64 levels"}},
         FileCase{"reference_value",
                  [](const Workspace& w) {
                    std::string text = ReadText(w.Assets() / "prefabs/player.json");
                    const std::string from = R"("trolleyRigidbody": "Trolley")";
-                   text.replace(text.find(from), from.size(), R"("trolleyRigidbody": {"entity": )" + NestedArrays(100000) + "}");
+                   text.replace(text.find(from), from.size(),
+                                R"("trolleyRigidbody": {"entity": )" + NestedArrays(100000) + "}");
                    WriteText(w.Assets() / "prefabs/player.json", text);
                  },
                  {"prefabs/player.json", "/trolleyRigidbody/entity/0/0/", "nested deeper than 64 levels"}},
         FileCase{"reference_shallow",
                  [](const Workspace& w) {
-                   EditJson(w.Assets() / "prefabs/player.json",
-                            [](Json& j) { j["components"][3]["trolleyRigidbody"] = {{"entity", Json::array({"Trolley"})}}; });
+                   EditJson(w.Assets() / "prefabs/player.json", [](Json& j) {
+                     j["components"][3]["trolleyRigidbody"] = {{"entity", Json::array({"Trolley"})}};
+                   });
                  },
                  {"prefabs/player.json", "/components/3/trolleyRigidbody/entity", "expected a name"}},
         // Each file within the JSON limit, together deeper than the entity limit: a chain of 20 entities
@@ -187,14 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"entities_through_prefab",
                  [](const Workspace& w) {
                    Json chain = {{"name", "Deep"}};
-                   for (int i = 0; i < 19; ++i) chain = {{"name", "Deep"}, {"children", Json::array({chain})}};
+                   for (int i = 0; i < 19; ++i)
+                     chain = {{"name", "Deep"}, {"children", Json::array({chain})}};
                    WriteText(w.Assets() / "prefabs/deep.json", chain.dump());
                    Json holder = {{"prefab", "deep"}};
-                   for (int i = 0; i < 20; ++i) holder = {{"name", "Holder"}, {"children", Json::array({holder})}};
-                   EditJson(w.Assets() / "scenes/level1.json", [&](Json& j) { j["entities"].push_back(holder); });
+                   for (int i = 0; i < 20; ++i)
+                     holder = {{"name", "Holder"}, {"children", Json::array({holder})}};
+                   EditJson(w.Assets() / "scenes/level1.json",
+                            [&](Json& j) { j["entities"].push_back(holder); });
                  },
                  {"prefabs/deep.json", "entities nest deeper than 32 levels"}},
-        FileCase{"animator_arrays", [](const Workspace& w) { WriteText(w.Assets() / "animators/player_stickman.json", NestedArrays(100000)); },
+        FileCase{"animator_arrays",
+                 [](const Workspace& w) {
+                   WriteText(w.Assets() / "animators/player_stickman.json", NestedArrays(100000));
+                 },
                  {"animators/player_stickman.json", "nested deeper than 64 levels"}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
@@ -223,16 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, HostileFileTest,
     ::testing::Values(
         FileCase{"max_particles",
-                 [](const Workspace& w) { EditJson(w.Assets() / "particles/confetti.json", [](Json& j) { j["maxParticles"] = 2000000000; }); },
+                 [](const Workspace& w) {
+                   EditJson(w.Assets() / "particles/confetti.json",
+                            [](Json& j) { j["maxParticles"] = 2000000000; });
+                 },
                  {"particles/confetti.json", "/maxParticles", "expected a value from 0 to 10000"}},
         FileCase{"negative_burst",
-                 [](const Workspace& w) { EditJson(w.Assets() / "particles/warp.json", [](Json& j) { j["burst"] = -1; }); },
+                 [](const Workspace& w) {
+                   EditJson(w.Assets() / "particles/warp.json", [](Json& j) { j["burst"] = -1; });
+                 },
                  {"particles/warp.json", "/burst"}},
-        FileCase{"rail_far_point", [](const Workspace& w) { SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e6}})); },
+        FileCase{"rail_far_point",
+                 [](const Workspace& w) {
+                   SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e6}}));
+                 },
                  {"scenes/level1.json", "/points/1/2", "expected a value from -10000 to 10000"}},
-        FileCase{"rail_huge_point", [](const Workspace& w) { SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e8}})); },
+        FileCase{"rail_huge_point",
+                 [](const Workspace& w) {
+                   SetRailPoints(w, Json::array({{0, 0, 0}, {0, 0, 1e8}}));
+                 },
                  {"scenes/level1.json", "/points/1/2"}},
-        FileCase{"rail_many_points", [](const Workspace& w) { SetRailPoints(w, LineOfPoints(5000, 1.0f)); },
+        FileCase{"rail_many_points",
+                 [](const Workspace& w) { SetRailPoints(w, LineOfPoints(5000, 1.0f)); },
                  {"scenes/level1.json", "/points", "at most 4096 control points"}},
         FileCase{"rail_too_long",
                  [](const Workspace& w) {
@@ -292,9 +322,12 @@ void MakeSpecial(const fs::path& at, Special kind) {
 
 const char* SpecialName(Special kind) {
   switch (kind) {
-    case Special::Directory: return "directory";
-    case Special::Fifo: return "fifo";
-    case Special::DevZero: return "dev_zero";
+    case Special::Directory:
+      return "directory";
+    case Special::Fifo:
+      return "fifo";
+    case Special::DevZero:
+      return "dev_zero";
   }
   return "?";
 }
@@ -318,27 +351,35 @@ TEST_P(SpecialFileTest, IsRefusedWithoutReading) {
     args.insert(args.end(), {"--script", target.string()});
   }
   MakeSpecial(target, c.kind);
-  const std::string why = c.kind == Special::Directory ? "is a directory" : c.kind == Special::Fifo ? "is a FIFO" : "is a device";
+  const std::string why = c.kind == Special::Directory ? "is a directory"
+                          : c.kind == Special::Fifo    ? "is a FIFO"
+                                                       : "is a device";
   ExpectLoadError(RunGame(args), {target.string(), why});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InPlaceOfFiles, SpecialFileTest,
-    ::testing::Values(SpecialCase{"scenes/level1.json", Special::Directory}, SpecialCase{"scenes/level1.json", Special::Fifo},
-                      SpecialCase{"scenes/level1.json", Special::DevZero}, SpecialCase{"prefabs/player.json", Special::Directory},
-                      SpecialCase{"prefabs/player.json", Special::Fifo}, SpecialCase{"prefabs/player.json", Special::DevZero},
-                      SpecialCase{"animators/player_stickman.json", Special::Directory},
-                      SpecialCase{"animators/player_stickman.json", Special::Fifo},
-                      SpecialCase{"animators/player_stickman.json", Special::DevZero},
-                      SpecialCase{"particles/confetti.json", Special::Directory}, SpecialCase{"particles/confetti.json", Special::Fifo},
-                      SpecialCase{"particles/confetti.json", Special::DevZero}, SpecialCase{"script", Special::Directory},
-                      SpecialCase{"script", Special::Fifo}, SpecialCase{"script", Special::DevZero}),
-    [](const ::testing::TestParamInfo<SpecialCase>& info) {
-      std::string name = std::string(info.param.file) + "_" + SpecialName(info.param.kind);
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
+                         ::testing::Values(SpecialCase{"scenes/level1.json", Special::Directory},
+                                           SpecialCase{"scenes/level1.json", Special::Fifo},
+                                           SpecialCase{"scenes/level1.json", Special::DevZero},
+                                           SpecialCase{"prefabs/player.json", Special::Directory},
+                                           SpecialCase{"prefabs/player.json", Special::Fifo},
+                                           SpecialCase{"prefabs/player.json", Special::DevZero},
+                                           SpecialCase{"animators/player_stickman.json", Special::Directory},
+                                           SpecialCase{"animators/player_stickman.json", Special::Fifo},
+                                           SpecialCase{"animators/player_stickman.json", Special::DevZero},
+                                           SpecialCase{"particles/confetti.json", Special::Directory},
+                                           SpecialCase{"particles/confetti.json", Special::Fifo},
+                                           SpecialCase{"particles/confetti.json", Special::DevZero},
+                                           SpecialCase{"script", Special::Directory},
+                                           SpecialCase{"script", Special::Fifo},
+                                           SpecialCase{"script", Special::DevZero}),
+                         [](const ::testing::TestParamInfo<SpecialCase>& info) {
+                           std::string name =
+                               std::string(info.param.file) + "_" + SpecialName(info.param.kind);
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // The preference file is the player's, not the project's: whatever stands there goes aside and the game
 // plays on from level 1, both for a race and for the developer command that stores a level.
@@ -352,8 +393,10 @@ TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
     ExpectCleanEnd(race);
     EXPECT_EQ(race.exitCode, 0) << race.output.substr(0, 2000);
     EXPECT_NE(race.output.find("prefs: " + prefs.string()), std::string::npos) << race.output.substr(0, 2000);
-    EXPECT_NE(race.output.find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos) << race.output.substr(0, 2000);
-    EXPECT_NE(race.output.find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos) << race.output.substr(0, 2000);
+    EXPECT_NE(race.output.find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
+        << race.output.substr(0, 2000);
+    EXPECT_NE(race.output.find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos)
+        << race.output.substr(0, 2000);
 
     MakeSpecial(prefs, kind);
     Outcome store = RunGame(w.Args({"--set-level", "3"}));

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
+#include "support/stored_events.h"
 
 namespace fs = std::filesystem;
 

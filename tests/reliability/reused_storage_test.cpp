@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_component.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using sr::test::SceneHarness;
 

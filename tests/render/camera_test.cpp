@@ -1,7 +1,8 @@
-#include <glm/gtc/quaternion.hpp>
+#include "render/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "render/camera.h"
+#include <glm/gtc/quaternion.hpp>
 
 namespace sr {
 namespace {
@@ -18,7 +19,8 @@ TEST(RenderCamera, LooksDownTheTrackWithPlusXOnTheRight) {
   EXPECT_GT(camera.Forward().z, 0.9f);
   EXPECT_NEAR(camera.Right().x, 1.0f, 1e-4f);
 
-  const glm::vec3 left = ToScreen(camera, {-4.0f, 1.0f, 10.0f}), right = ToScreen(camera, {4.0f, 1.0f, 10.0f});
+  const glm::vec3 left = ToScreen(camera, {-4.0f, 1.0f, 10.0f}),
+                  right = ToScreen(camera, {4.0f, 1.0f, 10.0f});
   EXPECT_LT(left.x, 0.0f);
   EXPECT_GT(right.x, 0.0f);
   EXPECT_GT(ToScreen(camera, {0.0f, 4.0f, 10.0f}).y, ToScreen(camera, {0.0f, 0.0f, 10.0f}).y);

@@ -1,10 +1,11 @@
 // A level's theme sets the world's sky, light, fog and ground; a level without one keeps the day look.
+#include "platform/appearance/level_theme.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/appearance/level_theme.h"
+#include "platform/scene/engine.h"
 #include "render/environment.h"
 #include "render/scene_drawer.h"
-#include "platform/scene/engine.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(LevelTheme, EveryFifthLevelLooksOtherwiseAndTheBootSceneKeepsTheDay) {
     EXPECT_EQ(a.skyHorizon, b.skyHorizon) << "levels " << first << " to " << first + 4 << " share a look";
     if (first > 1) {
       glm::vec4 before;
-      EXPECT_NE(ThemedEnvironment(first - 1, before).skyHorizon, a.skyHorizon) << "level " << first << " changes the look";
+      EXPECT_NE(ThemedEnvironment(first - 1, before).skyHorizon, a.skyHorizon)
+          << "level " << first << " changes the look";
     }
   }
 }

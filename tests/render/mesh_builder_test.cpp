@@ -1,23 +1,24 @@
-#include <functional>
-#include <string>
-#include <vector>
+#include "render/mesh_builder.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
-#include <gtest/gtest.h>
-
-#include "render/mesh_builder.h"
+#include <string>
+#include <vector>
 
 namespace sr {
 namespace {
 
-// Sum of signed tetrahedra against the origin: the enclosed volume, positive only if every face winds outwards
-// and the surface is closed.
+// Sum of signed tetrahedra against the origin: the enclosed volume, positive only if every face winds
+// outwards and the surface is closed.
 float SignedVolume(const MeshData& mesh) {
   float volume = 0.0f;
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+    const glm::vec3 a = mesh.vertices[mesh.indices[i]].position,
+                    b = mesh.vertices[mesh.indices[i + 1]].position,
                     c = mesh.vertices[mesh.indices[i + 2]].position;
     volume += glm::dot(a, glm::cross(b, c)) / 6.0f;
   }
@@ -66,22 +67,31 @@ constexpr float kPi = glm::pi<float>();
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RenderMeshSolids,
     ::testing::Values(
-        SolidCase{"box", [](MeshBuilder& b) { b.AddBox({1, 2, 3}, glm::vec4(1)); }, 6.0f, 1e-4f},
-        SolidCase{"cylinder", [](MeshBuilder& b) { b.AddCylinder(1.0f, 2.0f, 48, glm::vec4(1)); }, kPi * 2.0f, 0.01f},
+        SolidCase{"box",
+                  [](MeshBuilder& b) {
+                    b.AddBox({1, 2, 3}, glm::vec4(1));
+                  },
+                  6.0f, 1e-4f},
+        SolidCase{"cylinder", [](MeshBuilder& b) { b.AddCylinder(1.0f, 2.0f, 48, glm::vec4(1)); }, kPi * 2.0f,
+                  0.01f},
         SolidCase{"cone", [](MeshBuilder& b) { b.AddCone(1.0f, 3.0f, 48, glm::vec4(1)); }, kPi, 0.01f},
-        SolidCase{"sphere", [](MeshBuilder& b) { b.AddSphere(1.0f, 24, 48, glm::vec4(1)); }, 4.0f / 3.0f * kPi, 0.02f},
+        SolidCase{"sphere", [](MeshBuilder& b) { b.AddSphere(1.0f, 24, 48, glm::vec4(1)); },
+                  4.0f / 3.0f * kPi, 0.02f},
         SolidCase{"capsule", [](MeshBuilder& b) { b.AddCapsule(0.5f, 3.0f, 48, glm::vec4(1)); },
                   kPi * 0.25f * 2.0f + 4.0f / 3.0f * kPi * 0.125f, 0.02f},
         // Shorter than its diameter: it must not turn inside out.
         SolidCase{"squat capsule", [](MeshBuilder& b) { b.AddCapsule(0.5f, 0.4f, 48, glm::vec4(1)); },
                   4.0f / 3.0f * kPi * 0.125f, 0.02f},
-        SolidCase{"flat extrusion", [](MeshBuilder& b) { b.AddExtrusion(kStraight, kSquare, false, true, glm::vec4(1)); },
-                  5.0f, 1e-4f},
-        SolidCase{"tube", [](MeshBuilder& b) { b.AddTube(kStraight, 0.5f, 32, true, glm::vec4(1)); }, kPi * 0.25f * 5.0f,
-                  0.01f},
+        SolidCase{"flat extrusion",
+                  [](MeshBuilder& b) { b.AddExtrusion(kStraight, kSquare, false, true, glm::vec4(1)); }, 5.0f,
+                  1e-4f},
+        SolidCase{"tube", [](MeshBuilder& b) { b.AddTube(kStraight, 0.5f, 32, true, glm::vec4(1)); },
+                  kPi * 0.25f * 5.0f, 0.01f},
         SolidCase{"mirrored box",
-                  [](MeshBuilder& b) { b.AddBox({1, 2, 3}, glm::vec4(1), glm::scale(glm::mat4(1.0f), {-1, 1, 1})); }, 6.0f,
-                  1e-4f}),
+                  [](MeshBuilder& b) {
+                    b.AddBox({1, 2, 3}, glm::vec4(1), glm::scale(glm::mat4(1.0f), {-1, 1, 1}));
+                  },
+                  6.0f, 1e-4f}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name)
@@ -112,8 +122,8 @@ TEST(RenderMeshBuilder, ExtrusionFollowsABendingPathWithoutTwisting) {
 TEST(RenderMeshBuilder, AppendPlacesTintsAndReindexesMeshes) {
   const MeshData box = MeshBuilder().AddBox({1, 1, 1}, {1.0f, 0.5f, 1.0f, 1.0f}).Take();
   // A squashed and turned copy: normals must follow the faces, not the raw transform.
-  const glm::mat4 placed = glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), {10, 0, 0}), {4, 1, 0.5f}), 0.7f,
-                                       glm::normalize(glm::vec3(1, 1, 0)));
+  const glm::mat4 placed = glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), {10, 0, 0}), {4, 1, 0.5f}),
+                                       0.7f, glm::normalize(glm::vec3(1, 1, 0)));
   MeshBuilder builder;
   builder.Append(box).Append(box, placed, {0.5f, 1.0f, 1.0f, 1.0f});
   const MeshData merged = builder.Take();
@@ -121,7 +131,8 @@ TEST(RenderMeshBuilder, AppendPlacesTintsAndReindexesMeshes) {
   ASSERT_EQ(merged.vertices.size(), 2 * box.vertices.size());
   ASSERT_EQ(merged.indices.size(), 2 * box.indices.size());
   ExpectConsistent(merged);
-  for (std::size_t i = box.indices.size(); i < merged.indices.size(); ++i) EXPECT_GE(merged.indices[i], box.vertices.size());
+  for (std::size_t i = box.indices.size(); i < merged.indices.size(); ++i)
+    EXPECT_GE(merged.indices[i], box.vertices.size());
   for (std::size_t i = box.vertices.size(); i < merged.vertices.size(); ++i) {
     EXPECT_GT(merged.vertices[i].position.x, 7.0f);
     EXPECT_EQ(merged.vertices[i].colour, glm::vec4(0.5f, 0.5f, 1.0f, 1.0f));

@@ -1,8 +1,9 @@
+#include "render/rail_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "render/rail_mesh.h"
 #include "platform/splines/rail_spline.h"
 #include "support/scene_harness.h"
 
@@ -33,7 +34,7 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
   RailMeshSettings settings;
   settings.groundY = -0.5f;
   const Extent raised = ExtentOf(BuildRailMesh(high, settings));
-  EXPECT_NEAR(raised.max.y, 3.0f, 0.02f);  // bar tops at the rail, where the trolley's wheels are
+  EXPECT_NEAR(raised.max.y, 3.0f, 0.02f);   // bar tops at the rail, where the trolley's wheels are
   EXPECT_NEAR(raised.min.y, -0.5f, 0.02f);  // posts down to the ground
   EXPECT_NEAR(raised.min.x + raised.max.x, 8.0f, 0.05f);  // both bars, centred on the rail (world space)
   EXPECT_NEAR(raised.max.z - raised.min.z, 40.0f, 0.5f);

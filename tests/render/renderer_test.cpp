@@ -1,13 +1,13 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <glm/ext/matrix_transform.hpp>
 #include <memory>
 #include <string>
-
-#include <epoxy/gl.h>
-#include <glm/ext/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include "render/font.h"
 #include "render/mesh_builder.h"
@@ -82,7 +82,8 @@ Font* RenderWindow::font_ = nullptr;
 
 bool Near(glm::u8vec4 pixel, glm::vec3 colour, int tolerance) {
   for (int c = 0; c < 3; ++c)
-    if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(colour[c] * 255.0f + 0.5f)) > tolerance) return false;
+    if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(colour[c] * 255.0f + 0.5f)) > tolerance)
+      return false;
   return true;
 }
 
@@ -152,7 +153,8 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
     }
   EXPECT_GT(bright, 500);  // the letters
   EXPECT_GT(dark, 2000);   // the panel between them
-  // The panel's rounded corner is cut away: the pixel there shows the ground like the one just below the panel.
+  // The panel's rounded corner is cut away: the pixel there shows the ground like the one just below the
+  // panel.
   const glm::u8vec4 ground = shot.At(22, shot.height - 96);
   EXPECT_TRUE(Near(shot.At(22, shot.height - 102), glm::vec3(ground) / 255.0f, 3));
   EXPECT_TRUE(Near(shot.At(40, shot.height - 120), glm::vec3(0.0f), 1));

@@ -1,12 +1,13 @@
+#include "render/scene_drawer.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "support/scene_harness.h"
@@ -108,7 +109,8 @@ TEST_F(SceneDrawerTest, DrawsOnlyTheStretchesOfTrackInView) {
   Draw();
   const int pieces = static_cast<int>(std::ceil(1000.0 / SceneDrawer::kRailPieceLength));
   EXPECT_GT(drawer_->RailPiecesDrawn(), 0);
-  EXPECT_LE(drawer_->RailPiecesDrawn() * SceneDrawer::kRailPieceLength, world_->Env().fogEnd + 2.0 * SceneDrawer::kRailPieceLength);
+  EXPECT_LE(drawer_->RailPiecesDrawn() * SceneDrawer::kRailPieceLength,
+            world_->Env().fogEnd + 2.0 * SceneDrawer::kRailPieceLength);
   EXPECT_LT(drawer_->RailPiecesDrawn(), pieces / 2);
 }
 
@@ -135,9 +137,11 @@ TEST_F(SceneDrawerTest, DrawsWhatTheAppearanceSaysWhateverTheNameOrTag) {
   h_.Step();
   EXPECT_EQ(Draw(), nothing);
   // ...and an entity of any name draws the mesh its Appearance names; None stays unseen.
-  for (const char* mesh : {"FinishArch", "BufferStop", "WarningSign", "NitroCan", "Chevrons", "Brick", "Wall", "Racer"}) {
+  for (const char* mesh :
+       {"FinishArch", "BufferStop", "WarningSign", "NitroCan", "Chevrons", "Brick", "Wall", "Racer"}) {
     h_.LoadScene(std::string(R"({"entities": [{"name": "Thing", "position": [0, 1, 10],
-      "components": [{"type": "Appearance", "mesh": ")") + mesh + R"("}]}]})");
+      "components": [{"type": "Appearance", "mesh": ")") +
+                 mesh + R"("}]}]})");
     h_.Step();
     EXPECT_GT(Draw(), nothing) << mesh;
   }

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "render/font.h"
 #include "render/text_markup.h"
@@ -66,7 +66,8 @@ class RenderFont : public ::testing::Test {
     delete font_;
     font_ = nullptr;
   }
-  static TextStyle Style(float size, TextAlign align = TextAlign::Left, TextBaseline baseline = TextBaseline::Baseline) {
+  static TextStyle Style(float size, TextAlign align = TextAlign::Left,
+                         TextBaseline baseline = TextBaseline::Baseline) {
     TextStyle style;
     style.size = size;
     style.align = align;
@@ -111,7 +112,8 @@ TEST_F(RenderFont, AlignsLinesOnTheAnchor) {
   }
 
   float top = -1e9f, bottom = 1e9f;
-  for (const GlyphQuad& q : Lay("Hg\nHg", at, Style(40, TextAlign::Left, TextBaseline::Top))) top = std::max(top, q.max.y);
+  for (const GlyphQuad& q : Lay("Hg\nHg", at, Style(40, TextAlign::Left, TextBaseline::Top)))
+    top = std::max(top, q.max.y);
   for (const GlyphQuad& q : Lay("Hg\nHg", at, Style(40, TextAlign::Left, TextBaseline::Bottom)))
     bottom = std::min(bottom, q.min.y);
   EXPECT_LE(top, at.y + pad);

@@ -1,12 +1,13 @@
+#include "render/ui_drawer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/animation/animator.h"
-#include "render/ui_drawer.h"
-#include "support/scene_harness.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "support/scene_harness.h"
 
 namespace sr {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(UiMotionTest, APulsingButtonBreathesAboutItsCentreAPlainOneStandsStill) {
     EXPECT_FLOAT_EQ(shapes.back().size.x, 150.0f);  // the plain one, whatever its name
     h_.RunFor(UiDrawer::kPulseSeconds / 40.0);
   }
-  EXPECT_GT(largest - smallest, 200.0f * UiDrawer::kPulseAmount);  // it really breathes...
+  EXPECT_GT(largest - smallest, 200.0f * UiDrawer::kPulseAmount);       // it really breathes...
   EXPECT_LT(largest, 200.0f * (1.0f + UiDrawer::kPulseAmount) + 0.5f);  // ...and only gently
 }
 

@@ -1,11 +1,11 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 #include "app/command_line.h"
 #include "app/windowed_host.h"
@@ -40,7 +40,8 @@ PixelImage LoadPng(const fs::path& path) {
 }
 
 // The share of pixels in a region (fractions of the picture, y down from the top) that pass a test.
-double Share(const PixelImage& image, float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) {
+double Share(const PixelImage& image, float x0, float y0, float x1, float y1,
+             const std::function<bool(glm::ivec3)>& test) {
   int hits = 0, total = 0;
   for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
     for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width); ++x, ++total)
@@ -66,7 +67,8 @@ class WindowedGame : public ::testing::Test {
     options_.screenshotFile = (dir_ / "shot.png").string();
     // The size a player left the window at, so the pictures below have a known size on any display.
     fs::create_directories(options_.dataDir);
-    std::ofstream(fs::path(options_.dataDir) / "prefs.json") << "{\"windowWidth\": 540, \"windowHeight\": 960}\n";
+    std::ofstream(fs::path(options_.dataDir) / "prefs.json")
+        << "{\"windowWidth\": 540, \"windowHeight\": 960}\n";
   }
   void TearDown() override {
     std::error_code ec;

@@ -1,11 +1,12 @@
-#include <cstdlib>
+#include "render/world_target.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "render/world_target.h"
 
 namespace sr {
 namespace {
@@ -15,14 +16,15 @@ TEST(WorldTarget, TheWindowFitsTheLargestPortraitInTheUsableArea) {
     glm::ivec2 area, expected;
   };
   const Case cases[] = {
-      {{1280, 720}, {405, 720}},     // a landscape laptop screen: the height decides
-      {{1920, 1050}, {585, 1040}},   // a task bar takes some of the height
+      {{1280, 720}, {405, 720}},    // a landscape laptop screen: the height decides
+      {{1920, 1050}, {585, 1040}},  // a task bar takes some of the height
       {{1200, 2000}, {1125, 2000}},
       {{540, 960}, {540, 960}},
-      {{100, 2000}, {99, 176}},      // a narrow strip: the width decides
-      {{0, 0}, {9, 16}},             // nothing reported: still a window
+      {{100, 2000}, {99, 176}},  // a narrow strip: the width decides
+      {{0, 0}, {9, 16}},         // nothing reported: still a window
   };
-  for (const Case& c : cases) EXPECT_EQ(Window::FitPortrait(c.area), c.expected) << c.area.x << "x" << c.area.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(Window::FitPortrait(c.area), c.expected) << c.area.x << "x" << c.area.y;
 }
 
 TEST(WorldTarget, MultisamplesOnlyWhereTheHardwareDoesIt) {

@@ -4,8 +4,8 @@
 
 namespace sr::test {
 
-// Writes an analytics store of a few thousand events under `dataDir` and then overwrites one of its inner pages,
-// as a failing disk would; returns the damaged file's bytes.
+// Writes an analytics store of a few thousand events under `dataDir` and then overwrites one of its inner
+// pages, as a failing disk would; returns the damaged file's bytes.
 std::string WriteDamagedAnalyticsStore(const std::filesystem::path& dataDir);
 
 }  // namespace sr::test

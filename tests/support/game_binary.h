@@ -17,7 +17,8 @@ struct Run {
   std::string out;
 };
 
-// Runs the game binary with a shell-free argument list and collects stdout (stderr goes to out too when asked).
+// Runs the game binary with a shell-free argument list and collects stdout (stderr goes to out too when
+// asked).
 inline Run RunGame(const std::string& args, bool withStderr = false) {
   std::string command = std::string(STICKRAIL_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
   Run run;

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
+#include "support/stored_events.h"
 
 namespace sr::test {
 

@@ -16,9 +16,9 @@
 
 #include "app/game_session.h"
 #include "game/game_components.h"
-#include "platform/scene/type_registry.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/type_registry.h"
 
 namespace {
 
@@ -133,9 +133,10 @@ int main(int argc, char** argv) {
         break;
       }
     }
-    std::printf("soak: %d races started, %d won, %d lost in %.0f s of game time\n", log->racesStarted, log->wins,
-                log->losses, engine.Time().time);
-    std::printf("soak: %d extra swipes, %d forced wins, %d forced losses\n", extraSwipes, forcedWins, forcedLosses);
+    std::printf("soak: %d races started, %d won, %d lost in %.0f s of game time\n", log->racesStarted,
+                log->wins, log->losses, engine.Time().time);
+    std::printf("soak: %d extra swipes, %d forced wins, %d forced losses\n", extraSwipes, forcedWins,
+                forcedLosses);
   }
   std::filesystem::remove_all(dataDir);
 
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   }
   if (baselineMb >= 0 && finalMb >= 0) {
     const bool grew = finalMb - baselineMb > kMemoryAllowanceMb;
-    std::printf("soak: resident memory %.1f MB at race %d, %.1f MB at race %d (allowed +%.0f MB)%s\n", baselineMb,
-                kBaselineRace, finalMb, races, kMemoryAllowanceMb, grew ? ": FAILED" : "");
+    std::printf("soak: resident memory %.1f MB at race %d, %.1f MB at race %d (allowed +%.0f MB)%s\n",
+                baselineMb, kBaselineRace, finalMb, races, kMemoryAllowanceMb, grew ? ": FAILED" : "");
     if (grew) ++failures;
   }
   std::printf("soak: %s\n", failures ? "FAILED" : "passed");

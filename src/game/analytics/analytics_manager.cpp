@@ -1,10 +1,10 @@
 #include "game/analytics/analytics_manager.h"
 
-#include "platform/analytics/analytics_kit.h"
 #include "game/core/game_constants.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
+#include "platform/analytics/analytics_kit.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/entity.h"
 
@@ -13,7 +13,8 @@ namespace {
 constexpr int kReportedScore = 99;
 }  // namespace
 
-AnalyticsManager::AnalyticsManager() : OnObserverLoaded([](Observer*) { sr::Log::Info("Observer was loaded!"); }) {}
+AnalyticsManager::AnalyticsManager()
+    : OnObserverLoaded([](Observer*) { sr::Log::Info("Observer was loaded!"); }) {}
 
 void AnalyticsManager::Awake() {
   PreventDuplicate();
@@ -59,12 +60,14 @@ void AnalyticsManager::RefreshObserver(Observer* observer) {
 void AnalyticsManager::LogStartLevel() {
   sr::AnalyticsKit* kit = GetEngine().Analytics();
   if (!kit) return;
-  if (LevelManager* levels = LevelManager::Instance()) kit->LevelStarted(levels->CurrentLevel(), kReportedScore);
+  if (LevelManager* levels = LevelManager::Instance())
+    kit->LevelStarted(levels->CurrentLevel(), kReportedScore);
 }
 
 void AnalyticsManager::LogFinishLevel() {
   sr::AnalyticsKit* kit = GetEngine().Analytics();
   if (!kit) return;
   // Reported one higher than the start of the same level.
-  if (LevelManager* levels = LevelManager::Instance()) kit->LevelComplete(levels->CurrentLevel() + 1, kReportedScore);
+  if (LevelManager* levels = LevelManager::Instance())
+    kit->LevelComplete(levels->CurrentLevel() + 1, kReportedScore);
 }

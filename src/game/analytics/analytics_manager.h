@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/signal.h"
 #include "game/core/singleton.h"
+#include "platform/core/signal.h"
 
 class Observer;
 

@@ -15,7 +15,6 @@
 #include "platform/scene/entity.h"
 #include "platform/ui/ui_system.h"
 
-
 namespace {
 constexpr float kMusicLevel = 0.8f;
 constexpr float kMusicCrossfadeSeconds = 0.5f;
@@ -42,7 +41,9 @@ void AudioDirector::OnDestroy() {
   GetEngine().Audio().StopAll();
 }
 
-std::uint64_t AudioDirector::Frame() const { return static_cast<std::uint64_t>(GetEngine().Time().frameCount); }
+std::uint64_t AudioDirector::Frame() const {
+  return static_cast<std::uint64_t>(GetEngine().Time().frameCount);
+}
 
 void AudioDirector::ApplySettings(bool immediately) {
   sr::Mixer& mixer = GetEngine().Audio();

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/mixer.h"
 #include "game/audio/sound_bank.h"
 #include "game/input/swipe_data.h"
+#include "platform/audio/mixer.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine_system.h"
 
@@ -33,7 +33,6 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   void UpdateWhilePaused() override;
   void LateUpdate() override;
   void AfterSceneLoad(sr::Engine& engine, sr::Scene& scene) override;
-
 
  private:
   struct Racer {

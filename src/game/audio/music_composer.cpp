@@ -36,43 +36,101 @@ void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteen
   for (int i = 0; i < 16; ++i) {
     const double t = bar + sixteenth * i;
     if (score.kick[static_cast<size_t>(i)] == 'x')
-      b.Add({.start = t, .length = 0.08, .frequency = 150, .endFrequency = 42, .wave = Waveform::Sine, .gain = 0.9f,
-             .attack = 0.001f, .decay = 0.09f, .release = 0.08f});
+      b.Add({.start = t,
+             .length = 0.08,
+             .frequency = 150,
+             .endFrequency = 42,
+             .wave = Waveform::Sine,
+             .gain = 0.9f,
+             .attack = 0.001f,
+             .decay = 0.09f,
+             .release = 0.08f});
     if (score.snare[static_cast<size_t>(i)] == 'x') {
-      b.Add({.start = t, .length = 0.02, .frequency = 1, .wave = Waveform::Noise, .gain = 0.35f, .pan = 0.1f,
-             .attack = 0.001f, .decay = 0.06f, .release = 0.12f, .lowpass = 8000, .highpass = 1500});
-      b.Add({.start = t, .length = 0.02, .frequency = 190, .endFrequency = 160, .wave = Waveform::Triangle, .gain = 0.25f,
-             .attack = 0.001f, .decay = 0.04f, .release = 0.06f});
+      b.Add({.start = t,
+             .length = 0.02,
+             .frequency = 1,
+             .wave = Waveform::Noise,
+             .gain = 0.35f,
+             .pan = 0.1f,
+             .attack = 0.001f,
+             .decay = 0.06f,
+             .release = 0.12f,
+             .lowpass = 8000,
+             .highpass = 1500});
+      b.Add({.start = t,
+             .length = 0.02,
+             .frequency = 190,
+             .endFrequency = 160,
+             .wave = Waveform::Triangle,
+             .gain = 0.25f,
+             .attack = 0.001f,
+             .decay = 0.04f,
+             .release = 0.06f});
     }
     if (score.hat[static_cast<size_t>(i)] == 'x')
-      b.Add({.start = t, .length = 0.005, .frequency = 1, .wave = Waveform::Noise, .gain = i % 4 == 2 ? 0.16f : 0.1f,
-             .pan = -0.3f, .attack = 0.0005f, .release = 0.035f, .highpass = 7000});
+      b.Add({.start = t,
+             .length = 0.005,
+             .frequency = 1,
+             .wave = Waveform::Noise,
+             .gain = i % 4 == 2 ? 0.16f : 0.1f,
+             .pan = -0.3f,
+             .attack = 0.0005f,
+             .release = 0.035f,
+             .highpass = 7000});
   }
 }
 
-void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& chord, double bar, double beat) {
+void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& chord, double bar,
+                double beat) {
   const int third = chord.minor ? 3 : 4;
   if (score.bassBounces) {
     for (int i = 0; i < 8; ++i)
-      b.Add({.start = bar + beat * 0.5 * i, .length = beat * 0.3, .frequency = SynthBuffer::MidiFrequency(chord.root + (i % 2) * 12),
-             .wave = Waveform::Saw, .gain = 0.45f, .attack = 0.003f, .decay = 0.3f, .release = 0.05f, .lowpass = 900});
+      b.Add({.start = bar + beat * 0.5 * i,
+             .length = beat * 0.3,
+             .frequency = SynthBuffer::MidiFrequency(chord.root + (i % 2) * 12),
+             .wave = Waveform::Saw,
+             .gain = 0.45f,
+             .attack = 0.003f,
+             .decay = 0.3f,
+             .release = 0.05f,
+             .lowpass = 900});
   } else {
     for (int i = 0; i < 2; ++i)
-      b.Add({.start = bar + beat * 2 * i, .length = beat * 1.7, .frequency = SynthBuffer::MidiFrequency(chord.root),
-             .wave = Waveform::Triangle, .gain = 0.55f, .attack = 0.01f, .decay = 1.2f, .release = 0.2f, .lowpass = 1200});
+      b.Add({.start = bar + beat * 2 * i,
+             .length = beat * 1.7,
+             .frequency = SynthBuffer::MidiFrequency(chord.root),
+             .wave = Waveform::Triangle,
+             .gain = 0.55f,
+             .attack = 0.01f,
+             .decay = 1.2f,
+             .release = 0.2f,
+             .lowpass = 1200});
   }
   const int tones[] = {chord.root + 24, chord.root + 24 + third, chord.root + 31};
   if (score.arpeggio) {
     const int order[] = {0, 1, 2, 1, 0, 1, 2, 1};
     for (int i = 0; i < 8; ++i)
-      b.Add({.start = bar + beat * 0.5 * i, .length = beat * 0.25, .frequency = SynthBuffer::MidiFrequency(tones[order[i]]),
-             .wave = Waveform::Sine, .gain = 0.12f, .pan = i % 2 ? 0.5f : -0.5f, .attack = 0.003f, .decay = 0.25f,
+      b.Add({.start = bar + beat * 0.5 * i,
+             .length = beat * 0.25,
+             .frequency = SynthBuffer::MidiFrequency(tones[order[i]]),
+             .wave = Waveform::Sine,
+             .gain = 0.12f,
+             .pan = i % 2 ? 0.5f : -0.5f,
+             .attack = 0.003f,
+             .decay = 0.25f,
              .release = 0.15f});
   } else {
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 3; ++k)
-        b.Add({.start = bar + beat * (i + 0.5), .length = beat * 0.18, .frequency = SynthBuffer::MidiFrequency(tones[k]),
-               .wave = Waveform::Triangle, .gain = 0.07f, .pan = 0.4f, .attack = 0.003f, .release = 0.05f, .lowpass = 3000});
+        b.Add({.start = bar + beat * (i + 0.5),
+               .length = beat * 0.18,
+               .frequency = SynthBuffer::MidiFrequency(tones[k]),
+               .wave = Waveform::Triangle,
+               .gain = 0.07f,
+               .pan = 0.4f,
+               .attack = 0.003f,
+               .release = 0.05f,
+               .lowpass = 3000});
   }
 }
 
@@ -84,9 +142,18 @@ void AddMelody(SynthBuffer& b, const LoopScore& score, int bar, double barLength
     if (note == kRest || note == kHold) continue;
     int held = 1;
     while (i + held < slots && score.melody[i + held] == kHold) ++held;
-    b.Add({.start = slot * i, .length = slot * held - 0.03, .frequency = SynthBuffer::MidiFrequency(note), .wave = score.leadWave,
-           .gain = score.leadGain, .pan = -0.15f, .attack = 0.006f, .decay = 0.0f, .release = 0.06f, .lowpass = 3200,
-           .vibratoHz = 5.5f, .vibratoDepth = 0.004f});
+    b.Add({.start = slot * i,
+           .length = slot * held - 0.03,
+           .frequency = SynthBuffer::MidiFrequency(note),
+           .wave = score.leadWave,
+           .gain = score.leadGain,
+           .pan = -0.15f,
+           .attack = 0.006f,
+           .decay = 0.0f,
+           .release = 0.06f,
+           .lowpass = 3200,
+           .vibratoHz = 5.5f,
+           .vibratoDepth = 0.004f});
   }
 }
 
@@ -96,51 +163,51 @@ constexpr LoopScore::Chord C{48, false}, G{43, false}, Am{45, true}, F{41, false
 
 MusicComposer MusicComposer::Title() {
   static constexpr int melody[kBars * 4] = {
-      72, 76, 79,    76,     //
-      81, kHold, 79, 76,     //
-      77, 81, 84,    81,     //
+      72, 76,    79,    76,     //
+      81, kHold, 79,    76,     //
+      77, 81,    84,    81,     //
       79, kHold, kHold, kRest,  //
-      72, 76, 79,    84,     //
-      83, kHold, 81, 76,     //
-      77, kHold, 74, 77,     //
+      72, 76,    79,    84,     //
+      83, kHold, 81,    76,     //
+      77, kHold, 74,    77,     //
       79, kHold, kHold, kHold,
   };
   static const LoopScore score{.beatsPerMinute = 112,
-                  .chords = {C, Am, F, G, C, Am, F, G},
-                  .melodySlotsPerBar = 4,
-                  .melody = melody,
-                  .leadWave = Waveform::Triangle,
-                  .leadGain = 0.3f,
-                  .kick = "x.......x.......",
-                  .snare = "............x...",
-                  .hat = "..x...x...x...x.",
-                  .bassBounces = false,
-                  .arpeggio = true};
+                               .chords = {C, Am, F, G, C, Am, F, G},
+                               .melodySlotsPerBar = 4,
+                               .melody = melody,
+                               .leadWave = Waveform::Triangle,
+                               .leadGain = 0.3f,
+                               .kick = "x.......x.......",
+                               .snare = "............x...",
+                               .hat = "..x...x...x...x.",
+                               .bassBounces = false,
+                               .arpeggio = true};
   return MusicComposer(score);
 }
 
 MusicComposer MusicComposer::Race() {
   static constexpr int melody[kBars * 8] = {
-      76, 79, 84, 79, 76, kHold, 74, 76,           //
-      79, kHold, 74, kHold, 71, 74, 79, kHold,     //
-      81, kHold, 76, kHold, 72, 76, 81, 83,        //
-      84, kHold, 81, kHold, 77, kHold, kRest, kRest,  //
-      76, 79, 84, 79, 76, kHold, 74, 76,           //
-      79, kHold, 83, kHold, 86, kHold, 83, 79,     //
-      81, kHold, 77, 81, 84, kHold, 81, 77,        //
-      79, kHold, kHold, kHold, 83, kHold, 86, kHold,
+      76, 79,    84,    79,    76, kHold, 74,    76,     //
+      79, kHold, 74,    kHold, 71, 74,    79,    kHold,  //
+      81, kHold, 76,    kHold, 72, 76,    81,    83,     //
+      84, kHold, 81,    kHold, 77, kHold, kRest, kRest,  //
+      76, 79,    84,    79,    76, kHold, 74,    76,     //
+      79, kHold, 83,    kHold, 86, kHold, 83,    79,     //
+      81, kHold, 77,    81,    84, kHold, 81,    77,     //
+      79, kHold, kHold, kHold, 83, kHold, 86,    kHold,
   };
   static const LoopScore score{.beatsPerMinute = 148,
-                  .chords = {C, G, Am, F, C, G, F, G},
-                  .melodySlotsPerBar = 8,
-                  .melody = melody,
-                  .leadWave = Waveform::Square,
-                  .leadGain = 0.2f,
-                  .kick = "x...x...x...x.x.",
-                  .snare = "....x.......x...",
-                  .hat = "x.x.x.x.x.x.x.x.",
-                  .bassBounces = true,
-                  .arpeggio = false};
+                               .chords = {C, G, Am, F, C, G, F, G},
+                               .melodySlotsPerBar = 8,
+                               .melody = melody,
+                               .leadWave = Waveform::Square,
+                               .leadGain = 0.2f,
+                               .kick = "x...x...x...x.x.",
+                               .snare = "....x.......x...",
+                               .hat = "x.x.x.x.x.x.x.x.",
+                               .bassBounces = true,
+                               .arpeggio = false};
   return MusicComposer(score);
 }
 

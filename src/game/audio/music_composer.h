@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/audio/audio_clip.h"
 #include "game/audio/synth_buffer.h"
+#include "platform/audio/audio_clip.h"
 
 struct LoopScore;
 

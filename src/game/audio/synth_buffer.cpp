@@ -15,7 +15,8 @@ constexpr size_t kSineSize = 4096;
 const std::vector<float>& SineTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(kSineSize + 1);
-    for (size_t i = 0; i <= kSineSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / kSineSize));
+    for (size_t i = 0; i <= kSineSize; ++i)
+      t[i] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / kSineSize));
     return t;
   }();
   return table;
@@ -30,15 +31,20 @@ float Sine(double cycle) {
   return table[i] + (table[i + 1] - table[i]) * frac;
 }
 
-float FilterCoefficient(float cutoff) { return cutoff > 0.0f ? static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / kRate)) : 1.0f; }
+float FilterCoefficient(float cutoff) {
+  return cutoff > 0.0f ? static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / kRate)) : 1.0f;
+}
 }  // namespace
 
 SynthBuffer::SynthBuffer(double seconds, int channels, bool loops)
-    : samples_(static_cast<size_t>(std::max(1.0, std::ceil(seconds * kRate))) * static_cast<size_t>(channels)),
+    : samples_(static_cast<size_t>(std::max(1.0, std::ceil(seconds * kRate))) *
+               static_cast<size_t>(channels)),
       channels_(channels),
       loops_(loops) {}
 
-float SynthBuffer::MidiFrequency(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float SynthBuffer::MidiFrequency(int note) {
+  return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 float SynthBuffer::NextNoise() {
   noise_ = noise_ * 1664525u + 1013904223u;
@@ -56,7 +62,9 @@ void SynthBuffer::Add(const SynthNote& note) {
   const float left = channels_ == 2 ? std::cos(angle) * 1.41421356f : 1.0f;
   const float right = std::sin(angle) * 1.41421356f;
   // Glide and decay advance by a constant factor per sample: no pow or exp in the loop.
-  const double glidePerSample = glide != 1.0f && count > 0 ? std::pow(static_cast<double>(glide), 1.0 / static_cast<double>(count)) : 1.0;
+  const double glidePerSample = glide != 1.0f && count > 0
+                                    ? std::pow(static_cast<double>(glide), 1.0 / static_cast<double>(count))
+                                    : 1.0;
   const double decayPerSample = note.decay > 0.0f ? std::exp(-1.0 / (note.decay * kRate)) : 1.0;
   double frequency = note.frequency, decayed = 1.0;
   double phase = 0.0;
@@ -80,11 +88,21 @@ void SynthBuffer::Add(const SynthNote& note) {
     const double frac = phase - std::floor(phase);
     float x = 0.0f;
     switch (note.wave) {
-      case Waveform::Sine: x = Sine(frac); break;
-      case Waveform::Square: x = frac < 0.5 ? 1.0f : -1.0f; break;
-      case Waveform::Saw: x = static_cast<float>(2.0 * frac - 1.0); break;
-      case Waveform::Triangle: x = static_cast<float>(frac < 0.5 ? 4.0 * frac - 1.0 : 3.0 - 4.0 * frac); break;
-      case Waveform::Noise: x = NextNoise(); break;
+      case Waveform::Sine:
+        x = Sine(frac);
+        break;
+      case Waveform::Square:
+        x = frac < 0.5 ? 1.0f : -1.0f;
+        break;
+      case Waveform::Saw:
+        x = static_cast<float>(2.0 * frac - 1.0);
+        break;
+      case Waveform::Triangle:
+        x = static_cast<float>(frac < 0.5 ? 4.0 * frac - 1.0 : 3.0 - 4.0 * frac);
+        break;
+      case Waveform::Noise:
+        x = NextNoise();
+        break;
     }
     phase += pitch / kRate;
     low += lowA * (x - low);

@@ -9,18 +9,18 @@ enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 // One note of a synthesized sound: an oscillator through a one-pole filter pair, shaped by an envelope
 // (attack, optional decay while held, linear release after `length`).
 struct SynthNote {
-  double start = 0.0;        // seconds into the buffer
-  double length = 0.1;       // seconds before the release begins
-  float frequency = 440.0f;  // Hz at the start
-  float endFrequency = 0.0f; // Hz at the end of the release, gliding exponentially; 0: no glide
+  double start = 0.0;         // seconds into the buffer
+  double length = 0.1;        // seconds before the release begins
+  float frequency = 440.0f;   // Hz at the start
+  float endFrequency = 0.0f;  // Hz at the end of the release, gliding exponentially; 0: no glide
   Waveform wave = Waveform::Sine;
   float gain = 0.5f;
-  float pan = 0.0f;          // stereo buffers only, -1 left .. 1 right
+  float pan = 0.0f;  // stereo buffers only, -1 left .. 1 right
   float attack = 0.005f;
-  float decay = 0.0f;        // time constant of the fall while held; 0 holds the level
+  float decay = 0.0f;  // time constant of the fall while held; 0 holds the level
   float release = 0.05f;
-  float lowpass = 0.0f;      // cutoff in Hz; 0: open
-  float highpass = 0.0f;     // cutoff in Hz; 0: none
+  float lowpass = 0.0f;   // cutoff in Hz; 0: open
+  float highpass = 0.0f;  // cutoff in Hz; 0: none
   float vibratoHz = 0.0f;
   float vibratoDepth = 0.0f;  // as a fraction of the frequency
 };

@@ -29,7 +29,8 @@ void DebugTools::SetLevelData() {
     lastMessage = kNoPrefs;
     return;
   }
-  const sr::Result<std::string> stored = ::SetLevelData(*prefs, levelNumberToSet, GetEngine().SceneCountInBuild() - 1);
+  const sr::Result<std::string> stored =
+      ::SetLevelData(*prefs, levelNumberToSet, GetEngine().SceneCountInBuild() - 1);
   lastMessage = stored ? stored.Value() : stored.Message();
   if (stored)
     sr::Log::Info(lastMessage);
@@ -42,5 +43,4 @@ void DebugTools::Reflect(sr::TypeBuilder<DebugTools>& b) {
       .Method("ResetAll", &DebugTools::ResetAll)
       .Method("ResetLevelData", &DebugTools::ResetLevelData)
       .Method("SetLevelData", &DebugTools::SetLevelData);
-
 }

@@ -64,5 +64,4 @@ void LevelManager::CleanPrefs() {
 
 void LevelManager::Reflect(sr::TypeBuilder<LevelManager>& b) {
   b.Field("currentLevel", &LevelManager::currentLevel).Method("CleanPrefs", &LevelManager::CleanPrefs);
-
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/core/signal.h"
 #include "game/core/singleton.h"
 #include "game/ui/stimul_type.h"
+#include "platform/core/signal.h"
 
 // The global event hub of a level scene: game-wide signals and the once-per-level result.
 class Observer : public Singleton::Singleton<Observer> {

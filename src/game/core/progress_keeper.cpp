@@ -20,8 +20,8 @@ void ProgressKeeper::KeepWin() {
   if (!levels) return;
   sr::PrefsStore* prefs = GetEngine().Prefs();
   // Read before storing: storing past the last level is what marks the game finished.
-  const bool firstTimeThroughAll =
-      levels->CurrentLevel() == levels->LevelCount() && !(prefs && prefs->HasKey(GameConstants::PrefsFinished));
+  const bool firstTimeThroughAll = levels->CurrentLevel() == levels->LevelCount() &&
+                                   !(prefs && prefs->HasKey(GameConstants::PrefsFinished));
   // From the level manager's number, which changes only on NEXT LEVEL: a second win signal stores the same.
   const int next = StoreLevelAfter(prefs, levels->CurrentLevel(), levels->LevelCount());
   sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " + std::to_string(next) +
@@ -32,4 +32,6 @@ void ProgressKeeper::KeepWin() {
   if (Observer* hub = Observer::Instance()) hub->OnGetStimulationText.Raise(StimulType::Insane);
 }
 
-void ProgressKeeper::Reflect(sr::TypeBuilder<ProgressKeeper>& b) { b.Field("celebration", &ProgressKeeper::celebration); }
+void ProgressKeeper::Reflect(sr::TypeBuilder<ProgressKeeper>& b) {
+  b.Field("celebration", &ProgressKeeper::celebration);
+}

@@ -6,11 +6,14 @@
 #include "platform/scene/field_codecs.h"
 
 void EndPanelLevelText::SubscribeToNecessaryEvents() {
-  if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Subscribe(this, &EndPanelLevelText::SetLevelText);
+  if (Observer* hub = Observer::Instance())
+    hub->OnLevelManagerLoaded.Subscribe(this, &EndPanelLevelText::SetLevelText);
 }
 
 void EndPanelLevelText::SetLevelText(int currentLevel) {
   if (sr::Text* text = levelText.Get()) text->text = "level " + std::to_string(currentLevel);
 }
 
-void EndPanelLevelText::Reflect(sr::TypeBuilder<EndPanelLevelText>& b) { b.Field("levelText", &EndPanelLevelText::levelText); }
+void EndPanelLevelText::Reflect(sr::TypeBuilder<EndPanelLevelText>& b) {
+  b.Field("levelText", &EndPanelLevelText::levelText);
+}

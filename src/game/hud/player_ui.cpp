@@ -22,5 +22,4 @@ void PlayerUI::SetPositionText() {
 void PlayerUI::Reflect(sr::TypeBuilder<PlayerUI>& b) {
   b.Field("playerPositionNumberText", &PlayerUI::playerPositionNumberText)
       .Field("playerPositionNumberLetter", &PlayerUI::playerPositionNumberLetter);
-
 }

@@ -5,7 +5,8 @@
 #include "game/rails/railways_manager.h"
 #include "platform/scene/engine.h"
 
-PositionSystem::PositionSystem() : allPositionLetters{"st", "nd", "rd", "th", "th", "th", "th", "th", "th", "th"} {}
+PositionSystem::PositionSystem()
+    : allPositionLetters{"st", "nd", "rd", "th", "th", "th", "th", "th", "th", "th"} {}
 
 void PositionSystem::Start() {
   RailwaysManager* railways = RailwaysManager::Instance();

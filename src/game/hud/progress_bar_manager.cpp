@@ -6,7 +6,8 @@
 #include "platform/scene/field_codecs.h"
 
 void ProgressBarManager::Start() {
-  if (PlayerManager* player = PlayerManager::Instance()) projector = player->GetEntity().GetComponent<sr::SplineProjector>();
+  if (PlayerManager* player = PlayerManager::Instance())
+    projector = player->GetEntity().GetComponent<sr::SplineProjector>();
 }
 
 void ProgressBarManager::Update() {
@@ -18,4 +19,6 @@ void ProgressBarManager::Update() {
   image->SetFillAmount(static_cast<float>(p->GetPercent()));
 }
 
-void ProgressBarManager::Reflect(sr::TypeBuilder<ProgressBarManager>& b) { b.Field("bar", &ProgressBarManager::bar); }
+void ProgressBarManager::Reflect(sr::TypeBuilder<ProgressBarManager>& b) {
+  b.Field("bar", &ProgressBarManager::bar);
+}

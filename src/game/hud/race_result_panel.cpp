@@ -36,7 +36,8 @@ void RaceResultPanel::ShowResult() {
   if (sr::Text* text = scoreText.Get()) text->text = "SCORE " + std::to_string(score ? score->Score() : 0);
   const int lit = StarsForPlace(place);
   for (size_t i = 0; i < stars.size(); ++i)
-    if (sr::Text* star = stars[i].Get()) star->color = static_cast<int>(i) < lit ? litStarColor : unlitStarColor;
+    if (sr::Text* star = stars[i].Get())
+      star->color = static_cast<int>(i) < lit ? litStarColor : unlitStarColor;
 }
 
 void RaceResultPanel::Reflect(sr::TypeBuilder<RaceResultPanel>& b) {

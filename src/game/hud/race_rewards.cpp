@@ -45,7 +45,9 @@ void RaceRewards::KnockDown(StickmanEvents& rival) {
   streak_ = now - lastKnockDownTime_ <= kStreakSeconds ? streak_ + 1 : 1;
   lastKnockDownTime_ = now;
   Reward(kKnockDownPoints + kStreakBonusPoints * (streak_ - 1));
-  const StimulType cheer = streak_ >= 3 ? StimulType::Insane : streak_ == 2 ? StimulType::Perfect : StimulType::Good;
+  const StimulType cheer = streak_ >= 3   ? StimulType::Insane
+                           : streak_ == 2 ? StimulType::Perfect
+                                          : StimulType::Good;
   if (Observer* hub = Observer::Instance()) hub->OnGetStimulationText.Raise(cheer);
 }
 

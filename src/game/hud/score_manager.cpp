@@ -1,6 +1,7 @@
 #include "game/hud/score_manager.h"
 
 #include <string>
+
 #include "platform/scene/field_codecs.h"
 
 void ScoreManager::SubscribeToNecessaryEvets() {
@@ -23,4 +24,6 @@ void ScoreManager::UpdateScore() {
   if (sr::Text* text = scoreText.Get()) text->text = std::to_string(score);
 }
 
-void ScoreManager::Reflect(sr::TypeBuilder<ScoreManager>& b) { b.Field("scoreText", &ScoreManager::scoreText); }
+void ScoreManager::Reflect(sr::TypeBuilder<ScoreManager>& b) {
+  b.Field("scoreText", &ScoreManager::scoreText);
+}

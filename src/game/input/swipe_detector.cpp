@@ -32,12 +32,17 @@ void SwipeDetector::DetectSwipe() {
 }
 
 bool SwipeDetector::SwipeDistanceCheckMet() const {
-  return VerticalMovementDistance() > minDistanceForSwipe || HorizontalMovementDistance() > minDistanceForSwipe;
+  return VerticalMovementDistance() > minDistanceForSwipe ||
+         HorizontalMovementDistance() > minDistanceForSwipe;
 }
 
-bool SwipeDetector::IsVerticalSwipe() const { return VerticalMovementDistance() > HorizontalMovementDistance(); }
+bool SwipeDetector::IsVerticalSwipe() const {
+  return VerticalMovementDistance() > HorizontalMovementDistance();
+}
 
-float SwipeDetector::VerticalMovementDistance() const { return std::abs(fingerDownPosition.y - fingerUpPosition.y); }
+float SwipeDetector::VerticalMovementDistance() const {
+  return std::abs(fingerDownPosition.y - fingerUpPosition.y);
+}
 
 float SwipeDetector::HorizontalMovementDistance() const {
   return std::abs(fingerDownPosition.x - fingerUpPosition.x);
@@ -53,5 +58,4 @@ void SwipeDetector::SendSwipe(SwipeDirection direction) {
 
 void SwipeDetector::Reflect(sr::TypeBuilder<SwipeDetector>& b) {
   b.Field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
-
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "platform/core/signal.h"
 #include "game/core/singleton.h"
 #include "game/input/swipe_data.h"
+#include "platform/core/signal.h"
 #include "platform/scene/reflection.h"
 
 // Turns touches into swipes: when a finger lifts far enough from where a gesture began, one of four

@@ -40,7 +40,8 @@ void ObjectPooler::InitializeObjectPoolGroups() {
       continue;
     }
     std::vector<std::string> tags;
-    for (const auto& member : group->poolsInGroup) tags.push_back(member.pool ? member.pool->poolTag : std::string());
+    for (const auto& member : group->poolsInGroup)
+      tags.push_back(member.pool ? member.pool->poolTag : std::string());
     groupTagToHisPoolTagsDictionary[group->groupTag] = std::move(tags);
   }
 }
@@ -138,7 +139,8 @@ sr::Entity* ObjectPooler::SpawnWeightedRandomObject(const std::string& groupTag)
   PoolGroup* group = TryFindGroupTag(groupTag);
   if (!group) return nullptr;
   // Inclusive of totalWeight on purpose: a draw of 0 always lands on the first member.
-  int upper = group->totalWeight < std::numeric_limits<int32_t>::max() ? group->totalWeight + 1 : group->totalWeight;
+  int upper =
+      group->totalWeight < std::numeric_limits<int32_t>::max() ? group->totalWeight + 1 : group->totalWeight;
   int64_t r = GetEngine().Rng().Range(0, upper);
   const auto& tags = groupTagToHisPoolTagsDictionary.at(groupTag);
   for (size_t i = 0; i < group->poolsInGroup.size(); ++i) {
@@ -194,5 +196,4 @@ void ObjectPooler::TryResolveUnassignedPools() {
 
 void ObjectPooler::Reflect(sr::TypeBuilder<ObjectPooler>& b) {
   b.Field("pools", &ObjectPooler::pools).Field("poolGroups", &ObjectPooler::poolGroups);
-
 }

@@ -27,7 +27,8 @@ class ObjectPooler : public Singleton::Singleton<ObjectPooler> {
   sr::Entity* SpawnObject(const std::string& poolTag, const glm::vec3& position, const glm::quat& rotation);
   sr::Entity* SpawnRandomObject(const std::string& groupTag);
   sr::Entity* SpawnRandomObject(const std::string& groupTag, const glm::vec3& position);
-  sr::Entity* SpawnRandomObject(const std::string& groupTag, const glm::vec3& position, const glm::quat& rotation);
+  sr::Entity* SpawnRandomObject(const std::string& groupTag, const glm::vec3& position,
+                                const glm::quat& rotation);
   // Null when the tag is unknown or no member was picked.
   sr::Entity* SpawnWeightedRandomObject(const std::string& groupTag);
 

@@ -16,5 +16,4 @@ void Pool::Reflect(sr::TypeBuilder<Pool>& b) {
       .Field("poolTag", &Pool::poolTag)
       .Field("autoReturn", &Pool::autoReturn)
       .Field("autoReturnDelay", &Pool::autoReturnDelay);
-
 }

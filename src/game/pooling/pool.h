@@ -27,4 +27,3 @@ class Pool {
 
   static void Reflect(sr::TypeBuilder<Pool>& b);
 };
-

@@ -1,4 +1,5 @@
 #include "game/pooling/pool_group.h"
+
 #include "platform/scene/field_codecs.h"
 
 void PoolGroup::CalculateTotalWeight() {
@@ -10,5 +11,4 @@ void PoolGroup::CalculateTotalWeight() {
 
 void PoolGroup::Reflect(sr::TypeBuilder<PoolGroup>& b) {
   b.Field("groupTag", &PoolGroup::groupTag).Field("poolsInGroup", &PoolGroup::poolsInGroup);
-
 }

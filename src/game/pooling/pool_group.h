@@ -19,4 +19,3 @@ class PoolGroup {
 
   static void Reflect(sr::TypeBuilder<PoolGroup>& b);
 };
-

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/signal.h"
 #include "game/progressbars/i_progress_bar.h"
+#include "platform/core/signal.h"
 
 // A bar that callers hold a reference to; it announces its finish on a signal of its own.
 class EntityProgressBar : public virtual IProgressBar {

@@ -7,7 +7,9 @@
 class GOLineProgressBar : public LineProgressBar, public EntityProgressBar {
  public:
   sr::Signal<>& OnProgressFinished() final { return onProgressFinished_; }
-  void Initialize(float minValue, float maxValue, float currentValue) final { Begin(minValue, maxValue, currentValue); }
+  void Initialize(float minValue, float maxValue, float currentValue) final {
+    Begin(minValue, maxValue, currentValue);
+  }
   void UpdateCurrentProgress(float currentValue) final { Deliver(currentValue); }
 
   static void Reflect(sr::TypeBuilder<GOLineProgressBar>& b);

@@ -15,14 +15,15 @@ void ProgressState::Begin(float min, float max, float current) {
 std::string ProgressState::InitializationLine(const std::string& who, VisualBehaviour visual,
                                               FillDirection fill) const {
   return who + " with Values (click for full details)" + "\n MinValue = " + FormatProgressValue(minValue) +
-         ", MaxValue = " + FormatProgressValue(maxValue) + ", CurrentValue = " + FormatProgressValue(currentValue) +
-         "." + "\n Is this progress decreasing?=" + (decrease ? "True" : "False") + "." +
+         ", MaxValue = " + FormatProgressValue(maxValue) +
+         ", CurrentValue = " + FormatProgressValue(currentValue) + "." +
+         "\n Is this progress decreasing?=" + (decrease ? "True" : "False") + "." +
          "\n Visual behaviour == " + sr::EnumName(visual) + "\n Fill direction == " + sr::EnumName(fill);
 }
 
 void ProgressState::ReportInvertedRange(const std::string& barName) const {
-  sr::Log::Error("Progress bar " + barName + ": MinValue " + FormatProgressValue(minValue) + " is greater than MaxValue " +
-                 FormatProgressValue(maxValue));
+  sr::Log::Error("Progress bar " + barName + ": MinValue " + FormatProgressValue(minValue) +
+                 " is greater than MaxValue " + FormatProgressValue(maxValue));
 }
 
 std::string FormatProgressValue(float value) {

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/core/signal.h"
 #include "game/progressbars/i_progress_bar.h"
 #include "game/progressbars/progress_data.h"
+#include "platform/core/signal.h"
 
 // A bar reached only through the signals of its concrete class T: raising InitializeProgress or
 // UpdateProgress reaches every enabled bar of that class, and each announces its finish on

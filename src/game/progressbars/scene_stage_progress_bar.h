@@ -36,8 +36,12 @@ class SceneStageProgressBar : public sr::Component, public SceneProgressBar<T> {
   float CurrentValue() const final { return state_.currentValue; }
   VisualBehaviour GetVisualBehaviour() const final { return visualBehaviour; }
   FillDirection GetFillDirection() const final { return fillDirection; }
-  SmoothType GetSmoothType() const final { throw std::logic_error("Stage progress bars not implements smoothing."); }
-  float SmoothDuration() const final { throw std::logic_error("Stage progress bars not implements  smoothing."); }
+  SmoothType GetSmoothType() const final {
+    throw std::logic_error("Stage progress bars not implements smoothing.");
+  }
+  float SmoothDuration() const final {
+    throw std::logic_error("Stage progress bars not implements  smoothing.");
+  }
   bool Decrease() const final { return state_.decrease; }
   const OnFinishProgress<T>& FinishProgress() const final { return finishProgress_; }
 
@@ -47,7 +51,8 @@ class SceneStageProgressBar : public sr::Component, public SceneProgressBar<T> {
   void Initialize(InitialData<T> initData) final {
     finishProgress_ = OnFinishProgress<T>{};
     state_.Begin(initData.MinValue, initData.MaxValue, initData.CurrentValue);
-    sr::Log::Info(state_.InitializationLine(std::string("Initialized ") + T::kClassName, visualBehaviour, fillDirection));
+    sr::Log::Info(state_.InitializationLine(std::string("Initialized ") + T::kClassName, visualBehaviour,
+                                            fillDirection));
     InitializeVisual();
   }
 
@@ -136,7 +141,8 @@ class SceneStageProgressBar : public sr::Component, public SceneProgressBar<T> {
     sr::Animator* animator = image ? image->GetEntity().GetComponent<sr::Animator>() : nullptr;
     if (AnimationHash == 0 || !animator) {
       sr::Log::Warning(
-          "If you want to animate stage point set 'AnimationHash' in stage bar script and add an Animator component "
+          "If you want to animate stage point set 'AnimationHash' in stage bar script and add an Animator "
+          "component "
           "to stage point template with necessary animation.");
       return;
     }

@@ -5,14 +5,17 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
 
-void StageController::OnEnable() { ExampleStageBar::OnProgressFinished().Subscribe(this, &StageController::OnFinish); }
+void StageController::OnEnable() {
+  ExampleStageBar::OnProgressFinished().Subscribe(this, &StageController::OnFinish);
+}
 
 void StageController::OnDisable() {
   ExampleStageBar::OnProgressFinished().Unsubscribe(this, &StageController::OnFinish);
 }
 
 void StageController::Start() {
-  ExampleStageBar::InitializeProgress().Raise({0.0f, static_cast<float>(stageToWin), static_cast<float>(currentStage)});
+  ExampleStageBar::InitializeProgress().Raise(
+      {0.0f, static_cast<float>(stageToWin), static_cast<float>(currentStage)});
 }
 
 void StageController::Update() {
@@ -37,14 +40,15 @@ sr::Routine StageController::Win() {
   sr::Log::Info("Random reinitialization stagebar");
   currentStage = 0;
   stageToWin = GetEngine().Rng().Range(2, 10);
-  ExampleStageBar::InitializeProgress().Raise({0.0f, static_cast<float>(stageToWin), static_cast<float>(currentStage)});
+  ExampleStageBar::InitializeProgress().Raise(
+      {0.0f, static_cast<float>(stageToWin), static_cast<float>(currentStage)});
 }
 
 void StageController::Reflect(sr::TypeBuilder<StageController>& b) {
   // Each stage is a point entity on the bar, so the count is bounded.
   b.Field("currentStage", &StageController::currentStage)
-      .Field("stageToWin", &StageController::stageToWin, [](const int32_t& stages, const sr::FieldContext& ctx) {
-        sr::RequireWithin(stages, 0, sr::load_limits::kMaxStages, ctx);
-      });
-
+      .Field("stageToWin", &StageController::stageToWin,
+             [](const int32_t& stages, const sr::FieldContext& ctx) {
+               sr::RequireWithin(stages, 0, sr::load_limits::kMaxStages, ctx);
+             });
 }

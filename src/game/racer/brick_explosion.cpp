@@ -16,7 +16,8 @@ void BrickExplosion::Explode(const glm::vec3& explodePosition) {
     if (auto* collider = dynamic_cast<sr::Collider*>(component.get())) collider->SetEnabled(true);
   if (rigidbody) {
     rigidbody->ReleaseToPhysics();
-    rigidbody->AddExplosionForce(explodePower, explodePosition, explodeRadius, explodeUpForce, sr::ForceMode::Impulse);
+    rigidbody->AddExplosionForce(explodePower, explodePosition, explodeRadius, explodeUpForce,
+                                 sr::ForceMode::Impulse);
   }
   StartCoroutine(Deactivate());
 }

@@ -1,7 +1,7 @@
 #include "game/racer/camera_controller.h"
 
-#include "platform/camera/virtual_camera.h"
 #include "game/core/observer.h"
+#include "platform/camera/virtual_camera.h"
 
 void CameraController::Awake() { camera = GetEntity().GetComponent<sr::VirtualCamera>(); }
 

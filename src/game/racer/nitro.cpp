@@ -1,8 +1,8 @@
 #include "game/racer/nitro.h"
 
-#include "platform/animation/animator.h"
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
+#include "platform/animation/animator.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/field_codecs.h"
 

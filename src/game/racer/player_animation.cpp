@@ -1,9 +1,9 @@
 #include "game/racer/player_animation.h"
 
-#include "platform/animation/animator.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "game/ui/effects_holder.h"
+#include "platform/animation/animator.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/field_codecs.h"
@@ -91,5 +91,4 @@ void PlayerAnimation::AnimateStickman() {
 void PlayerAnimation::Reflect(sr::TypeBuilder<PlayerAnimation>& b) {
   b.Field("trolleyRigidbody", &PlayerAnimation::trolleyRigidbody)
       .Field("stickmanRigidbody", &PlayerAnimation::stickmanRigidbody);
-
 }

@@ -7,4 +7,6 @@ void SpeedBooster::Play(StickmanEvents& stickmanEvents) { stickmanEvents.OnMulti
 
 void SpeedBooster::Stop(StickmanEvents& stickmanEvents) { stickmanEvents.OnMultiplySpeed.Raise(1.0f); }
 
-void SpeedBooster::Reflect(sr::TypeBuilder<SpeedBooster>& b) { b.Field("speedBoost", &SpeedBooster::speedBoost); }
+void SpeedBooster::Reflect(sr::TypeBuilder<SpeedBooster>& b) {
+  b.Field("speedBoost", &SpeedBooster::speedBoost);
+}

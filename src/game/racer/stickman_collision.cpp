@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "game/core/game_constants.h"
-#include "platform/log/log.h"
 #include "game/racer/i_modificator.h"
 #include "game/racer/i_obstacle.h"
 #include "game/racer/i_rail_modificator.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/field_codecs.h"

@@ -43,7 +43,8 @@ StickmanEvents::StickmanEvents()
 void StickmanEvents::Awake() { isPlayer = GetEntity().GetComponent<PlayerManager>() != nullptr; }
 
 void StickmanEvents::OnEnable() {
-  if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Subscribe(this, &StickmanEvents::SubscribeEvents);
+  if (Observer* hub = Observer::Instance())
+    hub->OnLevelManagerLoaded.Subscribe(this, &StickmanEvents::SubscribeEvents);
 }
 
 void StickmanEvents::SubscribeEvents(int) {

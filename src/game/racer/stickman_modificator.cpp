@@ -1,8 +1,8 @@
 #include "game/racer/stickman_modificator.h"
 
-#include "platform/camera/virtual_camera.h"
 #include "game/core/game_constants.h"
 #include "game/racer/stickman_events.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
 
@@ -16,11 +16,13 @@ void StickmanModificator::Awake() {
 }
 
 void StickmanModificator::OnEnable() {
-  if (stickmanEvents) stickmanEvents->OnNitroAnimation.Subscribe([this] { RestartNitroAnimation(); }, this, this);
+  if (stickmanEvents)
+    stickmanEvents->OnNitroAnimation.Subscribe([this] { RestartNitroAnimation(); }, this, this);
 }
 
 void StickmanModificator::RestartNitroAnimation() {
-  // The later nitro takes over: two runs on the one camera would widen and narrow it against each other for ever.
+  // The later nitro takes over: two runs on the one camera would widen and narrow it against each other for
+  // ever.
   StopCoroutine(nitroRun);
   nitroRun = StartCoroutine(NitroAnimation());
 }
@@ -52,4 +54,6 @@ sr::Routine StickmanModificator::NitroAnimation() {
   SetNitroVisible(false);
 }
 
-void StickmanModificator::Reflect(sr::TypeBuilder<StickmanModificator>& b) { b.Field("nitro", &StickmanModificator::nitro); }
+void StickmanModificator::Reflect(sr::TypeBuilder<StickmanModificator>& b) {
+  b.Field("nitro", &StickmanModificator::nitro);
+}

@@ -18,6 +18,7 @@ void TrainCamera::LateUpdate() {
 }
 
 void TrainCamera::Reflect(sr::TypeBuilder<TrainCamera>& b) {
-  b.Field("target", &TrainCamera::target).Field("offset", &TrainCamera::offset).Field("speed", &TrainCamera::speed);
-
+  b.Field("target", &TrainCamera::target)
+      .Field("offset", &TrainCamera::offset)
+      .Field("speed", &TrainCamera::speed);
 }

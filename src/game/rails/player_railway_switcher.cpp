@@ -1,10 +1,9 @@
 #include "game/rails/player_railway_switcher.h"
 
 #include "game/core/game_constants.h"
+#include "game/input/swipe_detector.h"
 #include "game/rails/railways_manager.h"
 #include "platform/scene/engine.h"
-
-#include "game/input/swipe_detector.h"
 
 void PlayerRailwaySwitcher::Awake() {
   splineProjector = GetEntity().GetComponent<sr::SplineProjector>();
@@ -12,7 +11,8 @@ void PlayerRailwaySwitcher::Awake() {
 }
 
 void PlayerRailwaySwitcher::OnEnable() {
-  if (SwipeDetector* swipes = SwipeDetector::Instance()) swipes->OnSwipe.Subscribe(this, &PlayerRailwaySwitcher::SwitchRailway);
+  if (SwipeDetector* swipes = SwipeDetector::Instance())
+    swipes->OnSwipe.Subscribe(this, &PlayerRailwaySwitcher::SwitchRailway);
 }
 
 void PlayerRailwaySwitcher::SwitchRailway(SwipeData swipeData) {

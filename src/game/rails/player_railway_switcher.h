@@ -5,7 +5,8 @@
 #include "platform/tweens/tween_system.h"
 
 // Moves the player's racer to the neighbouring rail on a swipe, keeping its progress: it slides sideways
-// while its follower is handed over to the new rail at the nearest point. The racer starts on the middle rail.
+// while its follower is handed over to the new rail at the nearest point. The racer starts on the middle
+// rail.
 class PlayerRailwaySwitcher : public sr::Component {
  public:
   void Awake() override;

@@ -29,4 +29,6 @@ sr::RailSpline* RailwaysManager::CalculateMainRailway() {
   return mainRailway.Get();
 }
 
-void RailwaysManager::Reflect(sr::TypeBuilder<RailwaysManager>& b) { b.Field("allRailways", &RailwaysManager::allRailways); }
+void RailwaysManager::Reflect(sr::TypeBuilder<RailwaysManager>& b) {
+  b.Field("allRailways", &RailwaysManager::allRailways);
+}

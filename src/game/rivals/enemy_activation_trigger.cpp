@@ -18,5 +18,4 @@ void EnemyActivationTrigger::OnTriggerEnter(sr::Collider& other) {
 
 void EnemyActivationTrigger::Reflect(sr::TypeBuilder<EnemyActivationTrigger>& b) {
   b.Field("stickmanEvents", &EnemyActivationTrigger::stickmanEvents);
-
 }

@@ -1,8 +1,7 @@
 #pragma once
+#include "game/racer/stickman_events.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
-
-#include "game/racer/stickman_events.h"
 
 // A zone in the level that starts its rival when the player drives in, once the rival has armed it.
 class EnemyActivationTrigger : public sr::Component {

@@ -1,12 +1,12 @@
 #include "game/rivals/enemy_animation.h"
 
-#include "platform/animation/animator.h"
 #include "game/racer/stickman_movement.h"
 #include "game/rivals/enemy_animation_events.h"
+#include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
-#include "platform/splines/rail_spline.h"
 #include "platform/scene/field_codecs.h"
+#include "platform/splines/rail_spline.h"
 
 namespace {
 constexpr float kKickDistance = 8.0f;
@@ -93,5 +93,4 @@ sr::Routine EnemyAnimation::Deactivate() {
 void EnemyAnimation::Reflect(sr::TypeBuilder<EnemyAnimation>& b) {
   b.Field("trolleyRigidbody", &EnemyAnimation::trolleyRigidbody)
       .Field("stickmanRigidbody", &EnemyAnimation::stickmanRigidbody);
-
 }

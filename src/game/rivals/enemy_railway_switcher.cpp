@@ -4,8 +4,8 @@
 
 #include "game/core/game_constants.h"
 #include "game/core/observer.h"
-#include "game/rails/railways_manager.h"
 #include "game/racer/stickman_events.h"
+#include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "platform/scene/engine.h"
 
@@ -34,15 +34,26 @@ void EnemyRailwaySwitcher::Init() {
     if (allRailways[i].Get() && allRailways[i].Get() == splineFollower->Spline()) index = static_cast<int>(i);
   sr::Log::Info(std::to_string(index));
   activeRailwayIndex = newRailwayIndex = index;
-  if (index >= 0 && splineProjector) splineProjector->SetSpline(allRailways[static_cast<size_t>(index)].Get());
+  if (index >= 0 && splineProjector)
+    splineProjector->SetSpline(allRailways[static_cast<size_t>(index)].Get());
 }
 
 void EnemyRailwaySwitcher::CheckAvailableRailways() {
   switch (activeRailwayIndex) {
-    case 0: canTurnLeft = false; canTurnRight = true; break;
-    case 1: canTurnLeft = true; canTurnRight = true; break;
-    case 2: canTurnLeft = true; canTurnRight = false; break;
-    default: break;  // not on a rail of the set yet
+    case 0:
+      canTurnLeft = false;
+      canTurnRight = true;
+      break;
+    case 1:
+      canTurnLeft = true;
+      canTurnRight = true;
+      break;
+    case 2:
+      canTurnLeft = true;
+      canTurnRight = false;
+      break;
+    default:
+      break;  // not on a rail of the set yet
   }
 }
 

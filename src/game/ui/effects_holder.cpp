@@ -1,4 +1,5 @@
 #include "game/ui/effects_holder.h"
+
 #include "platform/scene/field_codecs.h"
 
 void EffectsHolder::Reflect(sr::TypeBuilder<EffectsHolder>& b) {
@@ -6,5 +7,4 @@ void EffectsHolder::Reflect(sr::TypeBuilder<EffectsHolder>& b) {
       .Field("fireworkVFX", &EffectsHolder::fireworkVFX)
       .Field("stimulText", &EffectsHolder::stimulText)
       .Field("warpVFX", &EffectsHolder::warpVFX);
-
 }

@@ -17,6 +17,7 @@ void EventTriggers::Update() {
     if (Observer* hub = Observer::Instance()) hub->OnRestartGame.Raise();
   if (input.GetKeyDown(sr::Key::W)) {
     stimulationTypeCounter = stimulationTypeCounter + 1 > 3 ? 1 : stimulationTypeCounter + 1;
-    if (Observer* hub = Observer::Instance()) hub->OnGetStimulationText.Raise(static_cast<StimulType>(stimulationTypeCounter));
+    if (Observer* hub = Observer::Instance())
+      hub->OnGetStimulationText.Raise(static_cast<StimulType>(stimulationTypeCounter));
   }
 }

@@ -188,5 +188,4 @@ void PauseMenu::Reflect(sr::TypeBuilder<PauseMenu>& b) {
       .Method("Resume", &PauseMenu::Resume)
       .Method("Restart", &PauseMenu::Restart)
       .Method("OpenSettings", &PauseMenu::OpenSettings);
-
 }

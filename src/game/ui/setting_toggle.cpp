@@ -28,5 +28,4 @@ void SettingToggle::Reflect(sr::TypeBuilder<SettingToggle>& b) {
       .Field("onColor", &SettingToggle::onColor)
       .Field("offColor", &SettingToggle::offColor)
       .Method("Toggle", &SettingToggle::Toggle);
-
 }

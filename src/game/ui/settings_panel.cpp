@@ -15,5 +15,4 @@ bool SettingsPanel::IsOpen() const { return GetEntity().ActiveInHierarchy(); }
 
 void SettingsPanel::Reflect(sr::TypeBuilder<SettingsPanel>& b) {
   b.Method("Open", &SettingsPanel::Open).Method("Close", &SettingsPanel::Close);
-
 }

@@ -1,4 +1,5 @@
 #include "game/ui/stimul_animations.h"
+
 #include "platform/scene/field_codecs.h"
 
 void StimulAnimations::InitStateDictionary() {
@@ -12,5 +13,4 @@ void StimulAnimations::Reflect(sr::TypeBuilder<StimulAnimations>& b) {
   b.Field("GoodAnimStateClip", &StimulAnimations::GoodAnimStateClip)
       .Field("PerfectAnimStateClip", &StimulAnimations::PerfectAnimStateClip)
       .Field("InsaneAnimStateClip", &StimulAnimations::InsaneAnimStateClip);
-
 }

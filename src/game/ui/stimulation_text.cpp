@@ -18,4 +18,6 @@ void StimulationText::SetTextAndPlay(StimulType textTypeToSet) {
   if (UIanimator) UIanimator->CrossFadeInFixedTime(state->second, 0.0f, 0, 0.0f, 0.0f);
 }
 
-void StimulationText::Reflect(sr::TypeBuilder<StimulationText>& b) { b.Field("animations", &StimulationText::animations); }
+void StimulationText::Reflect(sr::TypeBuilder<StimulationText>& b) {
+  b.Field("animations", &StimulationText::animations);
+}

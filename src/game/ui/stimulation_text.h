@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/animation/animator.h"
 #include "game/ui/stimul_animations.h"
+#include "platform/animation/animator.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 #include "platform/ui/text.h"

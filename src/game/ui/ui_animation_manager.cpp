@@ -2,8 +2,8 @@
 
 #include "game/core/observer.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/scene/field_codecs.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 constexpr float kPanelSlideTime = 0.8f;
@@ -26,7 +26,8 @@ void UIAnimationManager::SubscribeToNecessaryEvents() {
   hub->OnLoadMainMenu.Subscribe(this, &UIAnimationManager::ShowMainMenu);
   hub->OnStartGame.Subscribe(this, &UIAnimationManager::CloseMainMenu);
   hub->OnWinLevel.Subscribe(this, &UIAnimationManager::ShowWinPanel);
-  hub->OnWinLevel.Subscribe([this] { StartCoroutine(PlayUIVFX(confettiVFX, 0.0f, kConfettiTime)); }, nullptr, this);
+  hub->OnWinLevel.Subscribe([this] { StartCoroutine(PlayUIVFX(confettiVFX, 0.0f, kConfettiTime)); }, nullptr,
+                            this);
   hub->OnLoseLevel.Subscribe([this] { StartCoroutine(SlideLosePanel()); }, nullptr, this);
   hub->OnGetStimulationText.Subscribe(this, &UIAnimationManager::ShowStimulationText);
 }
@@ -36,7 +37,8 @@ void UIAnimationManager::CacheVFX() {
   if (!holder) return;
   confettiVFX = holder->confettiVFX;
   fireworkVFX = holder->fireworkVFX;
-  if (sr::Entity* textEntity = holder->stimulText.Get()) stimulText = textEntity->GetComponentInChildren<StimulationText>();
+  if (sr::Entity* textEntity = holder->stimulText.Get())
+    stimulText = textEntity->GetComponentInChildren<StimulationText>();
 }
 
 void UIAnimationManager::ShowMainMenu() {
@@ -66,7 +68,8 @@ sr::Routine UIAnimationManager::SlideLosePanel() {
 
 void UIAnimationManager::ShowStimulationText(StimulType stimulationTextType) {
   if (StimulationText* text = stimulText.Get()) text->SetTextAndPlay(stimulationTextType);
-  if (stimulationTextType == StimulType::Insane) StartCoroutine(PlayUIVFX(fireworkVFX, kFireworkDelay, kFireworkTime));
+  if (stimulationTextType == StimulType::Insane)
+    StartCoroutine(PlayUIVFX(fireworkVFX, kFireworkDelay, kFireworkTime));
 }
 
 sr::Routine UIAnimationManager::PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, float playTime) {
@@ -77,6 +80,6 @@ sr::Routine UIAnimationManager::PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, 
 }
 
 void UIAnimationManager::Reflect(sr::TypeBuilder<UIAnimationManager>& b) {
-  b.Field("uiManager", &UIAnimationManager::uiManager).Field("effectsHolder", &UIAnimationManager::effectsHolder);
-
+  b.Field("uiManager", &UIAnimationManager::uiManager)
+      .Field("effectsHolder", &UIAnimationManager::effectsHolder);
 }

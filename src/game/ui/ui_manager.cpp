@@ -49,5 +49,4 @@ void UIManager::Reflect(sr::TypeBuilder<UIManager>& b) {
       .Method("StartGame", &UIManager::StartGame)
       .Method("LoadNextLevel", &UIManager::LoadNextLevel)
       .Method("RestartGame", &UIManager::RestartGame);
-
 }

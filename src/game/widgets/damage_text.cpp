@@ -1,4 +1,5 @@
 #include "game/widgets/damage_text.h"
+
 #include "platform/scene/field_codecs.h"
 
 void DamageText::SetUpDamageText(const std::string& text, const glm::vec4& color) {
@@ -11,5 +12,4 @@ void DamageText::SetUpDamageText(const std::string& text, const glm::vec4& color
 
 void DamageText::Reflect(sr::TypeBuilder<DamageText>& b) {
   b.Field("animator", &DamageText::animator).Field("damageText", &DamageText::damageText);
-
 }

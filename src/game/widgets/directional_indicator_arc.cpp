@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/scene/engine.h"
-#include "platform/time/game_time.h"
 #include "platform/scene/field_codecs.h"
+#include "platform/time/game_time.h"
 
 void DirectionalIndicator_Arc::Update() {
   if (sr::Slider* slider = rollBar.Get()) RotateArrow(slider->Value());
@@ -13,7 +13,8 @@ void DirectionalIndicator_Arc::Update() {
 void DirectionalIndicator_Arc::RotateArrow(float amount) {
   // Eases by the physics step length even though it runs per frame: the feel was tuned that way.
   if (smoothStep != 0.0f)
-    amount = glm::mix(smoothedAmount, amount, std::clamp(sr::GameTime::kFixedDeltaTime * smoothStep, 0.0f, 1.0f));
+    amount =
+        glm::mix(smoothedAmount, amount, std::clamp(sr::GameTime::kFixedDeltaTime * smoothStep, 0.0f, 1.0f));
   smoothedAmount = amount;
   sr::Slider* slider = rollBar.Get();
   sr::RectTransform* pin = pinContainer.Get();
@@ -27,5 +28,4 @@ void DirectionalIndicator_Arc::Reflect(sr::TypeBuilder<DirectionalIndicator_Arc>
       .Field("pinContainer", &DirectionalIndicator_Arc::pinContainer)
       .Field("step", &DirectionalIndicator_Arc::step)
       .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep);
-
 }

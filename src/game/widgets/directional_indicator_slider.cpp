@@ -12,5 +12,4 @@ void DirectionalIndicator_Slider::SetValue(int32_t value) {
 
 void DirectionalIndicator_Slider::Reflect(sr::TypeBuilder<DirectionalIndicator_Slider>& b) {
   b.Method("ChangeDirection", &DirectionalIndicator_Slider::ChangeDirection);
-
 }

@@ -38,7 +38,9 @@ class FellableTreeOf : public FellableTree {
   void Start() override { Begin(); }
 
  protected:
-  void RaiseInitialize(float maxHealth) final { Bar::InitializeProgress().Raise({0.0f, maxHealth, maxHealth}); }
+  void RaiseInitialize(float maxHealth) final {
+    Bar::InitializeProgress().Raise({0.0f, maxHealth, maxHealth});
+  }
   void RaiseUpdate(float currentHealth) final { Bar::UpdateProgress().Raise({currentHealth}); }
 
  private:

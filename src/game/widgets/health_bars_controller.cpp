@@ -22,5 +22,4 @@ void HealthBarsController::Reflect(sr::TypeBuilder<HealthBarsController>& b) {
   b.Field("targets", &HealthBarsController::targets)
       .Field("minDamage", &HealthBarsController::minDamage)
       .Field("maxDamage", &HealthBarsController::maxDamage);
-
 }

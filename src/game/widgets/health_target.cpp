@@ -6,7 +6,8 @@
 #include "platform/scene/field_codecs.h"
 
 void HealthTarget::Start() {
-  if (GOLineProgressBar* bar = healthBar.Get()) bar->OnProgressFinished().Subscribe(this, &HealthTarget::OnEmpty);
+  if (GOLineProgressBar* bar = healthBar.Get())
+    bar->OnProgressFinished().Subscribe(this, &HealthTarget::OnEmpty);
   Heal();
 }
 
@@ -30,5 +31,4 @@ void HealthTarget::OnEmpty() {
 
 void HealthTarget::Reflect(sr::TypeBuilder<HealthTarget>& b) {
   b.Field("maxHealth", &HealthTarget::maxHealth).Field("healthBar", &HealthTarget::healthBar);
-
 }

@@ -9,7 +9,8 @@ void LineBarsController::Start() {
   for (auto& ref : bars)
     if (GOLineProgressBar* bar = ref.Get()) {
       std::string name = bar->GetEntity().Name();
-      bar->OnProgressFinished().Subscribe([name] { sr::Log::Info("Bar " + name + " reached its end"); }, nullptr, this);
+      bar->OnProgressFinished().Subscribe([name] { sr::Log::Info("Bar " + name + " reached its end"); },
+                                          nullptr, this);
     }
   Restart();
 }
@@ -44,5 +45,4 @@ void LineBarsController::Reflect(sr::TypeBuilder<LineBarsController>& b) {
       .Field("maxValue", &LineBarsController::maxValue)
       .Field("startValue", &LineBarsController::startValue)
       .Field("step", &LineBarsController::step);
-
 }

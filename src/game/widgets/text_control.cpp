@@ -1,4 +1,5 @@
 #include "game/widgets/text_control.h"
+
 #include "platform/scene/field_codecs.h"
 
 void TextControl::Start() {
@@ -8,5 +9,4 @@ void TextControl::Start() {
 
 void TextControl::Reflect(sr::TypeBuilder<TextControl>& b) {
   b.Field("editorText", &TextControl::editorText).Field("playModeText", &TextControl::playModeText);
-
 }

@@ -12,7 +12,8 @@ void WidgetsDemoController::Update() {
     if (DamageText* text = damageText.Get()) {
       int damage = rng.Range(5, 100);
       bool critical = damage > 80;
-      text->SetUpDamageText(std::to_string(damage), critical ? glm::vec4(1, 0.2f, 0.2f, 1) : glm::vec4(1, 1, 1, 1));
+      text->SetUpDamageText(std::to_string(damage),
+                            critical ? glm::vec4(1, 0.2f, 0.2f, 1) : glm::vec4(1, 1, 1, 1));
     }
   if (sr::Slider* slider = arcSlider.Get()) {
     if (input.GetKeyDown(sr::Key::Left)) slider->SetValue(slider->Value() - arcStep);
@@ -31,5 +32,4 @@ void WidgetsDemoController::Reflect(sr::TypeBuilder<WidgetsDemoController>& b) {
       .Field("arcSlider", &WidgetsDemoController::arcSlider)
       .Field("signedSlider", &WidgetsDemoController::signedSlider)
       .Field("arcStep", &WidgetsDemoController::arcStep);
-
 }

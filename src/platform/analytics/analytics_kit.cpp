@@ -30,11 +30,13 @@ constexpr const char* kSchema =
     " time TEXT NOT NULL,"
     " UNIQUE (session, seq))";
 
-// OR IGNORE: an event tried again after a commit that reported failure but reached the disk is not stored twice.
+// OR IGNORE: an event tried again after a commit that reported failure but reached the disk is not stored
+// twice.
 constexpr const char* kInsert =
     "INSERT OR IGNORE INTO events (session, seq, event, level, score, time) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
-constexpr const char* kSelectAll = "SELECT id, session, seq, event, level, score, time FROM events ORDER BY id";
+constexpr const char* kSelectAll =
+    "SELECT id, session, seq, event, level, score, time FROM events ORDER BY id";
 
 constexpr int kBusyMilliseconds = 2000;
 
@@ -116,8 +118,8 @@ std::string UtcNowIso8601() {
 // Whether the store has its events table; `status` is set to the failure if it cannot be told.
 bool HasEventsTable(sqlite3* db, int& status) {
   sqlite3_stmt* query = nullptr;
-  status = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", -1, &query,
-                              nullptr);
+  status = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", -1,
+                              &query, nullptr);
   bool found = false;
   if (status == SQLITE_OK) {
     const int step = sqlite3_step(query);
@@ -170,10 +172,11 @@ Status AnalyticsKit::Open() {
   bool movedAside = false;
   for (;;) {
     // No SQLITE_OPEN_URI: the path is a plain file name, whatever it contains.
-    const int opened = sqlite3_open_v2(dbPath_.c_str(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(
+        dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-      const std::string reason = "cannot open " + dbPath_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened));
+      const std::string reason =
+          "cannot open " + dbPath_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened));
       Close();
       return Status::Error(reason);
     }
@@ -241,7 +244,9 @@ void AnalyticsKit::ReopenIfWriteAheadLogWasRemoved() {
 void AnalyticsKit::Record(const char* event, int level, int score) {
   if (!initialized_) return;
   if (held_.size() >= kMaxHeldEvents) {
-    if (!droppingEvents_) Warn("analytics: " + std::to_string(held_.size()) + " events wait for the store; later ones are dropped");
+    if (!droppingEvents_)
+      Warn("analytics: " + std::to_string(held_.size()) +
+           " events wait for the store; later ones are dropped");
     droppingEvents_ = true;
     return;
   }
@@ -319,7 +324,8 @@ Result<std::vector<AnalyticsEvent>> AnalyticsKit::ReadAll(const std::string& dbP
     sqlite3_close(db);
     return events;
   }
-  // A damaged store can give a part of its rows and then fail, or end early without a word: check it whole first.
+  // A damaged store can give a part of its rows and then fail, or end early without a word: check it whole
+  // first.
   std::string damage;
   if (status == SQLITE_OK) status = QuickCheck(db, damage);
   if (status == SQLITE_OK) status = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);

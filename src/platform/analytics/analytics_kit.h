@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/status.h"
 #include "platform/analytics/analytics_event.h"
+#include "platform/core/status.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -34,7 +34,8 @@ void Animator::EnsureLoaded() {
     c.from = t.from == AnimatorController::kAnyState ? -1 : FindState(StringToHash(t.from));
     c.to = FindState(StringToHash(t.to));
     for (const auto& cond : t.conditions) {
-      c.conditionParams.push_back(static_cast<int>(FindParameter(StringToHash(cond.parameter)) - parameters_.data()));
+      c.conditionParams.push_back(
+          static_cast<int>(FindParameter(StringToHash(cond.parameter)) - parameters_.data()));
       c.conditionValues.push_back(cond.value);
     }
     c.exitTime = t.exitTime;
@@ -116,8 +117,8 @@ void Animator::Play(int stateHash, int /*layer*/, float normalizedTime) {
   Enter(state, normalizedTime * definition_->states[state].length);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float fixedTimeOffset,
-                                    float normalizedTransitionTime) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer,
+                                    float fixedTimeOffset, float normalizedTransitionTime) {
   EnsureLoaded();
   if (FindState(StringToHash(stateName)) < 0) return WarnNoState(stateName);
   CrossFadeInFixedTime(StringToHash(stateName), duration, layer, fixedTimeOffset, normalizedTransitionTime);
@@ -187,5 +188,4 @@ void sr::Animator::Reflect(TypeBuilder<Animator>& b) {
   b.Field("controller", &Animator::controller, [](const std::string& name, const FieldContext& ctx) {
     if (!name.empty() && ctx.assets) LoadAssetFor<AnimatorController>(name, ctx);
   });
-
 }

@@ -42,8 +42,8 @@ class Animator : public Component {
   void Play(int stateHash, int layer = 0, float normalizedTime = 0.0f);
   // No cross-fading here: the state is entered at once at fixedTimeOffset seconds (or at the normalized
   // transition time when that is set).
-  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer = 0, float fixedTimeOffset = 0.0f,
-                            float normalizedTransitionTime = 0.0f);
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer = 0,
+                            float fixedTimeOffset = 0.0f, float normalizedTransitionTime = 0.0f);
   void CrossFadeInFixedTime(int stateHash, float duration, int layer = 0, float fixedTimeOffset = 0.0f,
                             float normalizedTransitionTime = 0.0f);
 

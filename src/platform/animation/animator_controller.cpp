@@ -1,6 +1,7 @@
 #include "platform/animation/animator_controller.h"
 
 #include <algorithm>
+
 #include "platform/scene/field_codecs.h"
 
 namespace sr {
@@ -24,7 +25,10 @@ void AnimatorController::Validate(const FieldContext& ctx) const {
     if (!HasState(t.to)) at.Child("to").Fail("no state \"" + t.to + "\"");
     for (size_t c = 0; c < t.conditions.size(); ++c)
       if (!HasParameter(t.conditions[c].parameter))
-        at.Child("conditions").Child(c).Child("parameter").Fail("no parameter \"" + t.conditions[c].parameter + "\"");
+        at.Child("conditions")
+            .Child(c)
+            .Child("parameter")
+            .Fail("no parameter \"" + t.conditions[c].parameter + "\"");
   }
 }
 
@@ -35,12 +39,10 @@ void sr::AnimatorState::Reflect(TypeBuilder<AnimatorState>& b) {
       .Field("clip", &AnimatorState::clip)
       .Field("length", &AnimatorState::length)
       .Field("loop", &AnimatorState::loop);
-
 }
 
 void sr::AnimatorCondition::Reflect(TypeBuilder<AnimatorCondition>& b) {
   b.Field("parameter", &AnimatorCondition::parameter).Field("value", &AnimatorCondition::value);
-
 }
 
 void sr::AnimatorTransition::Reflect(TypeBuilder<AnimatorTransition>& b) {
@@ -48,7 +50,6 @@ void sr::AnimatorTransition::Reflect(TypeBuilder<AnimatorTransition>& b) {
       .Field("to", &AnimatorTransition::to)
       .Field("conditions", &AnimatorTransition::conditions)
       .Field("exitTime", &AnimatorTransition::exitTime);
-
 }
 
 void sr::AnimatorController::Reflect(TypeBuilder<AnimatorController>& b) {
@@ -57,5 +58,4 @@ void sr::AnimatorController::Reflect(TypeBuilder<AnimatorController>& b) {
       .Field("states", &AnimatorController::states)
       .Field("defaultState", &AnimatorController::defaultState)
       .Field("transitions", &AnimatorController::transitions);
-
 }

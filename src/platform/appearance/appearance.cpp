@@ -8,7 +8,8 @@ namespace sr {
 
 glm::vec3 Appearance::DrawnSize() const {
   if (sizeSource == SizeSource::Collider)
-    if (const auto* box = GetEntity().GetComponent<BoxCollider>()) return box->size * GetEntity().LossyScale();
+    if (const auto* box = GetEntity().GetComponent<BoxCollider>())
+      return box->size * GetEntity().LossyScale();
   return size;
 }
 
@@ -19,5 +20,4 @@ void sr::Appearance::Reflect(TypeBuilder<Appearance>& b) {
       .Field("paint", &Appearance::paint)
       .Field("sizeSource", &Appearance::sizeSource)
       .Field("size", &Appearance::size);
-
 }

@@ -8,10 +8,22 @@ namespace sr {
 
 // The shapes the renderer knows how to build. A racer is drawn from its parts (the trolley, the rider and
 // the nitro flame, on child entities of its own) wherever their bodies are; None marks something with a
-// body that is deliberately not seen, such as a trigger volume. A WarningSign is the flashing board high over a
-// rail end: 4 wide and 2.6 high at size 1, centred on its entity, on posts reaching 6 below it.
-enum class MeshKind { None, Racer, Trolley, Rider, NitroJet, Brick, Wall, NitroCan, Chevrons, FinishArch, BufferStop,
-                      WarningSign };
+// body that is deliberately not seen, such as a trigger volume. A WarningSign is the flashing board high over
+// a rail end: 4 wide and 2.6 high at size 1, centred on its entity, on posts reaching 6 below it.
+enum class MeshKind {
+  None,
+  Racer,
+  Trolley,
+  Rider,
+  NitroJet,
+  Brick,
+  Wall,
+  NitroCan,
+  Chevrons,
+  FinishArch,
+  BufferStop,
+  WarningSign
+};
 // Where a mesh's size comes from: its own `size`, or the entity's box collider (so that the bricks of a
 // wall stand closed whatever their collider says).
 enum class SizeSource { Fixed, Collider };
@@ -21,7 +33,8 @@ enum class SizeSource { Fixed, Collider };
 class Appearance : public Component {
  public:
   MeshKind mesh = MeshKind::None;
-  // Multiplies the mesh's own colours: white keeps them. A racer's paint tints its trolley and the rider's cap.
+  // Multiplies the mesh's own colours: white keeps them. A racer's paint tints its trolley and the rider's
+  // cap.
   glm::vec4 paint{1.0f};
   SizeSource sizeSource = SizeSource::Fixed;
   // The mesh's scale when it is fixed, and when the collider is to give it but there is no box collider.
@@ -35,6 +48,6 @@ class Appearance : public Component {
 
 }  // namespace sr
 
-SR_ENUM_NAMES(sr::MeshKind, "None", "Racer", "Trolley", "Rider", "NitroJet", "Brick", "Wall", "NitroCan", "Chevrons",
-              "FinishArch", "BufferStop", "WarningSign")
+SR_ENUM_NAMES(sr::MeshKind, "None", "Racer", "Trolley", "Rider", "NitroJet", "Brick", "Wall", "NitroCan",
+              "Chevrons", "FinishArch", "BufferStop", "WarningSign")
 SR_ENUM_NAMES(sr::SizeSource, "Fixed", "Collider")

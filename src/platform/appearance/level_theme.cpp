@@ -12,6 +12,8 @@ void sr::LevelTheme::Reflect(TypeBuilder<LevelTheme>& b) {
       .Field("skyAmbient", &LevelTheme::skyAmbient)
       .Field("groundAmbient", &LevelTheme::groundAmbient)
       .Field("groundColour", &LevelTheme::groundColour)
-      .Field("fogStart", &LevelTheme::fogStart, [](const float& v) { return v >= 0.0f ? nullptr : "the fog starts at 0 or further"; })
-      .Field("fogEnd", &LevelTheme::fogEnd, [](const float& v) { return v > 0.0f ? nullptr : "the fog ends further than 0"; });
+      .Field("fogStart", &LevelTheme::fogStart,
+             [](const float& v) { return v >= 0.0f ? nullptr : "the fog starts at 0 or further"; })
+      .Field("fogEnd", &LevelTheme::fogEnd,
+             [](const float& v) { return v > 0.0f ? nullptr : "the fog ends further than 0"; });
 }

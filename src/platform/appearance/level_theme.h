@@ -6,8 +6,9 @@
 
 namespace sr {
 
-// The look of a level's world: its sky, sun, ground and fog, so that a level can be set at another time of day.
-// The renderer draws the level's world with it; a level without one is drawn in the day look these defaults give.
+// The look of a level's world: its sky, sun, ground and fog, so that a level can be set at another time of
+// day. The renderer draws the level's world with it; a level without one is drawn in the day look these
+// defaults give.
 class LevelTheme : public Component {
  public:
   glm::vec3 skyZenith{0.16f, 0.44f, 0.92f};

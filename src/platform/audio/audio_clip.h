@@ -9,7 +9,9 @@ struct AudioClip {
   std::vector<float> samples;
   int channels = 1;
 
-  std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  std::size_t Frames() const {
+    return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+  }
 };
 
 }  // namespace sr

@@ -8,7 +8,7 @@
 namespace sr {
 
 namespace {
-constexpr float kDuckDepth = 0.5f;            // music at half level under a loud effect
+constexpr float kDuckDepth = 0.5f;  // music at half level under a loud effect
 constexpr double kDuckHoldSeconds = 0.15;
 constexpr float kDuckAttackPerFrame = 1.0f / (0.008f * Mixer::kSampleRate);
 constexpr float kDuckReleasePerFrame = 1.0f / (0.4f * Mixer::kSampleRate);
@@ -86,7 +86,8 @@ VoiceHandle Mixer::Play(int clipId, const VoiceParams& params) {
     v.gain = v.gainTarget = params.gain;
   }
   if (v.bus == AudioBus::Effects && params.gain >= kDuckThreshold)
-    duckHoldFrames_ = std::max(duckHoldFrames_, v.delayFrames + static_cast<std::int64_t>(kDuckHoldSeconds * kSampleRate));
+    duckHoldFrames_ =
+        std::max(duckHoldFrames_, v.delayFrames + static_cast<std::int64_t>(kDuckHoldSeconds * kSampleRate));
   return {static_cast<std::uint32_t>(slot - voices_.data()), v.generation};
 }
 
@@ -129,7 +130,8 @@ void Mixer::StopAll() {
 }
 
 int Mixer::ActiveVoices() const {
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
 void Mixer::SetBusGain(AudioBus bus, float gain) { busTarget_[Index(bus)] = std::max(0.0f, gain); }
@@ -162,7 +164,8 @@ void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
     if (pastEnd) next = 0;
     float l, r;
     if (stereo) {
-      const float l1 = pastEnd && !v.loop ? 0.0f : data[2 * next], r1 = pastEnd && !v.loop ? 0.0f : data[2 * next + 1];
+      const float l1 = pastEnd && !v.loop ? 0.0f : data[2 * next],
+                  r1 = pastEnd && !v.loop ? 0.0f : data[2 * next + 1];
       l = data[2 * at] + (l1 - data[2 * at]) * frac;
       r = data[2 * at + 1] + (r1 - data[2 * at + 1]) * frac;
     } else {
@@ -201,7 +204,8 @@ void Mixer::Render(std::int16_t* out, std::size_t frames) {
       const float music = musicGain * (1.0f - kDuckDepth * duck_);
       for (int c = 0; c < 2; ++c) {
         const float s = (musicMix_[2 * i + c] * music + effectsMix_[2 * i + c] * effectsGain) * kMasterGain;
-        out[2 * i + c] = static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(s), -1.0f, 1.0f) * 32767.0f));
+        out[2 * i + c] =
+            static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(s), -1.0f, 1.0f) * 32767.0f));
       }
     }
     out += 2 * n;
@@ -213,7 +217,8 @@ void Mixer::AdvanceTo(double seconds, AudioOutput* output) {
   // From the absolute time, not by adding up frame lengths: no rounding piles up over a long run.
   const std::int64_t target = std::llround(seconds * kSampleRate);
   while (framesRendered_ < target) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(target - framesRendered_, kBlockFrames));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::int64_t>(target - framesRendered_, kBlockFrames));
     Render(block_.data(), n);
     if (output) output->Write(block_.data(), n);
     framesRendered_ += static_cast<std::int64_t>(n);

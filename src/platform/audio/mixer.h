@@ -103,7 +103,7 @@ class Mixer {
   std::uint64_t startCounter_ = 0;
   std::array<float, 2> busGain_{1.0f, 1.0f};
   std::array<float, 2> busTarget_{1.0f, 1.0f};
-  float duck_ = 0.0f;             // 0: music at full level, 1: fully ducked
+  float duck_ = 0.0f;  // 0: music at full level, 1: fully ducked
   std::int64_t duckHoldFrames_ = 0;
   std::vector<float> musicMix_;
   std::vector<float> effectsMix_;

@@ -15,7 +15,8 @@ void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
 }
 }  // namespace
 
-WavFileOutput::WavFileOutput(const std::string& path) : bytes_(Mixer::kBlockFrames * kChannels * kBytesPerSample) {
+WavFileOutput::WavFileOutput(const std::string& path)
+    : bytes_(Mixer::kBlockFrames * kChannels * kBytesPerSample) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) WriteHeader(0);
 }
@@ -58,9 +59,12 @@ void WavFileOutput::Write(const std::int16_t* frames, std::size_t frameCount) {
 bool WavFileOutput::Close() {
   if (!file_) return !failed_;
   // A RIFF file cannot say more than 4 GiB; a run that long keeps the largest size it can state.
-  const std::uint32_t size = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xffffffffu - 36));
-  if (std::fseek(file_, 0, SEEK_SET) == 0) WriteHeader(size);
-  else failed_ = true;
+  const std::uint32_t size =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xffffffffu - 36));
+  if (std::fseek(file_, 0, SEEK_SET) == 0)
+    WriteHeader(size);
+  else
+    failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;

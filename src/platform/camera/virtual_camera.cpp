@@ -44,5 +44,4 @@ void sr::VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& b) {
       .Field("damping", &VirtualCamera::damping)
       .Field("fieldOfView", &VirtualCamera::fieldOfView)
       .Field("priority", &VirtualCamera::priority);
-
 }

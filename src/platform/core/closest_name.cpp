@@ -19,7 +19,8 @@ size_t EditCost(const std::string& a, const std::string& b) {
     for (size_t j = 1; j <= b.size(); ++j) {
       size_t change = a[i - 1] == b[j - 1] ? 0 : Lower(a[i - 1]) == Lower(b[j - 1]) ? 1 : 2;
       d[i][j] = std::min({d[i - 1][j - 1] + change, d[i - 1][j] + 2, d[i][j - 1] + 2});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 2);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 2);
     }
   return d[a.size()][b.size()];
 }
@@ -50,7 +51,8 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 std::string FewChoices(const std::vector<std::string>& names, size_t most) {
   if (names.empty() || names.size() > most) return "";
   std::string text;
-  for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  for (size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
   return text;
 }
 

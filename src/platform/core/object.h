@@ -76,7 +76,10 @@ class Ref {
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsSet() const { return generation_ != 0; }
-  void Reset() { slot_ = 0; generation_ = 0; }
+  void Reset() {
+    slot_ = 0;
+    generation_ = 0;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) {
     return a.slot_ == b.slot_ && a.generation_ == b.generation_;

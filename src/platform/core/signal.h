@@ -166,8 +166,10 @@ class Signal {
   // While a raise runs, new subscriptions wait aside: the running raise must not see them, and the list it
   // walks must not move.
   void Append(Subscription s) {
-    if (raising_ > 0) pendingAdds_.push_back(std::move(s));
-    else subs_.push_back(std::move(s));
+    if (raising_ > 0)
+      pendingAdds_.push_back(std::move(s));
+    else
+      subs_.push_back(std::move(s));
   }
 
   void Settle() {

@@ -41,8 +41,9 @@ class Status {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)), status_(Status::Ok()) {}  // NOLINT: implicit like a return value
-  Result(Status error) : status_(std::move(error)) {}                   // NOLINT: implicit like a return value
+  Result(T value)
+      : value_(std::move(value)), status_(Status::Ok()) {}  // NOLINT: implicit like a return value
+  Result(Status error) : status_(std::move(error)) {}       // NOLINT: implicit like a return value
 
   bool IsOk() const { return value_.has_value(); }
   explicit operator bool() const { return IsOk(); }

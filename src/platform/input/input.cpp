@@ -8,10 +8,11 @@ namespace sr {
 namespace {
 const std::array<const char*, static_cast<size_t>(Key::Count)>& KeyNames() {
   static const std::array<const char*, static_cast<size_t>(Key::Count)> names = {
-      "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-      "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "LEFT", "RIGHT", "UP", "DOWN",
-      "ESCAPE", "SPACE", "RETURN", "TAB", "BACKSPACE", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9",
-      "F10", "F11", "F12"};
+      "A",    "B",     "C",  "D",    "E",      "F",     "G",      "H",   "I",         "J",  "K",  "L",
+      "M",    "N",     "O",  "P",    "Q",      "R",     "S",      "T",   "U",         "V",  "W",  "X",
+      "Y",    "Z",     "0",  "1",    "2",      "3",     "4",      "5",   "6",         "7",  "8",  "9",
+      "LEFT", "RIGHT", "UP", "DOWN", "ESCAPE", "SPACE", "RETURN", "TAB", "BACKSPACE", "F1", "F2", "F3",
+      "F4",   "F5",    "F6", "F7",   "F8",     "F9",    "F10",    "F11", "F12"};
   return names;
 }
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -30,10 +30,14 @@ const char* AnsiFor(std::string_view colour) {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -78,12 +82,16 @@ void Log::Info(std::string_view text) {
   if (auto* log = Current()) log->Write(LogLevel::Info, text);
 }
 void Log::Warning(std::string_view text) {
-  if (auto* log = Current()) log->Write(LogLevel::Warning, text);
-  else std::cerr << "warning: " << text << "\n";
+  if (auto* log = Current())
+    log->Write(LogLevel::Warning, text);
+  else
+    std::cerr << "warning: " << text << "\n";
 }
 void Log::Error(std::string_view text) {
-  if (auto* log = Current()) log->Write(LogLevel::Error, text);
-  else std::cerr << "error: " << text << "\n";
+  if (auto* log = Current())
+    log->Write(LogLevel::Error, text);
+  else
+    std::cerr << "error: " << text << "\n";
 }
 
 Log* Log::Current() { return CurrentLog(); }
@@ -154,8 +162,9 @@ void JsonLinesSink::Write(const LogRecord& record) {
   if (impl_->out || impl_->writeFailed) return;
   // Straight to the console: this sink is the one that failed, and the others may be gone.
   impl_->writeFailed = true;
-  std::cerr << "stickrail: " << impl_->path << ": cannot write the log file: "
-            << (errno ? std::strerror(errno) : "the write failed") << "; later lines are lost\n";
+  std::cerr << "stickrail: " << impl_->path
+            << ": cannot write the log file: " << (errno ? std::strerror(errno) : "the write failed")
+            << "; later lines are lost\n";
 }
 
 std::vector<std::string> CaptureSink::Texts() const {
@@ -168,7 +177,8 @@ std::vector<std::string> CaptureSink::Texts() const {
 bool CaptureSink::Contains(std::string_view text) const { return IndexOf(text) >= 0; }
 
 int CaptureSink::Count(std::string_view text) const {
-  return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.text == text; }));
+  return static_cast<int>(
+      std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.text == text; }));
 }
 
 int CaptureSink::IndexOf(std::string_view text, int from) const {

@@ -9,7 +9,8 @@
 
 namespace sr {
 
-bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                            std::error_code& ec) {
   ec.clear();
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;

@@ -29,7 +29,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 bool IsOpenableUrl(const std::string& url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "mailto:");
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") ||
+         StartsWithNoCase(url, "mailto:");
 }
 
 bool OpenURL(const std::string& url) {

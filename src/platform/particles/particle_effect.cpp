@@ -1,4 +1,5 @@
 #include "platform/particles/particle_effect.h"
+
 #include "platform/scene/field_codecs.h"
 
 void sr::ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& b) {
@@ -24,5 +25,4 @@ void sr::ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& b) {
       .Field("gravity", &ParticleEffect::gravity)
       .Field("shape", &ParticleEffect::shape)
       .Field("extent", &ParticleEffect::extent);
-
 }

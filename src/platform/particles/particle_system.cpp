@@ -66,7 +66,8 @@ void ParticleSystem::Simulate(float dt) {
     p.position += p.velocity * dt;
     float t = p.age / p.lifetime;
     if (settings_.endSize >= 0) p.size = settings_.size + (settings_.endSize - settings_.size) * t;
-    if (!settings_.randomColor) p.color = settings_.startColor + (settings_.endColor - settings_.startColor) * t;
+    if (!settings_.randomColor)
+      p.color = settings_.startColor + (settings_.endColor - settings_.startColor) * t;
     ++i;
   }
   if (!playing_) return;
@@ -102,7 +103,8 @@ void ParticleSystem::Spawn(Particle& p) {
       break;
     }
     case EmitterShape::Box:
-      offset = glm::vec3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)) * settings_.extent;
+      offset = glm::vec3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)) *
+               settings_.extent;
       break;
   }
   glm::quat rotation = e.Rotation();
@@ -110,19 +112,18 @@ void ParticleSystem::Spawn(Particle& p) {
   float speed = settings_.speed + rng.Range(-settings_.speedJitter, settings_.speedJitter);
   p.velocity = rotation * local * speed;
   p.age = 0.0f;
-  p.lifetime = std::max(1e-3f, settings_.lifetime + rng.Range(-settings_.lifetimeJitter, settings_.lifetimeJitter));
+  p.lifetime =
+      std::max(1e-3f, settings_.lifetime + rng.Range(-settings_.lifetimeJitter, settings_.lifetimeJitter));
   p.size = settings_.size;
-  p.color = settings_.randomColor ? glm::mix(settings_.startColor, settings_.endColor, rng.Value()) : settings_.startColor;
+  p.color = settings_.randomColor ? glm::mix(settings_.startColor, settings_.endColor, rng.Value())
+                                  : settings_.startColor;
 }
 
 }  // namespace sr
 
 void sr::ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& b) {
   // The effect is loaded with the scene, so a broken one is the scene's load error.
-  b.Field("effect", &ParticleSystem::effect,
-          [](const std::string& name, const FieldContext& ctx) {
-            if (!name.empty() && ctx.assets) LoadAssetFor<ParticleEffect>(name, ctx);
-          })
-      .Field("playOnAwake", &ParticleSystem::playOnAwake);
-
+  b.Field("effect", &ParticleSystem::effect, [](const std::string& name, const FieldContext& ctx) {
+     if (!name.empty() && ctx.assets) LoadAssetFor<ParticleEffect>(name, ctx);
+   }).Field("playOnAwake", &ParticleSystem::playOnAwake);
 }

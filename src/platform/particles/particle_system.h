@@ -24,8 +24,8 @@ struct Particle {
 // repeat. The pool is sized once from the effect; nothing is allocated while it runs.
 class ParticleSystem : public Component {
  public:
-  std::string effect;       // effect asset name (assets/particles/NAME.json)
-  bool playOnAwake = false; // plays whenever the entity becomes active
+  std::string effect;        // effect asset name (assets/particles/NAME.json)
+  bool playOnAwake = false;  // plays whenever the entity becomes active
 
   ~ParticleSystem() override;
   void Awake() override;

@@ -1,4 +1,5 @@
 #include "platform/physics/box_collider.h"
+
 #include "platform/scene/field_codecs.h"
 
 namespace sr {
@@ -14,9 +15,9 @@ void sr::BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) {
   b.Field("center", &BoxCollider::center)
       .Field("size", &BoxCollider::size,
              [](const glm::vec3& v) {
-               return v.x >= 0 && v.y >= 0 && v.z >= 0 && std::isfinite(v.x + v.y + v.z) ? nullptr
-                                                                                        : "a box's size cannot be negative";
+               return v.x >= 0 && v.y >= 0 && v.z >= 0 && std::isfinite(v.x + v.y + v.z)
+                          ? nullptr
+                          : "a box's size cannot be negative";
              })
       .Field("isTrigger", &BoxCollider::isTrigger);
-
 }

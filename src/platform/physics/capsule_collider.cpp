@@ -1,6 +1,7 @@
 #include "platform/physics/capsule_collider.h"
 
 #include <algorithm>
+
 #include "platform/scene/field_codecs.h"
 
 namespace sr {
@@ -16,8 +17,9 @@ void CapsuleCollider::DescribeShape(ColliderDesc& desc, const glm::vec3& scale) 
 
 void sr::CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
   b.Field("center", &CapsuleCollider::center)
-      .Field("radius", &CapsuleCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
-      .Field("height", &CapsuleCollider::height, [](float h) { return h >= 0 && std::isfinite(h) ? nullptr : "a height cannot be negative"; })
+      .Field("radius", &CapsuleCollider::radius,
+             [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
+      .Field("height", &CapsuleCollider::height,
+             [](float h) { return h >= 0 && std::isfinite(h) ? nullptr : "a height cannot be negative"; })
       .Field("isTrigger", &CapsuleCollider::isTrigger);
-
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "platform/physics/physics_handle.h"
 #include "platform/physics/physics_pose.h"

@@ -49,7 +49,8 @@ std::uint64_t UserDataOf(const Collider& c) {
 }
 
 Collider* ColliderOf(std::uint64_t userData) {
-  Object* o = ObjectTable::Resolve(static_cast<std::uint32_t>(userData >> 32), static_cast<std::uint32_t>(userData));
+  Object* o =
+      ObjectTable::Resolve(static_cast<std::uint32_t>(userData >> 32), static_cast<std::uint32_t>(userData));
   return dynamic_cast<Collider*>(o);
 }
 
@@ -185,8 +186,8 @@ void PhysicsSystem::PushPoses() {
     const BodyId bodyId = body ? body->id_ : BodyId{};
     const PhysicsPose pose = body ? RelativePose(e, body->GetEntity()) : WorldPose(e);
     if (bodyId != collider->body_) {
-      world_.SetColliderBody(collider->id_, body ? std::optional<BodyId>(bodyId) : std::nullopt, pose.position,
-                             pose.rotation);
+      world_.SetColliderBody(collider->id_, body ? std::optional<BodyId>(bodyId) : std::nullopt,
+                             pose.position, pose.rotation);
       collider->body_ = bodyId;
     } else if (!SamePose(pose, collider->lastPose_)) {
       world_.SetColliderPose(collider->id_, pose.position, pose.rotation);
@@ -235,9 +236,15 @@ void PhysicsSystem::Dispatch(std::span<const ContactEvent> events) {
       if (!met || !self.Get() || !self.Get()->IsActiveAndEnabled()) break;
       if (!c || !c->IsActiveAndEnabled()) continue;
       switch (event.kind) {
-        case Kind::TriggerEnter: c->OnTriggerEnter(*met); break;
-        case Kind::TriggerExit: c->OnTriggerExit(*met); break;
-        case Kind::CollisionEnter: c->OnCollisionEnter(collision); break;
+        case Kind::TriggerEnter:
+          c->OnTriggerEnter(*met);
+          break;
+        case Kind::TriggerExit:
+          c->OnTriggerExit(*met);
+          break;
+        case Kind::CollisionEnter:
+          c->OnCollisionEnter(collision);
+          break;
       }
     }
   }

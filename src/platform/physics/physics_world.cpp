@@ -36,7 +36,8 @@ bool IsSize(float value) { return std::isfinite(value) && value >= 0.0f; }
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderDesc& desc) {
   switch (desc.shape) {
     case ColliderShape::Box:
-      if (!IsSize(desc.halfExtents.x) || !IsSize(desc.halfExtents.y) || !IsSize(desc.halfExtents.z)) return nullptr;
+      if (!IsSize(desc.halfExtents.x) || !IsSize(desc.halfExtents.y) || !IsSize(desc.halfExtents.z))
+        return nullptr;
       return std::make_unique<btBoxShape>(ToBt(desc.halfExtents));
     case ColliderShape::Sphere:
       if (!IsSize(desc.radius)) return nullptr;
@@ -106,7 +107,7 @@ struct Collider {
   // Stands in the world for triggers and static colliders; a solid collider on a body lives in the
   // body's shape instead. User index: the owning body's slot, or -1.
   std::unique_ptr<btCollisionObject> object;
-  btTransform pose = btTransform::getIdentity();  // world pose, or pose in the body's frame
+  btTransform pose = btTransform::getIdentity();    // world pose, or pose in the body's frame
   btTransform offset = btTransform::getIdentity();  // the shape's centre
   std::optional<std::uint32_t> body;
   std::uint64_t userData = 0;
@@ -138,7 +139,8 @@ struct TouchPoint {
 // Keeps a body's own colliders apart; groups and masks decide the rest.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
       return false;
     }
     const int ownerA = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex();
@@ -184,7 +186,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   SlotArray<BodyId, Body> bodies;
   SlotArray<ColliderId, Collider> colliders;
-  std::vector<PairEntry> pairs;  // ongoing after the last step, in key order
+  std::vector<PairEntry> pairs;      // ongoing after the last step, in key order
   std::vector<ContactEvent> events;  // the first eventCount are the last step's; the rest keep storage
   size_t eventCount = 0;
   // CollectEvents' working lists.
@@ -238,7 +240,8 @@ struct PhysicsWorld::Impl {
     btRigidBody& rigidBody = *body.rigidBody;
     const int flags = rigidBody.getFlags();
     // The flag keeps the world from handing gravity back whenever the body re-enters it.
-    rigidBody.setFlags(body.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+    rigidBody.setFlags(body.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
+                                       : flags | BT_DISABLE_WORLD_GRAVITY);
     rigidBody.setGravity(body.useGravity ? kGravity : btVector3(0.0f, 0.0f, 0.0f));
   }
 
@@ -277,13 +280,15 @@ struct PhysicsWorld::Impl {
     while (shape.getNumChildShapes() > 0) shape.removeChildShapeByIndex(shape.getNumChildShapes() - 1);
     for (std::uint32_t colliderSlot : body.colliders) {
       Collider& collider = colliders[colliderSlot];
-      if (collider.enabled && !collider.trigger) shape.addChildShape(collider.pose * collider.offset, collider.shape.get());
+      if (collider.enabled && !collider.trigger)
+        shape.addChildShape(collider.pose * collider.offset, collider.shape.get());
     }
 
     const int dynamicFlags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
     if (body.kinematic) {
       rigidBody.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-      rigidBody.setCollisionFlags((rigidBody.getCollisionFlags() & ~dynamicFlags) | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rigidBody.setCollisionFlags((rigidBody.getCollisionFlags() & ~dynamicFlags) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
       rigidBody.forceActivationState(DISABLE_DEACTIVATION);
     } else {
       btVector3 inertia(0.0f, 0.0f, 0.0f);
@@ -295,10 +300,11 @@ struct PhysicsWorld::Impl {
       rigidBody.setDeactivationTime(0.0f);
     }
     ApplyGravity(body);
-    // A kinematic body with nothing to collide with (a standing wall's brick) stays out of the world, where it
-    // would cost a kinematic update every step; it joins as soon as a collider does.
+    // A kinematic body with nothing to collide with (a standing wall's brick) stays out of the world, where
+    // it would cost a kinematic update every step; it joins as soon as a collider does.
     bool hasCollider = false;
-    for (std::uint32_t colliderSlot : body.colliders) hasCollider = hasCollider || colliders[colliderSlot].enabled;
+    for (std::uint32_t colliderSlot : body.colliders)
+      hasCollider = hasCollider || colliders[colliderSlot].enabled;
     if (body.kinematic && !hasCollider) return;
     const int group = body.kinematic ? kKinematicGroup : kSimulatedGroup;
     world.addRigidBody(&rigidBody, group, MaskFor(group));
@@ -410,7 +416,8 @@ struct PhysicsWorld::Impl {
         // The manifold normal points from body 1 toward body 0.
         const btVector3 normal = slotA < slotB ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
         const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-        touching.push_back({{std::min(slotA, slotB), std::max(slotA, slotB)}, touching.size(),
+        touching.push_back({{std::min(slotA, slotB), std::max(slotA, slotB)},
+                            touching.size(),
                             {ToGlm(position), ToGlm(normal), point.getDistance()}});
       }
     }
@@ -443,12 +450,14 @@ struct PhysicsWorld::Impl {
       }
     }
     for (const StartedPair& pair : started) {
-      Emit(pair.trigger ? ContactEventKind::TriggerEnter : ContactEventKind::CollisionEnter, touching[pair.begin].key,
+      Emit(pair.trigger ? ContactEventKind::TriggerEnter : ContactEventKind::CollisionEnter,
+           touching[pair.begin].key,
            std::span<const TouchPoint>(touching.data() + pair.begin, pair.end - pair.begin));
     }
     // The quiet pairs were appended after the touching ones (std::sort, unlike a merge, needs no buffer).
     if (ongoing.size() > touchingPairs)
-      std::sort(ongoing.begin(), ongoing.end(), [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+      std::sort(ongoing.begin(), ongoing.end(),
+                [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
     std::swap(pairs, ongoing);
   }
 
@@ -476,14 +485,17 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() { impl_->Step(); }
 
-std::span<const ContactEvent> PhysicsWorld::Events() const { return {impl_->events.data(), impl_->eventCount}; }
+std::span<const ContactEvent> PhysicsWorld::Events() const {
+  return {impl_->events.data(), impl_->eventCount};
+}
 
 BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
   Body body;
   body.mass = desc.mass >= kMinMass ? desc.mass : kMinMass;  // also catches NaN
   body.useGravity = desc.useGravity;
   body.kinematic = desc.isKinematic;
-  body.colliders.reserve(4);  // colliders that join later (a brick's, as its wall bursts) need no allocation then
+  body.colliders.reserve(
+      4);  // colliders that join later (a brick's, as its wall bursts) need no allocation then
   body.shape = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(body.mass, nullptr, body.shape.get());
   info.m_startWorldTransform = ToBt(desc.pose.position, desc.pose.rotation);
@@ -558,7 +570,8 @@ std::optional<PhysicsPose> PhysicsWorld::GetBodyPose(BodyId id) const {
   if (!body) return std::nullopt;
   const btTransform& transform = body->rigidBody->getWorldTransform();
   const btQuaternion rotation = transform.getRotation();
-  return PhysicsPose{ToGlm(transform.getOrigin()), glm::quat(rotation.w(), rotation.x(), rotation.y(), rotation.z())};
+  return PhysicsPose{ToGlm(transform.getOrigin()),
+                     glm::quat(rotation.w(), rotation.x(), rotation.y(), rotation.z())};
 }
 
 std::optional<glm::vec3> PhysicsWorld::GetVelocity(BodyId id) const {
@@ -596,7 +609,9 @@ bool PhysicsWorld::RemoveCollider(ColliderId id) {
   collider->enabled = false;
   impl_->Attach(id.index, std::nullopt, collider->pose);
   // Ends silently: the owner's userData may not outlive this call.
-  std::erase_if(impl_->pairs, [&](const PairEntry& entry) { return entry.key.first == id.index || entry.key.second == id.index; });
+  std::erase_if(impl_->pairs, [&](const PairEntry& entry) {
+    return entry.key.first == id.index || entry.key.second == id.index;
+  });
   impl_->colliders.Remove(id.index);
   return true;
 }
@@ -631,7 +646,8 @@ bool PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
   return true;
 }
 
-bool PhysicsWorld::SetColliderBody(ColliderId id, std::optional<BodyId> body, glm::vec3 position, glm::quat rotation) {
+bool PhysicsWorld::SetColliderBody(ColliderId id, std::optional<BodyId> body, glm::vec3 position,
+                                   glm::quat rotation) {
   if (!impl_->colliders.Find(id)) return false;
   std::optional<std::uint32_t> bodySlot;
   if (body) {
@@ -658,7 +674,8 @@ bool PhysicsWorld::AddRelativeImpulse(BodyId id, glm::vec3 localImpulse) {
   return true;
 }
 
-bool PhysicsWorld::AddExplosionImpulse(BodyId id, float power, glm::vec3 centre, float radius, float upwardsModifier) {
+bool PhysicsWorld::AddExplosionImpulse(BodyId id, float power, glm::vec3 centre, float radius,
+                                       float upwardsModifier) {
   Body* body = impl_->SimulatedBody(id);
   if (!body) return false;
   const btVector3 centreOfMass = body->rigidBody->getCenterOfMassPosition();

@@ -64,6 +64,7 @@ glm::vec3 Rigidbody::Velocity() const {
 }  // namespace sr
 
 void sr::Rigidbody::Reflect(TypeBuilder<Rigidbody>& b) {
-  b.Field("mass", &Rigidbody::mass).Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
-
+  b.Field("mass", &Rigidbody::mass)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic);
 }

@@ -53,7 +53,8 @@ class Rigidbody : public Component {
   PhysicsWorld* World() const;
   BodyId id_;
   PhysicsPose lastPose_;  // where the simulation last put the entity
-  std::uint64_t poseStamp_ = UINT64_MAX;  // the entity's transform stamp when a kinematic pose was last pushed
+  std::uint64_t poseStamp_ =
+      UINT64_MAX;  // the entity's transform stamp when a kinematic pose was last pushed
 };
 
 }  // namespace sr

@@ -1,6 +1,7 @@
 #include "platform/physics/sphere_collider.h"
 
 #include <algorithm>
+
 #include "platform/scene/field_codecs.h"
 
 namespace sr {
@@ -15,7 +16,7 @@ void SphereCollider::DescribeShape(ColliderDesc& desc, const glm::vec3& scale) c
 
 void sr::SphereCollider::Reflect(TypeBuilder<SphereCollider>& b) {
   b.Field("center", &SphereCollider::center)
-      .Field("radius", &SphereCollider::radius, [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
+      .Field("radius", &SphereCollider::radius,
+             [](float r) { return r >= 0 && std::isfinite(r) ? nullptr : "a radius cannot be negative"; })
       .Field("isTrigger", &SphereCollider::isTrigger);
-
 }

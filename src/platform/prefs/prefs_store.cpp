@@ -70,7 +70,8 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn) : file_(std::move(file)), warn_(std::move(warn)) {
+PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn)
+    : file_(std::move(file)), warn_(std::move(warn)) {
   RemoveLeftoverTemporaries();
   Load();
 }
@@ -100,7 +101,8 @@ Status PrefsStore::DeleteAll() {
 void PrefsStore::RemoveLeftoverTemporaries() {
   // A save killed before its rename leaves its temporary file behind. A save still running in another game
   // holds a lock on its own, so only the dead ones are removed.
-  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path dir =
+      file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
   const std::string prefix = file_.filename().string() + ".tmp-";
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -161,7 +163,8 @@ Status PrefsStore::Save() {
   if (skipped) Warn("prefs: keys that are not valid UTF-8 are kept for this session only");
   const std::string text = document.dump(2) + "\n";
 
-  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path dir =
+      file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return SaveFailed("cannot create " + dir.string() + ": " + ec.message());

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/routines/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
 
+#include "platform/routines/coroutine_support.h"
 #include "platform/routines/routine_frame_pool.h"
 
 namespace sr {
@@ -15,9 +15,9 @@ enum class WaitKind { None, Seconds, NextFrame, PhysicsStep };
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double wakeTime = 0;       // Seconds: resume once game time reaches it
-  uint64_t afterFrame = 0;   // Seconds/NextFrame: resume only in a later frame than this
-  uint64_t afterStep = 0;    // PhysicsStep: resume after a later physics step than this
+  double wakeTime = 0;      // Seconds: resume once game time reaches it
+  uint64_t afterFrame = 0;  // Seconds/NextFrame: resume only in a later frame than this
+  uint64_t afterStep = 0;   // PhysicsStep: resume after a later physics step than this
 };
 
 // A timed routine: a C++20 coroutine that the engine resumes. Start it with Component::StartCoroutine.
@@ -27,7 +27,9 @@ class Routine {
     WaitState wait;
     Scheduler* scheduler = nullptr;
     static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::Release(frame, size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      RoutineFramePool::Release(frame, size);
+    }
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -23,7 +23,8 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KB; larger ones are rare and go to the heap
-// Blocks are carved from chunks of about 8 KB: many small frames (a wall's bricks all wait at once), few large.
+// Blocks are carved from chunks of about 8 KB: many small frames (a wall's bricks all wait at once), few
+// large.
 constexpr std::size_t kChunkBytes = 8192;
 constexpr std::size_t kMinChunkBlocks = 4;
 
@@ -39,7 +40,7 @@ struct Pool {
   void Stock(std::size_t sizeClass) {
     const std::size_t blockSize = (sizeClass + 1) * kGranule;
     const std::size_t blocks = std::max(kMinChunkBlocks, kChunkBytes / blockSize);
-    auto* chunk = static_cast<char*>(::operator new(blockSize * blocks));
+    auto* chunk = static_cast<char*>(::operator new(blockSize* blocks));
     for (std::size_t i = 0; i < blocks; ++i) {
       auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);
       block->next = free[sizeClass];

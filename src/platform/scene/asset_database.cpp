@@ -69,7 +69,8 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
     nlohmann::json doc = nlohmann::json::parse(text);
     // Everything that reads a document recurses through it, so depth is checked once, here.
     if (std::string where = TooDeep(doc); !where.empty())
-      throw LoadError(file, where, "nested deeper than " + std::to_string(load_limits::kMaxJsonDepth) + " levels");
+      throw LoadError(file, where,
+                      "nested deeper than " + std::to_string(load_limits::kMaxJsonDepth) + " levels");
     return doc;
   } catch (const nlohmann::json::parse_error& e) {
     std::string message = e.what();
@@ -79,8 +80,10 @@ nlohmann::json AssetDatabase::Parse(const std::string& text, const std::string& 
     // Such errors carry no position, only the offending text: find that for the place.
     std::string message = e.what();
     std::string where;
-    if (auto open = message.find('\''), close = message.rfind('\''); open != std::string::npos && close > open + 1)
-      if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string::npos) where = LineColumn(text, at);
+    if (auto open = message.find('\''), close = message.rfind('\'');
+        open != std::string::npos && close > open + 1)
+      if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string::npos)
+        where = LineColumn(text, at);
     throw LoadError(file, where, message);
   }
 }
@@ -112,15 +115,18 @@ const std::vector<std::string>& AssetDatabase::BuildList() {
   if (!j.is_object() || !j.contains("scenes")) throw LoadError(file, "", "expected {\"scenes\": [...]}");
   const auto& scenes = j["scenes"];
   if (!scenes.is_array()) throw LoadError(file, "/scenes", "expected an array of scene files");
-  if (scenes.empty()) throw LoadError(file, "/scenes", "the build list is empty (scene 0 must be the boot scene)");
+  if (scenes.empty())
+    throw LoadError(file, "/scenes", "the build list is empty (scene 0 must be the boot scene)");
   std::vector<std::string> list;
   for (size_t i = 0; i < scenes.size(); ++i) {
-    if (!scenes[i].is_string()) throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene file name");
+    if (!scenes[i].is_string())
+      throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene file name");
     std::string scene = scenes[i].get<std::string>();
     std::error_code ec;
     const bool exists = std::filesystem::exists(PathOf(scene), ec);
     if (ec)
-      throw LoadError(file, "/scenes/" + std::to_string(i), "cannot check scene file \"" + scene + "\": " + ec.message());
+      throw LoadError(file, "/scenes/" + std::to_string(i),
+                      "cannot check scene file \"" + scene + "\": " + ec.message());
     if (!exists)
       throw LoadError(file, "/scenes/" + std::to_string(i), "scene file \"" + scene + "\" does not exist");
     list.push_back(scene);

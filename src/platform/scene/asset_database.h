@@ -29,7 +29,10 @@ class AssetDatabase {
 
   // assets/build.json: {"scenes": ["scenes/boot.json", ...]}; scene 0 is the boot scene.
   const std::vector<std::string>& BuildList();
-  void SetBuildList(std::vector<std::string> scenes) { build_ = std::move(scenes); buildLoaded_ = true; }
+  void SetBuildList(std::vector<std::string> scenes) {
+    build_ = std::move(scenes);
+    buildLoaded_ = true;
+  }
 
   // Parsed JSON of a file under the root, cached; throws LoadError naming the file and line:column.
   const nlohmann::json& LoadJson(const std::string& relative);
@@ -75,7 +78,7 @@ T& AssetDatabase::Asset(const std::string& name) {
   ctx.assets = this;  // assets may name prefabs and other assets
   ReadStruct(*asset, j, ctx);
   if constexpr (requires(const T& t) { t.Validate(ctx); }) asset->Validate(ctx);
-  if constexpr (requires(T& t) { t.OnLoaded(); }) asset->OnLoaded();
+  if constexpr (requires(T & t) { t.OnLoaded(); }) asset->OnLoaded();
   T& ref = *asset;
   assets_[key] = std::move(asset);
   return ref;

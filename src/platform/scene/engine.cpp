@@ -9,8 +9,8 @@
 #include "platform/core/assert.h"
 #include "platform/particles/particle_effect.h"
 #include "platform/scene/asset_database.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/scene/field_codecs.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/ui/ui_system.h"
 
 namespace sr {
@@ -33,9 +33,13 @@ void Component::SetEnabled(bool enabled) {
   entity_->GetEngine().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && entity_ && entity_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && entity_ && entity_->ActiveInHierarchy();
+}
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return GetEngine().Routines().Start(this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  return GetEngine().Routines().Start(this, std::move(routine));
+}
 void Component::StopCoroutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
 void Component::StopAllCoroutines() { GetEngine().Routines().StopAllOf(this); }
 
@@ -89,13 +93,15 @@ void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
 Scene& Engine::LoadSceneNow(int buildIndex) {
   const auto& build = assets_->BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size()))
-    throw LoadError("build.json", "/scenes", "there is no scene " + std::to_string(buildIndex) + " in the build (" +
-                                                 std::to_string(build.size()) + " scenes)");
+    throw LoadError("build.json", "/scenes",
+                    "there is no scene " + std::to_string(buildIndex) + " in the build (" +
+                        std::to_string(build.size()) + " scenes)");
   return LoadSceneFile(build[static_cast<size_t>(buildIndex)], buildIndex);
 }
 
 Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
-  const nlohmann::json& doc = assets_->LoadJson(relativePath);  // parse first: a bad file leaves the old scene
+  const nlohmann::json& doc =
+      assets_->LoadJson(relativePath);  // parse first: a bad file leaves the old scene
   for (auto* system : systems_) system->BeforeSceneUnload(*this);
   auto old = std::move(scenes_);
   scenes_.clear();
@@ -117,7 +123,8 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
   scene.ForEachEntity([&](Entity*) { ++entities; });
   scene.roots_.reserve(entities);
   // Systems that join or leave while the walk runs (a component of the new scene) are not walked.
-  for (size_t i = 0, n = systems_.size(); i < n && i < systems_.size(); ++i) systems_[i]->AfterSceneLoad(*this, scene);
+  for (size_t i = 0, n = systems_.size(); i < n && i < systems_.size(); ++i)
+    systems_[i]->AfterSceneLoad(*this, scene);
   return scene;
 }
 
@@ -206,8 +213,10 @@ void Engine::DestroyImmediate(Entity* entity) {
       }
   for (Entity* e : subtree)
     for (auto& c : e->components_) scheduler_.StopAllOf(c.get());
-  if (entity->parent_) std::erase(entity->parent_->children_, entity);
-  else if (entity->scene_) entity->scene_->RemoveRoot(entity);
+  if (entity->parent_)
+    std::erase(entity->parent_->children_, entity);
+  else if (entity->scene_)
+    entity->scene_->RemoveRoot(entity);
   entity->parent_ = nullptr;
   // Free children before parents; components before their entity.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -222,7 +231,8 @@ void Engine::DestroyImmediate(Entity* entity) {
 
 void Engine::OnComponentAdded(Component& c) {
   if (c.typeName_.empty())
-    if (const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(c)))) c.typeName_ = info->name;
+    if (const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(c))))
+      c.typeName_ = info->name;
   if (IsConstructing()) return;
   if (c.entity_->ActiveInHierarchy()) {
     Awaken(c);
@@ -470,7 +480,8 @@ Scene& Engine::LoadSceneReloading(int buildIndex) {
     return LoadSceneNow(buildIndex);
   }
   // A fresh database reads everything anew; the old one stays until the scene built from it is gone.
-  std::unique_ptr<AssetDatabase> lastGood = std::exchange(assets_, std::make_unique<AssetDatabase>(options_.assetDir));
+  std::unique_ptr<AssetDatabase> lastGood =
+      std::exchange(assets_, std::make_unique<AssetDatabase>(options_.assetDir));
   std::string names;
   for (const std::string& file : changed) names += (names.empty() ? "" : ", ") + file;
   try {

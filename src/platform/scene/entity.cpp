@@ -42,8 +42,10 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
   glm::vec3 worldScale = LossyScale();
   bool wasActive = ActiveInHierarchy();
 
-  if (parent_) std::erase(parent_->children_, this);
-  else if (scene_) scene_->RemoveRoot(this);
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else if (scene_)
+    scene_->RemoveRoot(this);
   parent_ = parent;
   if (parent_) {
     parent_->children_.push_back(this);
@@ -164,7 +166,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   if (glm::length(forward) < 1e-9f) return glm::quat(1, 0, 0, 0);
   glm::vec3 f = glm::normalize(forward);
   glm::vec3 r = glm::cross(up, f);
-  if (glm::length(r) < 1e-6f) r = glm::cross(glm::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+  if (glm::length(r) < 1e-6f)
+    r = glm::cross(glm::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
   r = glm::normalize(r);
   glm::vec3 u = glm::cross(f, r);
   glm::mat3 m(r, u, f);  // columns: right, up, forward

@@ -32,7 +32,7 @@ class AssetDatabase;
 struct FieldContext {
   std::string file;
   std::string path;
-  Entity* root = nullptr;   // references are relative to this entity (inside a prefab); null: scene paths
+  Entity* root = nullptr;  // references are relative to this entity (inside a prefab); null: scene paths
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
   std::vector<std::function<void()>>* deferred = nullptr;  // reference fix-ups, run once every entity exists
@@ -106,7 +106,9 @@ class TypeBuilder {
 };
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 // Reflection of a plain record or a component class, built once.
 template <class T>
@@ -179,7 +181,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     if (j.is_number_float()) {
       double d = j.get<double>();
       if (!std::isfinite(d) || d != std::floor(d)) ctx.Fail("expected a whole number");
-      if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+      if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
+          d > static_cast<double>(std::numeric_limits<T>::max()))
         ctx.Fail("integer out of range");
       out = static_cast<T>(d);
       return;
@@ -210,7 +213,8 @@ template <glm::length_t N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static void Read(glm::vec<N, float, glm::defaultp>& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-    for (glm::length_t i = 0; i < N; ++i) FieldCodec<float>::Read(out[i], j[static_cast<size_t>(i)], ctx.Child(i));
+    for (glm::length_t i = 0; i < N; ++i)
+      FieldCodec<float>::Read(out[i], j[static_cast<size_t>(i)], ctx.Child(i));
   }
 };
 
@@ -261,8 +265,8 @@ struct FieldCodec<Ref<Entity>> {
 
 // A reference to a component: "Path/To/Entity" (the first component of the field's type there), or
 // {"entity": "Path", "component": "TypeName"}. `wanted` names the field's type in messages.
-Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits,
-                               const std::string& wanted);
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx,
+                               const std::function<bool(Component*)>& fits, const std::string& wanted);
 // The paths of every entity below `root`, relative to it (as override keys and prefab references name them).
 std::vector<std::string> PathsBelow(Entity& root);
 // " (it has A, B and C)": the components of an entity, for a message about one it lacks.
@@ -284,8 +288,9 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         if (!it.value().is_string()) ctx.Child(it.key()).Fail("expected a name");
     Ref<C>* target = &out;
     ctx.Defer([target, j, ctx] {
-      Component* c = ResolveComponentRef(j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
-                                         ReadableTypeName(std::type_index(typeid(C))));
+      Component* c = ResolveComponentRef(
+          j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
+          ReadableTypeName(std::type_index(typeid(C))));
       *target = Ref<C>(dynamic_cast<C*>(c));
     });
   }

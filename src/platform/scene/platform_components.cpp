@@ -1,14 +1,15 @@
 #include "platform/scene/platform_components.h"
 
+#include "platform/animation/animator.h"
 #include "platform/appearance/appearance.h"
 #include "platform/appearance/level_theme.h"
-#include "platform/animation/animator.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/scene/field_codecs.h"
 #include "platform/splines/rail_spline.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/scene/field_codecs.h"
 
 namespace sr {
 

@@ -44,12 +44,11 @@ struct AssetRef {
 }  // namespace sr
 
 // Names of an enumeration's members, in value order from 0.
-#define SR_ENUM_NAMES(E, ...)                                \
-  namespace sr {                                             \
-  template <>                                                \
-  struct EnumNames<E> {                                      \
-    static constexpr bool defined = true;                    \
-    static constexpr const char* names[] = {__VA_ARGS__};    \
-  };                                                         \
+#define SR_ENUM_NAMES(E, ...)                             \
+  namespace sr {                                          \
+  template <>                                             \
+  struct EnumNames<E> {                                   \
+    static constexpr bool defined = true;                 \
+    static constexpr const char* names[] = {__VA_ARGS__}; \
+  };                                                      \
   }
-

@@ -36,8 +36,10 @@ std::unique_ptr<Entity> Scene::Release(Entity* entity) {
 }
 
 void Scene::AddRoot(Entity* entity, size_t index) {
-  if (index >= roots_.size()) roots_.push_back(entity);
-  else roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), entity);
+  if (index >= roots_.size())
+    roots_.push_back(entity);
+  else
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), entity);
 }
 
 void Scene::RemoveRoot(Entity* entity) { std::erase(roots_, entity); }

@@ -29,8 +29,10 @@ std::string PointerToken(const std::string& key) {
 std::string EntityPathOf(const Entity* parent, const Json& desc) {
   std::string name = "?";
   if (desc.is_object()) {
-    if (auto n = desc.find("name"); n != desc.end() && n->is_string()) name = n->get<std::string>();
-    else if (auto p = desc.find("prefab"); p != desc.end() && p->is_string()) name = "(" + p->get<std::string>() + ")";
+    if (auto n = desc.find("name"); n != desc.end() && n->is_string())
+      name = n->get<std::string>();
+    else if (auto p = desc.find("prefab"); p != desc.end() && p->is_string())
+      name = "(" + p->get<std::string>() + ")";
   }
   return parent ? parent->Path() + "/" + name : name;
 }
@@ -43,8 +45,8 @@ class Builder {
     FieldContext ctx = parentCtx;
     ctx.entity = EntityPathOf(parent, desc);
     if (!desc.is_object()) ctx.Fail("expected an entity object");
-    static const std::vector<std::string> keys = {"name",       "tag",      "active",   "position", "rotation",
-                                                  "scale",      "components", "children", "prefab", "overrides"};
+    static const std::vector<std::string> keys = {"name",  "tag",        "active",   "position", "rotation",
+                                                  "scale", "components", "children", "prefab",   "overrides"};
     for (auto it = desc.begin(); it != desc.end(); ++it)
       if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
         ctx.Child(it.key()).Fail("unknown entity key \"" + it.key() + "\"");
@@ -81,7 +83,8 @@ class Builder {
     if (desc.contains("children")) {
       const Json& children = desc["children"];
       if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
-      for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), entity, depth);
+      for (size_t i = 0; i < children.size(); ++i)
+        Build(children[i], ctx.Child("children").Child(i), entity, depth);
     }
     return *entity;
   }
@@ -107,7 +110,8 @@ class Builder {
     if (!overrides.is_null()) ApplyOverrides(root, overrides, ctx.Child("overrides"));
     AddComponents(root, components, ctx.Child("components"));
     if (!children.is_array()) ctx.Child("children").Fail("expected an array of entities");
-    for (size_t i = 0; i < children.size(); ++i) Build(children[i], ctx.Child("children").Child(i), &root, depth);
+    for (size_t i = 0; i < children.size(); ++i)
+      Build(children[i], ctx.Child("children").Child(i), &root, depth);
     return root;
   }
 
@@ -224,7 +228,8 @@ void SceneLoader::Load(Engine& engine, Scene& scene, const nlohmann::json& doc, 
   if (!doc.is_object()) ctx.Fail("a scene is an object with \"entities\"");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "entities" && it.key() != "name") ctx.Child(it.key()).Fail("unknown scene key");
-  if (!doc.contains("entities") || !doc["entities"].is_array()) ctx.Child("entities").Fail("expected an array");
+  if (!doc.contains("entities") || !doc["entities"].is_array())
+    ctx.Child("entities").Fail("expected an array");
 
   engine.BeginConstruction();
   BuildBatch batch(engine, scene);

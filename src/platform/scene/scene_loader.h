@@ -13,7 +13,8 @@ struct PrefabAsset;
 // Builds entities from scene and prefab files.
 //
 // A scene file: {"entities": [ENTITY, ...]}. An ENTITY:
-//   {"name": "Player", "tag": "Player", "active": true, "position": [x,y,z], "rotation": [ex,ey,ez] (degrees),
+//   {"name": "Player", "tag": "Player", "active": true, "position": [x,y,z], "rotation": [ex,ey,ez]
+//   (degrees),
 //    "scale": [x,y,z], "components": [{"type": "StickmanMovement", "startMovementSpeed": 8, ...}],
 //    "children": [ENTITY, ...]}
 // or a prefab instance: {"prefab": "rival", "name": ..., "position": ..., "overrides": {"Child/Path":

@@ -1,11 +1,11 @@
-#include "platform/scene/field_codecs.h"
-
 #include <cxxabi.h>
+
 #include <cstdlib>
 
 #include "platform/core/closest_name.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/field_codecs.h"
 #include "platform/scene/scene.h"
 
 namespace sr {
@@ -50,8 +50,10 @@ namespace {
 // The paths a reference could have meant: from the prefab's root inside a prefab, else from the scene root.
 std::vector<std::string> ReachablePaths(Entity* root, const Scene* scene) {
   std::vector<std::string> paths;
-  if (root) paths = PathsBelow(*root);
-  else if (scene) scene->ForEachEntity([&](Entity* e) { paths.push_back(e->Path()); });
+  if (root)
+    paths = PathsBelow(*root);
+  else if (scene)
+    scene->ForEachEntity([&](Entity* e) { paths.push_back(e->Path()); });
   return paths;
 }
 
@@ -145,8 +147,8 @@ std::string ReadableTypeName(std::type_index type) {
   return name;
 }
 
-Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std::function<bool(Component*)>& fits,
-                               const std::string& wanted) {
+Component* ResolveComponentRef(const Json& j, const FieldContext& ctx,
+                               const std::function<bool(Component*)>& fits, const std::string& wanted) {
   std::string path, typeName;
   if (j.is_string()) {
     path = j.get<std::string>();
@@ -158,7 +160,8 @@ Component* ResolveComponentRef(const Json& j, const FieldContext& ctx, const std
       typeName = j["component"].get<std::string>();
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "entity" && it.key() != "component") ctx.Child(it.key()).Fail("unknown key in a reference");
+      if (it.key() != "entity" && it.key() != "component")
+        ctx.Child(it.key()).Fail("unknown key in a reference");
   }
   if (!typeName.empty()) typeName = ComponentTypeFor(typeName, ctx).name;
   Entity* e = ctx.Resolve(path);

@@ -27,7 +27,7 @@ struct TypeInfo {
   std::string name;
   std::map<std::string, FieldDoc> fieldDocs;
   std::function<std::unique_ptr<Component>()> create;  // components only
-  std::function<void*(Component*)> cast;                // component -> the reflected type
+  std::function<void*(Component*)> cast;               // component -> the reflected type
   std::map<std::string, std::function<void(void*, const Json&, const FieldContext&)>> fields;
   std::map<std::string, std::function<void(Component*)>> methods;
 };

@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace sr {
 
@@ -18,75 +17,75 @@ namespace sr {
 // Everything is computed in double precision; the results are handed back in float like the rest of
 // the scene.
 class RailCurve {
-public:
-    // Throws std::invalid_argument for fewer than two points, a non-finite coordinate, or two
-    // consecutive points that are the same.
-    explicit RailCurve(std::vector<glm::vec3> controlPoints);
+ public:
+  // Throws std::invalid_argument for fewer than two points, a non-finite coordinate, or two
+  // consecutive points that are the same.
+  explicit RailCurve(std::vector<glm::vec3> controlPoints);
 
-    // Total arc length in world units.
-    double Length() const;
+  // Total arc length in world units.
+  double Length() const;
 
-    // Position at a fraction of the arc length; percent is clamped to 0..1 (NaN counts as 0).
-    glm::vec3 Evaluate(double percent) const;
+  // Position at a fraction of the arc length; percent is clamped to 0..1 (NaN counts as 0).
+  glm::vec3 Evaluate(double percent) const;
 
-    // Unit direction of travel (towards percent 1) at a fraction of the arc length.
-    glm::vec3 Tangent(double percent) const;
+  // Unit direction of travel (towards percent 1) at a fraction of the arc length.
+  glm::vec3 Tangent(double percent) const;
 
-    // Percent of the point on the curve nearest to `point`. Points past either end give exactly 0 or 1.
-    double Project(const glm::vec3& point) const;
+  // Percent of the point on the curve nearest to `point`. Points past either end give exactly 0 or 1.
+  double Project(const glm::vec3& point) const;
 
-    const std::vector<glm::vec3>& ControlPoints() const;
+  const std::vector<glm::vec3>& ControlPoints() const;
 
-private:
-    // One span between two control points, in cubic Hermite form over a local parameter 0..1.
-    struct Span {
-        glm::dvec3 from, to, fromTangent, toTangent;
+ private:
+  // One span between two control points, in cubic Hermite form over a local parameter 0..1.
+  struct Span {
+    glm::dvec3 from, to, fromTangent, toTangent;
 
-        glm::dvec3 Position(double u) const;
-        glm::dvec3 Velocity(double u) const;
-        glm::dvec3 Acceleration(double u) const;
-        double ArcLength(double u0, double u1) const;
-    };
+    glm::dvec3 Position(double u) const;
+    glm::dvec3 Velocity(double u) const;
+    glm::dvec3 Acceleration(double u) const;
+    double ArcLength(double u0, double u1) const;
+  };
 
-    // A point of the arc-length table. `parameter` is span index + local parameter, so the sample
-    // that joins two spans is stored once.
-    struct Sample {
-        glm::dvec3 position;
-        double parameter;
-        double distance;
-    };
+  // A point of the arc-length table. `parameter` is span index + local parameter, so the sample
+  // that joins two spans is stored once.
+  struct Sample {
+    glm::dvec3 position;
+    double parameter;
+    double distance;
+  };
 
-    // A node of the box tree over the sampled polyline: it covers the chords first..last-1.
-    // Nodes are stored depth first, so a branch's near child is the next node.
-    struct Node {
-        glm::dvec3 boxMin, boxMax;
-        std::uint32_t first, last;
-        std::uint32_t secondChild;  // 0 for a leaf
-    };
+  // A node of the box tree over the sampled polyline: it covers the chords first..last-1.
+  // Nodes are stored depth first, so a branch's near child is the next node.
+  struct Node {
+    glm::dvec3 boxMin, boxMax;
+    std::uint32_t first, last;
+    std::uint32_t secondChild;  // 0 for a leaf
+  };
 
-    // Where a percent or a projection lands: a chord of the table, its span and the span's parameter.
-    struct Location {
-        std::size_t chord;
-        std::uint32_t span;
-        double u;
-    };
+  // Where a percent or a projection lands: a chord of the table, its span and the span's parameter.
+  struct Location {
+    std::size_t chord;
+    std::uint32_t span;
+    double u;
+  };
 
-    void SampleSpan(std::uint32_t span, double u0, double u1, int depth);
-    std::uint32_t BuildNode(std::uint32_t first, std::uint32_t last);
+  void SampleSpan(std::uint32_t span, double u0, double u1, int depth);
+  std::uint32_t BuildNode(std::uint32_t first, std::uint32_t last);
 
-    std::uint32_t SpanOfChord(std::size_t chord) const;
-    double ChordStart(std::size_t chord) const;
-    double ChordEnd(std::size_t chord) const;
-    Location LocateDistance(double distance) const;
-    Location LocatePercent(double percent) const;
-    double PercentAt(const Location& location) const;
-    Location NearestOnChord(std::size_t chord, const glm::dvec3& point, double startU, double& distance2) const;
+  std::uint32_t SpanOfChord(std::size_t chord) const;
+  double ChordStart(std::size_t chord) const;
+  double ChordEnd(std::size_t chord) const;
+  Location LocateDistance(double distance) const;
+  Location LocatePercent(double percent) const;
+  double PercentAt(const Location& location) const;
+  Location NearestOnChord(std::size_t chord, const glm::dvec3& point, double startU, double& distance2) const;
 
-    std::vector<glm::vec3> controlPoints_;
-    std::vector<Span> spans_;
-    std::vector<Sample> samples_;
-    std::vector<Node> nodes_;
-    double length_ = 0.0;
+  std::vector<glm::vec3> controlPoints_;
+  std::vector<Span> spans_;
+  std::vector<Sample> samples_;
+  std::vector<Node> nodes_;
+  double length_ = 0.0;
 };
 
 }  // namespace sr

@@ -14,7 +14,8 @@ namespace {
 // The length of the polyline through the points: what the curve's table and the rail's meshes grow with.
 double PolylineLength(const std::vector<glm::vec3>& points) {
   double length = 0;
-  for (size_t i = 1; i < points.size(); ++i) length += glm::distance(glm::dvec3(points[i - 1]), glm::dvec3(points[i]));
+  for (size_t i = 1; i < points.size(); ++i)
+    length += glm::distance(glm::dvec3(points[i - 1]), glm::dvec3(points[i]));
   return length;
 }
 
@@ -48,7 +49,10 @@ void RailSpline::CheckPoints(const std::vector<glm::vec3>& points, const FieldCo
 
 void RailSpline::Awake() { EnsureCurve(); }
 
-void RailSpline::Rebuild() { curve_.reset(); EnsureCurve(); }
+void RailSpline::Rebuild() {
+  curve_.reset();
+  EnsureCurve();
+}
 
 namespace {
 
@@ -123,7 +127,8 @@ void SplineFollower::Update() {
   if (!rail || !follow) return;
   double length = rail->Length();
   if (length > 0 && percent < 1.0) {
-    percent = std::min(1.0, percent + static_cast<double>(followSpeed) * GetEngine().Time().deltaTime / length);
+    percent =
+        std::min(1.0, percent + static_cast<double>(followSpeed) * GetEngine().Time().deltaTime / length);
   }
   Place();
 }
@@ -163,7 +168,8 @@ void sr::RailSpline::Reflect(TypeBuilder<RailSpline>& b) {
   b.Field("points", &RailSpline::points, &CheckPoints);
   b.Field("gaps", &RailSpline::gaps, [](const std::vector<glm::vec2>& gaps) {
     for (const glm::vec2& gap : gaps)
-      if (!(gap.x >= 0.0f && gap.y > gap.x)) return "a gap runs from a distance of 0 or more to a greater one";
+      if (!(gap.x >= 0.0f && gap.y > gap.x))
+        return "a gap runs from a distance of 0 or more to a greater one";
     return static_cast<const char*>(nullptr);
   });
 }
@@ -177,7 +183,8 @@ void sr::SplineFollower::Reflect(TypeBuilder<SplineFollower>& b) {
       .Field("applyPositionY", &SplineFollower::applyPositionY)
       .Field("applyPositionZ", &SplineFollower::applyPositionZ)
       .Field("applyRotation", &SplineFollower::applyRotation);
-
 }
 
-void sr::SplineProjector::Reflect(TypeBuilder<SplineProjector>& b) { b.Field("spline", &SplineProjector::spline); }
+void sr::SplineProjector::Reflect(TypeBuilder<SplineProjector>& b) {
+  b.Field("spline", &SplineProjector::spline);
+}

@@ -14,8 +14,9 @@ namespace sr {
 class RailSpline : public Component {
  public:
   std::vector<glm::vec3> points;
-  // Stretches where the rail is broken, as (from, to) in metres along it: nothing is laid there. The curve runs
-  // on through them, so a racer past one rides on; what stops a racer at one is the level's rail-end trigger.
+  // Stretches where the rail is broken, as (from, to) in metres along it: nothing is laid there. The curve
+  // runs on through them, so a racer past one rides on; what stops a racer at one is the level's rail-end
+  // trigger.
   std::vector<glm::vec2> gaps;
 
   void Awake() override;

@@ -11,10 +11,10 @@ struct GameTime {
   float deltaTime = 0;      // this frame's delta
   uint64_t frameCount = 0;  // frames run so far
   uint64_t physicsSteps = 0;
-  double fixedTime = 0;     // time of the last physics step
+  double fixedTime = 0;  // time of the last physics step
   bool paused = false;
-  double unscaledTime = 0;       // seconds of frames run, pauses included
-  float unscaledDeltaTime = 0;   // this frame's delta, also while paused
+  double unscaledTime = 0;      // seconds of frames run, pauses included
+  float unscaledDeltaTime = 0;  // this frame's delta, also while paused
 
   float Time() const { return static_cast<float>(time); }
 };

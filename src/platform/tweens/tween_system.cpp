@@ -152,7 +152,8 @@ void TweenSystem::KillAll() {
 }
 
 size_t TweenSystem::ActiveCount() const {
-  return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live; }));
+  return static_cast<size_t>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live; }));
 }
 
 }  // namespace sr

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/scene/entity.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/scene/field_codecs.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sr {
 
@@ -34,5 +34,4 @@ void sr::HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& b) {
   b.Field("spacing", &HorizontalLayoutGroup::spacing)
       .Field("padding", &HorizontalLayoutGroup::padding)
       .Field("reverseArrangement", &HorizontalLayoutGroup::reverseArrangement);
-
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/image.h"
+
 #include "platform/scene/field_codecs.h"
 
 void sr::Image::Reflect(TypeBuilder<Image>& b) {
@@ -10,5 +11,4 @@ void sr::Image::Reflect(TypeBuilder<Image>& b) {
       .Field("fillAmount", &Image::fillAmount_)
       .Field("preserveAspect", &Image::preserveAspect)
       .Field("raycastTarget", &Image::raycastTarget);
-
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/rect_transform.h"
+
 #include "platform/scene/field_codecs.h"
 
 void sr::RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
@@ -7,5 +8,4 @@ void sr::RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("sizeDelta", &RectTransform::sizeDelta);
-
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "platform/scene/field_codecs.h"
 
 namespace sr {
@@ -35,5 +36,4 @@ void sr::Slider::Reflect(TypeBuilder<Slider>& b) {
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers)
       .Field("value", &Slider::value_);
-
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/text.h"
+
 #include "platform/scene/field_codecs.h"
 
 void sr::Text::Reflect(TypeBuilder<Text>& b) {
@@ -8,5 +9,4 @@ void sr::Text::Reflect(TypeBuilder<Text>& b) {
       .Field("bold", &Text::bold)
       .Field("alignment", &Text::alignment)
       .Field("outline", &Text::outline);
-
 }

@@ -1,3 +1,5 @@
+#include "game/audio/audio_director.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,13 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/audio/audio_director.h"
 #include "game/core/game_settings.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "platform/prefs/prefs_store.h"
-#include "support/scene_harness.h"
 #include "platform/ui/button.h"
+#include "support/scene_harness.h"
 
 // The director in the first level, as the session sets it up: kept across loads, listening to the level.
 namespace {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -52,15 +51,17 @@ Wav ReadWav(const std::filesystem::path& path) {
   wav.channels = u16(22);
   wav.rate = static_cast<int>(u32(24));
   wav.bits = u16(34);
-  for (size_t at = 44; at + 1 < bytes.size(); at += 2) wav.samples.push_back(static_cast<std::int16_t>(u16(at)));
+  for (size_t at = 44; at + 1 < bytes.size(); at += 2)
+    wav.samples.push_back(static_cast<std::int16_t>(u16(at)));
   return wav;
 }
 
 class SoundOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("stickrail-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("stickrail-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -74,9 +75,10 @@ class SoundOutput : public ::testing::Test {
     const auto data = dir_ / (name + "-data");
     std::filesystem::create_directories(data);
     std::ofstream(data / "prefs.json") << prefs;
-    const std::string command = std::string(STICKRAIL_BINARY) + " --headless --scene 1 --seconds 45 --script '" +
-                                kScript + "' --data-dir '" + data.string() + "' --log '" + Log(name).string() +
-                                "' --audio-out '" + Audio(name).string() + "' >/dev/null 2>&1";
+    const std::string command = std::string(STICKRAIL_BINARY) +
+                                " --headless --scene 1 --seconds 45 --script '" + kScript + "' --data-dir '" +
+                                data.string() + "' --log '" + Log(name).string() + "' --audio-out '" +
+                                Audio(name).string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   std::filesystem::path Audio(const std::string& name) const { return dir_ / (name + ".wav"); }
@@ -126,7 +128,8 @@ TEST_F(SoundOutput, EveryMomentOfTheRaceIsHeardWithinFiftyMilliseconds) {
 TEST_F(SoundOutput, MusicPlaysAllAlongAndNothingWithSoundAndMusicOff) {
   Race("music", R"({"soundOn": 0})");
   const Wav music = ReadWav(Audio("music"));
-  for (double t = 0.0; t + 0.25 <= music.Seconds(); t += 0.25) EXPECT_GT(music.RmsDb(t, t + 0.25), -45.0) << "at " << t;
+  for (double t = 0.0; t + 0.25 <= music.Seconds(); t += 0.25)
+    EXPECT_GT(music.RmsDb(t, t + 0.25), -45.0) << "at " << t;
 
   Race("silent", R"({"soundOn": 0, "musicOn": 0, "vibrationOn": 0})");
   const Wav silent = ReadWav(Audio("silent"));
@@ -139,13 +142,15 @@ TEST_F(SoundOutput, TheSameScriptAndSeedGiveTheSameFileAndPulses) {
   Race("first");
   Race("second");
   std::ifstream a(Audio("first"), std::ios::binary), b(Audio("second"), std::ios::binary);
-  const std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
+  const std::string first((std::istreambuf_iterator<char>(a)), {}),
+      second((std::istreambuf_iterator<char>(b)), {});
   ASSERT_GT(first.size(), 44u);
   EXPECT_TRUE(first == second) << "the two runs' sound differs";
   EXPECT_LT(ReadWav(Audio("first")).Peak(), 32767) << "the mix clips";
 
   // The wall and the finish shake the phone, at the moments they happen.
-  const std::vector<double> wall = Times("first", "Destroy Animation"), win = Times("first", "OnWinLevel trigerred");
+  const std::vector<double> wall = Times("first", "Destroy Animation"),
+                            win = Times("first", "OnWinLevel trigerred");
   ASSERT_EQ(wall.size(), 1u);
   ASSERT_EQ(win.size(), 1u);
   std::vector<std::string> pulses;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/animation/animator.h"
-#include "platform/camera/virtual_camera.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/splines/rail_spline.h"
@@ -16,7 +16,8 @@ using sr::test::SceneHarness;
 
 namespace {
 
-constexpr const char* kHub = R"({"name": "Hub", "components": [{"type": "Observer"}, {"type": "EffectsHolder", "warpVFX": "Warp"}]},
+constexpr const char* kHub =
+    R"({"name": "Hub", "components": [{"type": "Observer"}, {"type": "EffectsHolder", "warpVFX": "Warp"}]},
   {"name": "Warp", "components": [{"type": "ParticleSystem"}]},
   {"name": "Camera", "components": [{"type": "VirtualCamera", "follow": "Player", "lookAt": "Player"}, {"type": "CameraController"}]})";
 
@@ -25,7 +26,9 @@ constexpr const char* kHub = R"({"name": "Hub", "components": [{"type": "Observe
 class PlayerAndRivals : public ::testing::Test {
  protected:
   void SetUp() override { GameStarter::ResetForNewRun(); }
-  void LoadWith(const std::string& entities) { h.LoadScene(std::string(R"({"entities": [)") + kHub + "," + entities + "]}"); }
+  void LoadWith(const std::string& entities) {
+    h.LoadScene(std::string(R"({"entities": [)") + kHub + "," + entities + "]}");
+  }
   StickmanEvents& Events(const std::string& path) { return *h.Find(path)->GetComponent<StickmanEvents>(); }
   SceneHarness h{true};
 };
@@ -152,7 +155,8 @@ TEST_F(PlayerAndRivals, TrainCameraTurnsByFrameTimeTimesSpeed) {
   for (float speed : {0.0f, 100.0f}) {
     SceneHarness local(true);
     local.LoadScene(R"({"entities": [{"name": "Target", "position": [10, 0, 0]},
-      {"name": "Cam", "components": [{"type": "TrainCamera", "target": "Target", "speed": )" + std::to_string(speed) + "}]}]}");
+      {"name": "Cam", "components": [{"type": "TrainCamera", "target": "Target", "speed": )" +
+                    std::to_string(speed) + "}]}]}");
     local.Step(2);
     const glm::vec3 forward = local.Find("Cam")->Forward();
     if (speed == 0.0f) {
@@ -164,7 +168,8 @@ TEST_F(PlayerAndRivals, TrainCameraTurnsByFrameTimeTimesSpeed) {
 }
 
 TEST_F(PlayerAndRivals, RivalDodgeRollsRespectTheCooldown) {
-  LoadWith(R"({"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": [
+  LoadWith(
+      R"({"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Rails/Left", "Rails/Middle", "Rails/Right"]}], "children": [
       {"name": "Left", "position": [-4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
       {"name": "Middle", "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]},
       {"name": "Right", "position": [4, 0, 0], "components": [{"type": "RailSpline", "points": [[0,0,0],[0,0,50],[0,0,100]]}]}]},
@@ -207,7 +212,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
   h.Step(2, 0.02f);
   EXPECT_EQ(h.log().Count("FallDown Triggered!"), 1);
   // The signal's line stays as it is; the next one says who fell and why.
-  EXPECT_EQ(h.log().IndexOf("Rival fell off the end of its rail"), h.log().IndexOf("FallDown Triggered!") + 1);
+  EXPECT_EQ(h.log().IndexOf("Rival fell off the end of its rail"),
+            h.log().IndexOf("FallDown Triggered!") + 1);
 
   auto drive = [&](const char* name) {
     Entity& e = *h.Find(name);
@@ -227,7 +233,8 @@ TEST_F(PlayerAndRivals, CheckerSeesEdgesAndActivationZoneNeedsArmingAndThePlayer
 }
 
 TEST_F(PlayerAndRivals, KickedRivalRisesFallsAndVanishes) {
-  LoadWith(R"({"name": "Player"}, {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "rotation": [0, 90, 0]})");
+  LoadWith(
+      R"({"name": "Player"}, {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "rotation": [0, 90, 0]})");
   h.Step(1, 0.02f);
   Entity& rival = *h.Find("Rival");
   auto* channel = rival.GetComponent<EnemyAnimationEvents>();
@@ -256,13 +263,16 @@ TEST_F(PlayerAndRivals, KickedRivalRisesFallsAndVanishes) {
 }
 
 TEST_F(PlayerAndRivals, ARivalKickedBeforeItsStartNeverRidesOn) {
-  for (const char* activation : {R"("delayType": "DelayByTime", "delayTime": 1.0)", R"("delayType": "DelayByTrigger")"}) {
+  for (const char* activation :
+       {R"("delayType": "DelayByTime", "delayTime": 1.0)", R"("delayType": "DelayByTrigger")"}) {
     SCOPED_TRACE(activation);
     GameStarter::ResetForNewRun();
-    LoadWith(R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
+    LoadWith(
+        R"({"name": "Player"}, {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 1000]]}]},
       {"prefab": "rival", "name": "Rival", "position": [0, 0, 10], "overrides": {".": {
         "SplineFollower": {"spline": "Rail", "percent": 0.01}, "SplineProjector": {"spline": "Rail"},
-        "EnemyActivation": {)" + std::string(activation) + "}}}}");
+        "EnemyActivation": {)" +
+        std::string(activation) + "}}}}");
     h.Step(1, 0.02f);
     Observer& hub = *h.Find("Hub")->GetComponent<Observer>();
     hub.OnLevelManagerLoaded.Raise(1);

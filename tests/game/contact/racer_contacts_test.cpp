@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/camera/virtual_camera.h"
 #include "game/core/game_starter.h"
 #include "game/racer/stickman_collision.h"
 #include "game/racer/stickman_events.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "support/scene_harness.h"
@@ -80,9 +80,12 @@ TEST_F(RacerContacts, RamDirectionFromTheFirstContactNormal) {
   // A rival rammed by another rival, or the player's own contact component, reacts to nothing.
   h.log().Clear();
   Entity* otherRival = h.Find("Rival/Trolley");
-  h.Find("Player/Trolley")->GetComponent<StickmanCollision>()->OnCollisionEnter(
+  h.Find("Player/Trolley")
+      ->GetComponent<StickmanCollision>()
+      ->OnCollisionEnter(Collision{
+          otherRival->GetComponent<BoxCollider>(), otherRival, {{glm::vec3(0), glm::vec3(0, 0, 1)}}});
+  contact->OnCollisionEnter(
       Collision{otherRival->GetComponent<BoxCollider>(), otherRival, {{glm::vec3(0), glm::vec3(0, 0, 1)}}});
-  contact->OnCollisionEnter(Collision{otherRival->GetComponent<BoxCollider>(), otherRival, {{glm::vec3(0), glm::vec3(0, 0, 1)}}});
   EXPECT_TRUE(h.log().Texts().empty());
 }
 
@@ -95,7 +98,8 @@ TEST_F(RacerContacts, PlayerRammingARivalFromBehindThroughPhysics) {
 }
 
 TEST_F(RacerContacts, WallBurstsAroundTheRacer) {
-  h.LoadScene(R"({"entities": [{"prefab": "wall", "name": "Wall", "position": [0, 0, 5]}, )" + Racer("Racer", 0) + "]}");
+  h.LoadScene(R"({"entities": [{"prefab": "wall", "name": "Wall", "position": [0, 0, 5]}, )" +
+              Racer("Racer", 0) + "]}");
   Entity& wall = *h.Find("Wall");
   Entity& sleeping = *h.Find("Wall/Brick_3_2");
   auto* racer = h.Find("Racer")->GetComponent<StickmanEvents>();
@@ -133,7 +137,8 @@ TEST_F(RacerContacts, TaggedVolumesRaiseTheirRacerSignals) {
   h.LoadScene(R"({"entities": [
     {"prefab": "finish", "position": [0, 0, 4]}, {"prefab": "teeter_switch", "position": [0, 0, 8]},
     {"prefab": "booster", "name": "Booster", "position": [0, 0, 14]}, {"prefab": "rail_end", "position": [0, 0, 22]},
-    )" + Racer("Racer", 0) + "]}");
+    )" + Racer("Racer", 0) +
+              "]}");
   auto* racer = h.Find("Racer")->GetComponent<StickmanEvents>();
   std::vector<float> multipliers;
   racer->OnMultiplySpeed.Subscribe([&](float v) { multipliers.push_back(v); });
@@ -145,10 +150,15 @@ TEST_F(RacerContacts, TaggedVolumesRaiseTheirRacerSignals) {
 
 TEST_F(RacerContacts, NitroForEveryRacerThatDrivesThrough) {
   h.LoadScene(R"({"entities": [{"prefab": "nitro", "name": "Nitro", "position": [0, 0, 3]},
-    )" + Racer("A", 0) + "," + Racer("B", -4) + "]}");
+    )" + Racer("A", 0) +
+              "," + Racer("B", -4) + "]}");
   std::vector<std::pair<double, float>> a, b;
-  h.Find("A")->GetComponent<StickmanEvents>()->OnMultiplySpeed.Subscribe([&](float v) { a.push_back({h.engine().Time().time, v}); });
-  h.Find("B")->GetComponent<StickmanEvents>()->OnMultiplySpeed.Subscribe([&](float v) { b.push_back({h.engine().Time().time, v}); });
+  h.Find("A")->GetComponent<StickmanEvents>()->OnMultiplySpeed.Subscribe([&](float v) {
+    a.push_back({h.engine().Time().time, v});
+  });
+  h.Find("B")->GetComponent<StickmanEvents>()->OnMultiplySpeed.Subscribe([&](float v) {
+    b.push_back({h.engine().Time().time, v});
+  });
   // Both trolleys side by side in z, moving together through the pickup.
   Entity& ea = *h.Find("A");
   Entity& eb = *h.Find("B");

@@ -1,14 +1,15 @@
+#include "game/analytics/analytics_manager.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "support/stored_events.h"
 #include "flow_fixture.h"
-#include "game/analytics/analytics_manager.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "platform/scene/entity.h"
+#include "support/stored_events.h"
 
 using flowtest::FlowTest;
 using Events = std::vector<std::string>;
@@ -142,7 +143,8 @@ TEST_F(GameFlowTest, FromBootToTheStartOfLevelOne) {
     at = next;
   }
   // Once per racer.
-  EXPECT_EQ(h.log().Count("OnMove Triggered!"), static_cast<int>(h.engine().FindAll<StickmanEvents>().size()));
+  EXPECT_EQ(h.log().Count("OnMove Triggered!"),
+            static_cast<int>(h.engine().FindAll<StickmanEvents>().size()));
   EXPECT_GT(h.log().IndexOf("OnMove Triggered!"), at);
   EXPECT_TRUE(GameStarter::IsGameStarted());
   EXPECT_TRUE(h.Find("Canvas/GamePlay")->ActiveSelf());

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/stored_events.h"
-#include "platform/analytics/analytics_kit.h"
 #include "game/core/game_starter.h"
+#include "platform/analytics/analytics_kit.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/scene_harness.h"
+#include "support/stored_events.h"
 
 namespace flowtest {
 
@@ -22,7 +22,8 @@ inline const char* kLevelScene = R"({"entities": [
   {"name": "Rival1", "components": [{"type": "StickmanEvents"}]}
 ]})";
 
-inline const char* kBootScene = R"({"entities": [{"name": "AnalyticsManager", "components": [{"type": "AnalyticsManager"}]}]})";
+inline const char* kBootScene =
+    R"({"entities": [{"name": "AnalyticsManager", "components": [{"type": "AnalyticsManager"}]}]})";
 
 // A harness on a temporary asset folder with a build list of the boot scene and `levels` level scenes, and a
 // preference store in the harness's data folder.
@@ -30,7 +31,8 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override { GameStarter::ResetForNewRun(); }
 
-  void WriteBuild(int levels, const std::string& levelScene = kLevelScene, const std::string& bootScene = kBootScene) {
+  void WriteBuild(int levels, const std::string& levelScene = kLevelScene,
+                  const std::string& bootScene = kBootScene) {
     std::string list = "\"scenes/boot.json\"";
     h.WriteAsset("scenes/boot.json", bootScene);
     for (int i = 1; i <= levels; ++i) {

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "support/test_component.h"
 #include "flow_fixture.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
+#include "support/test_component.h"
 
 using flowtest::FlowTest;
 
@@ -23,7 +23,9 @@ class CallRecorder : public sr::Component {
 class MoveCounter : public sr::Component {
  public:
   int moves = 0;
-  void OnEnable() override { GetEntity().GetComponent<StickmanEvents>()->OnMove.Subscribe(this, &MoveCounter::Moved); }
+  void OnEnable() override {
+    GetEntity().GetComponent<StickmanEvents>()->OnMove.Subscribe(this, &MoveCounter::Moved);
+  }
   void Moved() { ++moves; }
 };
 

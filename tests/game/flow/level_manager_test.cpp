@@ -1,10 +1,11 @@
+#include "game/core/level_manager.h"
+
 #include <optional>
 #include <string>
 
 #include "flow_fixture.h"
 #include "game/core/debug_tools.h"
 #include "game/core/developer_commands.h"
-#include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "platform/scene/entity.h"
 
@@ -49,8 +50,8 @@ TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTh
     EXPECT_EQ(store.GetInt("Finished", 0), c.finished ? 1 : 0);
     const int update = h.log().IndexOf("UpdateActiveLevel");
     EXPECT_GE(update, 0);
-    EXPECT_GT(h.log().IndexOf("<color=red> Setted active level prefs to currentlevel = " + std::to_string(c.from) +
-                                  " </color>"),
+    EXPECT_GT(h.log().IndexOf("<color=red> Setted active level prefs to currentlevel = " +
+                              std::to_string(c.from) + " </color>"),
               update);
     h.Step();  // the load happens at the end of the frame, the new level's start in the next
     EXPECT_EQ(ActiveIndex(), c.to);
@@ -87,8 +88,10 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
     bool warns;
   };
   const Case cases[] = {
-      {"no store", false, std::nullopt, 1, false}, {"first run", true, std::nullopt, 1, false},
-      {"stored 4", true, 4, 4, false},             {"stored 0", true, 0, 1, true},
+      {"no store", false, std::nullopt, 1, false},
+      {"first run", true, std::nullopt, 1, false},
+      {"stored 4", true, 4, 4, false},
+      {"stored 0", true, 0, 1, true},
       {"stored 6", true, 6, 1, true},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "game/ui/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +10,9 @@
 #include "game/core/game_settings.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
-#include "game/ui/pause_menu.h"
 #include "platform/prefs/prefs_store.h"
-#include "support/scene_harness.h"
 #include "platform/ui/text.h"
+#include "support/scene_harness.h"
 
 namespace {
 
@@ -39,11 +40,14 @@ class PauseMenuTest : public ::testing::Test {
     sr::Entity* e = h.Find(std::string(kMenu) + "/" + path);
     return e && e->ActiveInHierarchy();
   }
-  std::string TextOf(const std::string& path) { return h.Find(std::string(kMenu) + "/" + path)->GetComponent<sr::Text>()->text; }
+  std::string TextOf(const std::string& path) {
+    return h.Find(std::string(kMenu) + "/" + path)->GetComponent<sr::Text>()->text;
+  }
   sr::Entity& Player() { return *h.Find("Player"); }
   int LinesWith(const std::string& text) {
     const auto& lines = h.log().Texts();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
   // A finger dragged 300 pixels to the left over a few frames, low on the screen, clear of the panels.
   void DragLeft() {
@@ -135,10 +139,14 @@ TEST_F(PauseMenuTest, EscapeAndBackWalkThePanelsAndOnlyARaceCanPause) {
     bool paused, panel, counting, settings;
   };
   const Step steps[] = {
-      {"escape", true, true, false, false},   {"escape", true, false, true, false},
-      {"escape", true, true, false, false},   {"PauseSettingsButton", true, false, false, true},
-      {"escape", true, true, false, false},   {"PauseSettingsButton", true, false, false, true},
-      {"SettingsBackButton", true, true, false, false}, {"ResumeButton", true, false, true, false},
+      {"escape", true, true, false, false},
+      {"escape", true, false, true, false},
+      {"escape", true, true, false, false},
+      {"PauseSettingsButton", true, false, false, true},
+      {"escape", true, true, false, false},
+      {"PauseSettingsButton", true, false, false, true},
+      {"SettingsBackButton", true, true, false, false},
+      {"ResumeButton", true, false, true, false},
   };
   for (const Step& s : steps) {
     if (std::string(s.action) == "escape") {
@@ -185,7 +193,8 @@ class SettingsTest : public PauseMenuTest {
 };
 
 TEST_F(SettingsTest, TogglesAreStoredAtOnceAndAnOldFileKeepsItsValues) {
-  for (const char* key : {GameSettings::SoundOn, GameSettings::MusicOn, GameSettings::VibrationOn, GameSettings::AntiAliasing})
+  for (const char* key :
+       {GameSettings::SoundOn, GameSettings::MusicOn, GameSettings::VibrationOn, GameSettings::AntiAliasing})
     EXPECT_TRUE(GameSettings::IsOn(prefs_.get(), key)) << "a missing key is on: " << key;
   ASSERT_TRUE(h.Press("SettingsButton"));
   EXPECT_TRUE(Shown("Settings"));

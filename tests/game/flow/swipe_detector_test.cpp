@@ -1,8 +1,9 @@
+#include "game/input/swipe_detector.h"
+
 #include <string>
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/input/swipe_detector.h"
 
 using flowtest::FlowTest;
 
@@ -36,16 +37,12 @@ TEST_F(SwipeDetectorTest, AFingerLiftedFarEnoughSendsOneDirection) {
       {"equal distances down-left", {{0, P::Began, o}, {0, P::Ended, o + glm::vec2(-30, -30)}}, {"Left"}},
       {"mostly down", {{0, P::Began, o}, {0, P::Ended, o + glm::vec2(-30, -31)}}, {"Down"}},
       {"up", {{0, P::Began, o}, {0, P::Ended, o + glm::vec2(3, 90)}}, {"Up"}},
-      {"out and back",
-       {{0, P::Began, o}, {0, P::Moved, o + glm::vec2(200, 0)}, {0, P::Ended, o}},
-       {}},
+      {"out and back", {{0, P::Began, o}, {0, P::Moved, o + glm::vec2(200, 0)}, {0, P::Ended, o}}, {}},
       {"moving is not lifting",
        {{0, P::Began, o}, {0, P::Moved, o + glm::vec2(300, 0)}, {0, P::Stationary, o + glm::vec2(300, 0)}},
        {}},
       // Fingers share one gesture start: A's lift is measured from where B went down.
-      {"two fingers",
-       {{0, P::Began, o}, {1, P::Began, o + glm::vec2(100, 0)}, {0, P::Ended, o}},
-       {"Left"}},
+      {"two fingers", {{0, P::Began, o}, {1, P::Began, o + glm::vec2(100, 0)}, {0, P::Ended, o}}, {"Left"}},
       // After a swipe the start is its end, so a second lift nearby sends nothing.
       {"start moves to the end",
        {{0, P::Began, o}, {0, P::Ended, o + glm::vec2(100, 0)}, {0, P::Ended, o + glm::vec2(110, 0)}},
@@ -55,10 +52,12 @@ TEST_F(SwipeDetectorTest, AFingerLiftedFarEnoughSendsOneDirection) {
   for (const SwipeCase& c : cases) {
     SCOPED_TRACE(c.name);
     h.LoadScene(R"({"entities": [{"name": "Swipes", "components": [
-      {"type": "SwipeDetector", "minDistanceForSwipe": )" + std::to_string(c.threshold) + R"(}, {"type": "SwipeLogger"}]}]})");
+      {"type": "SwipeDetector", "minDistanceForSwipe": )" +
+                std::to_string(c.threshold) + R"(}, {"type": "SwipeLogger"}]}]})");
     h.Step();
     std::vector<std::string> sent;
-    SwipeDetector::Instance()->OnSwipe.Subscribe([&](SwipeData d) { sent.push_back(sr::EnumName(d.Direction)); });
+    SwipeDetector::Instance()->OnSwipe.Subscribe(
+        [&](SwipeData d) { sent.push_back(sr::EnumName(d.Direction)); });
     h.log().Clear();
     for (const TouchStep& t : c.touches) {
       h.Touch(t.finger, t.phase, t.position);

@@ -25,7 +25,8 @@ class UIManagerTest : public FlowTest {
   std::string Shown() {
     std::string shown;
     for (const char* name : {"Main", "Play", "Win", "Lose"})
-      if (h.Find(std::string("Canvas/") + name)->ActiveSelf()) shown += shown.empty() ? name : std::string("+") + name;
+      if (h.Find(std::string("Canvas/") + name)->ActiveSelf())
+        shown += shown.empty() ? name : std::string("+") + name;
     return shown;
   }
 };
@@ -41,15 +42,19 @@ TEST_F(UIManagerTest, EachSignalShowsExactlyItsPanel) {
     sr::Signal<>* signal;
     const char* shown;
   };
-  const Case cases[] = {{&hub->OnStartGame, "Play"}, {&hub->OnStartGame, "Play"}, {&hub->OnLoseLevel, "Lose"},
-                        {&hub->OnWinLevel, "Win"},   {&hub->OnLoadMainMenu, "Main"}};
+  const Case cases[] = {{&hub->OnStartGame, "Play"},
+                        {&hub->OnStartGame, "Play"},
+                        {&hub->OnLoseLevel, "Lose"},
+                        {&hub->OnWinLevel, "Win"},
+                        {&hub->OnLoadMainMenu, "Main"}};
   for (const Case& c : cases) {
     c.signal->Raise();
     EXPECT_EQ(Shown(), c.shown);
   }
 
   // From nothing shown, a switch shows just the one panel.
-  for (const char* name : {"Main", "Play", "Win", "Lose"}) h.Find(std::string("Canvas/") + name)->SetActive(false);
+  for (const char* name : {"Main", "Play", "Win", "Lose"})
+    h.Find(std::string("Canvas/") + name)->SetActive(false);
   hub->OnWinLevel.Raise();
   EXPECT_EQ(Shown(), "Win");
 }

@@ -47,14 +47,17 @@ class WinAndProgressTest : public ::testing::Test {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
     return session;
   }
-  static sr::Entity* Find(sr::GameSession& s, const std::string& path) { return s.GetEngine().ActiveScene()->Find(path); }
+  static sr::Entity* Find(sr::GameSession& s, const std::string& path) {
+    return s.GetEngine().ActiveScene()->Find(path);
+  }
   static bool Shown(sr::GameSession& s, const std::string& path) {
     sr::Entity* e = Find(s, path);
     return e && e->ActiveInHierarchy();
   }
 
-  std::filesystem::path dataDir_ = std::filesystem::temp_directory_path() /
-                                   ("stickrail-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dataDir_ =
+      std::filesystem::temp_directory_path() /
+      ("stickrail-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 TEST_F(WinAndProgressTest, AWinIsKeptAtOnceAndTheNextStartOpensTheNextLevel) {
@@ -106,11 +109,14 @@ TEST_F(WinAndProgressTest, TheWinPanelShowsThePlaceItsPointsTheScoreAndStars) {
   ASSERT_GE(finished, 1) << placeText;
   EXPECT_NE(placeText.find(" PLACE"), std::string::npos);
   const int points = RaceResultPanel::PointsForPlace(finished);
-  EXPECT_EQ(Find(*session, "Canvas/WinPanel/ScoreText")->GetComponent<sr::Text>()->text, "SCORE " + std::to_string(40 + points));
-  EXPECT_EQ(Find(*session, "Canvas/GamePlay/Score")->GetComponent<sr::Text>()->text, std::to_string(40 + points));
+  EXPECT_EQ(Find(*session, "Canvas/WinPanel/ScoreText")->GetComponent<sr::Text>()->text,
+            "SCORE " + std::to_string(40 + points));
+  EXPECT_EQ(Find(*session, "Canvas/GamePlay/Score")->GetComponent<sr::Text>()->text,
+            std::to_string(40 + points));
   int lit = 0;
   for (const char* star : {"Star1", "Star2", "Star3"}) {
-    const glm::vec4 colour = Find(*session, std::string("Canvas/WinPanel/") + star)->GetComponent<sr::Text>()->color;
+    const glm::vec4 colour =
+        Find(*session, std::string("Canvas/WinPanel/") + star)->GetComponent<sr::Text>()->color;
     lit += colour.r > 0.9f ? 1 : 0;
   }
   EXPECT_EQ(lit, std::max(0, 4 - finished));

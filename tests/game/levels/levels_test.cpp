@@ -13,8 +13,8 @@
 #include "game/racer/enemy_activation.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/enemy_animation_events.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/asset_database.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/entity.h"
 #include "support/scene_harness.h"
 
@@ -49,9 +49,10 @@ class Levels : public ::testing::Test {
     return engine.SceneCountInBuild() - 1;
   }
 
-  std::filesystem::path dataDir_ = std::filesystem::temp_directory_path() /
-                                   ("stickrail-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dataDir_ =
+      std::filesystem::temp_directory_path() /
+      ("stickrail-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
@@ -75,13 +76,14 @@ TEST_F(Levels, ARunThatNeverSwipesFallsOnEveryLevel) {
     o.script = kStartOnly;
     sr::GameSession session(o);
     ASSERT_EQ(session.Start().Message(), "");
-    while (!session.Done() && session.Result() == "running") ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
+    while (!session.Done() && session.Result() == "running")
+      ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
     EXPECT_EQ(session.Result(), "lost") << "level " << level << ": " << session.EndLine();
   }
 }
 
-// Anything with a body or a rail to ride can be seen, so the renderer needs to be told how it looks; switched-off
-// entities count as well, and a volume that is not seen says so.
+// Anything with a body or a rail to ride can be seen, so the renderer needs to be told how it looks;
+// switched-off entities count as well, and a volume that is not seen says so.
 TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
   sr::test::SceneHarness h;
   h.LoadScene(R"({"entities": [
@@ -97,8 +99,9 @@ TEST(LevelStructure, TheValidatorNamesWhatCouldBeDrawnButHasNoAppearance) {
   std::vector<std::string> missing;
   for (const std::string& problem : sr::LevelValidator::CheckStructure(h.engine()))
     if (problem.find("no Appearance") != std::string::npos) missing.push_back(problem);
-  EXPECT_EQ(missing, std::vector<std::string>{"\"Pickup\", \"Rider\", \"Track/Later\" have a collider or a rail follower but no "
-                                              "Appearance (mesh \"None\" if it is not seen)"});
+  EXPECT_EQ(missing, std::vector<std::string>{
+                         "\"Pickup\", \"Rider\", \"Track/Later\" have a collider or a rail follower but no "
+                         "Appearance (mesh \"None\" if it is not seen)"});
 }
 
 TEST(LevelStructure, TheValidatorNamesEveryPrefabEntityThatCouldBeDrawnButHasNoAppearance) {
@@ -107,7 +110,8 @@ TEST(LevelStructure, TheValidatorNamesEveryPrefabEntityThatCouldBeDrawnButHasNoA
     "children": [{"name": "Glow", "components": [{"type": "Appearance", "mesh": "NitroCan"}]},
                  {"name": "Base", "components": [{"type": "BoxCollider"}]},
                  {"prefab": "zone", "name": "Placed"}]})");
-  h.WriteAsset("prefabs/zone.json", R"({"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true},
+  h.WriteAsset("prefabs/zone.json",
+               R"({"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true},
     {"type": "Appearance", "mesh": "None"}]})");
   h.WriteAsset("prefabs/cart.json", R"({"name": "Cart", "components": [{"type": "SplineFollower"}]})");
   h.WriteAsset("prefabs/broken.json", "{\"name\": ");
@@ -123,8 +127,9 @@ TEST(LevelStructure, TheValidatorNamesEveryPrefabEntityThatCouldBeDrawnButHasNoA
   EXPECT_EQ(sr::LevelValidator::CheckPrefabs(project), std::vector<std::string>{});
 }
 
-// Three to nine rivals a level, all three start rules across the levels, and every rival gets going during the
-// pilot's race: one left standing would have a start rule that never fires (a zone that points nowhere, say).
+// Three to nine rivals a level, all three start rules across the levels, and every rival gets going during
+// the pilot's race: one left standing would have a start rule that never fires (a zone that points nowhere,
+// say).
 TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
   std::set<DelayActivationType> rules;
   for (int level = 1; level <= LevelCount(); ++level) {
@@ -165,17 +170,21 @@ TEST_F(Levels, EveryRivalStartsByItsRuleAndTheLevelsUseAllRules) {
     while (session.Result() == "running" && !session.Done()) {
       ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
       for (EnemyActivation* a : engine.FindAll<EnemyActivation>())
-        if (a->GetEntity().Position().z > startZ[a->GetEntity().Name()] + 5.0f) started.insert(a->GetEntity().Name());
+        if (a->GetEntity().Position().z > startZ[a->GetEntity().Name()] + 5.0f)
+          started.insert(a->GetEntity().Name());
     }
     ASSERT_EQ(session.Result(), "won") << "level " << level;
     for (const auto& [name, z] : startZ) {
-      EXPECT_NE(started.count(name) + knockedDownFirst.count(name), 0u) << "level " << level << ": " << name << " never started";
-      EXPECT_FALSE(started.count(name) && knockedDownFirst.count(name)) << "level " << level << ": " << name << " rode on after its fall";
+      EXPECT_NE(started.count(name) + knockedDownFirst.count(name), 0u)
+          << "level " << level << ": " << name << " never started";
+      EXPECT_FALSE(started.count(name) && knockedDownFirst.count(name))
+          << "level " << level << ": " << name << " rode on after its fall";
     }
     EXPECT_LE(knockedDownFirst.size(), 1u) << "level " << level << ": most rivals should get to race";
   }
-  EXPECT_EQ(rules, (std::set<DelayActivationType>{DelayActivationType::NoDelay, DelayActivationType::DelayByTime,
-                                                  DelayActivationType::DelayByTrigger}));
+  EXPECT_EQ(rules,
+            (std::set<DelayActivationType>{DelayActivationType::NoDelay, DelayActivationType::DelayByTime,
+                                           DelayActivationType::DelayByTrigger}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A rail broken mid-way ends the ride at the gap exactly as a rail's end does: a layout with a gap goes through
-// the level tool into a copy of the assets, and the real game rides into it.
+// A rail broken mid-way ends the ride at the gap exactly as a rail's end does: a layout with a gap goes
+// through the level tool into a copy of the assets, and the real game rides into it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,14 +53,18 @@ class RailGap : public ::testing::Test {
     layout["rails"]["Middle"]["gaps"] = gaps;
     std::ofstream(dir_ / "layouts/level1.json") << layout.dump(2);
     int status = -1;
-    const std::string tool = RunCommand("python3 " + std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py --layouts " +
-                                 (dir_ / "layouts").string() + " --out " + (dir_ / "assets").string(), status);
+    const std::string tool =
+        RunCommand("python3 " + std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py --layouts " +
+                       (dir_ / "layouts").string() + " --out " + (dir_ / "assets").string(),
+                   status);
     EXPECT_EQ(status, 0) << tool;
     const fs::path log = dir_ / "race.jsonl";
     fs::remove(log);
-    const std::string game = RunCommand(std::string(STICKRAIL_BINARY) + " --headless --scene 1 --seconds 60 --script " +
-                                 STICKRAIL_SOURCE_DIR + "/tests/scripts/start_only.txt --assets " + (dir_ / "assets").string() +
-                                 " --data-dir " + (dir_ / "data").string() + " --log " + log.string(), status);
+    const std::string game = RunCommand(
+        std::string(STICKRAIL_BINARY) + " --headless --scene 1 --seconds 60 --script " +
+            STICKRAIL_SOURCE_DIR + "/tests/scripts/start_only.txt --assets " + (dir_ / "assets").string() +
+            " --data-dir " + (dir_ / "data").string() + " --log " + log.string(),
+        status);
     EXPECT_EQ(status, 0) << game;
     EXPECT_NE(game.find("level 1 lost"), std::string::npos) << game;
     return FirstTimeOf(log, "OnRailwayEnd Triggered!");

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,8 @@ class ScriptedRuns : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("stickrail-scripted-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("stickrail-scripted-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "data");
   }
@@ -30,8 +30,8 @@ class ScriptedRuns : public ::testing::Test {
 
   // Runs the binary with these arguments and a fresh data folder; returns what it printed on stdout.
   std::string Game(const std::string& args) {
-    std::string command = std::string(STICKRAIL_BINARY) + " " + args + " --data-dir '" + (dir_ / "data").string() +
-                          "' 2>/dev/null";
+    std::string command = std::string(STICKRAIL_BINARY) + " " + args + " --data-dir '" +
+                          (dir_ / "data").string() + "' 2>/dev/null";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -42,7 +42,8 @@ class ScriptedRuns : public ::testing::Test {
   }
 
   std::string Play(const std::string& script, const std::string& extra = "") {
-    return Game("--headless --seconds 60 --script '" + kScripts + script + "' --log '" + Log().string() + "' " + extra);
+    return Game("--headless --seconds 60 --script '" + kScripts + script + "' --log '" + Log().string() +
+                "' " + extra);
   }
 
   std::filesystem::path Log() const { return dir_ / "run.jsonl"; }
@@ -61,7 +62,8 @@ class ScriptedRuns : public ::testing::Test {
     size_t at = 0;
     for (const std::string& want : expected) {
       while (at < texts.size() && texts[at] != want) ++at;
-      if (at == texts.size()) return ::testing::AssertionFailure() << "\"" << want << "\" missing or out of order";
+      if (at == texts.size())
+        return ::testing::AssertionFailure() << "\"" << want << "\" missing or out of order";
       ++at;
     }
     return ::testing::AssertionSuccess();
@@ -73,8 +75,8 @@ class ScriptedRuns : public ::testing::Test {
 TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
   std::string out = Play("start_only.txt", "--scene 1");
   EXPECT_NE(out.find("level 1 lost"), std::string::npos) << out;
-  EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation", "<color=red>OnRailwayEnd Triggered!</color>",
-                       "OnLoseLevel trigerred"}));
+  EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation",
+                       "<color=red>OnRailwayEnd Triggered!</color>", "OnLoseLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnWinLevel trigerred"}));
 }
 
@@ -121,15 +123,17 @@ TEST_F(ScriptedRuns, AGameClosedOnTheWinPanelOpensOnTheNextLevel) {
   size_t from = 0;
   for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
     nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
-    startedLevel2 = startedLevel2 || (event.value("event", "") == "level_started" && event.value("level", 0) == 2);
+    startedLevel2 =
+        startedLevel2 || (event.value("event", "") == "level_started" && event.value("level", 0) == 2);
   }
   EXPECT_TRUE(startedLevel2) << dump;
 }
 
 TEST_F(ScriptedRuns, APauseStopsTheRaceAndNothingDoneDuringItReachesTheRace) {
   std::string out = Play("pause_and_drag.txt");
-  EXPECT_TRUE(InOrder({"OnStartGame trigerred", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1",
-                       "Game resumed", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1", "Game resumed"}));
+  EXPECT_TRUE(
+      InOrder({"OnStartGame trigerred", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1",
+               "Game resumed", "Game paused", "Resume in 3", "Resume in 2", "Resume in 1", "Game resumed"}));
   EXPECT_FALSE(InOrder({"Swipe in Direction: Left"}));
   // The race ran 14 s less the two pauses with their counts.
   const size_t at = out.find("level 1 running after ");

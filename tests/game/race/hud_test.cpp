@@ -3,9 +3,9 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/hud/score_manager.h"
-#include "support/scene_harness.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
 
@@ -13,8 +13,8 @@ namespace {
 
 std::string Racer(const std::string& name, float z) {
   return R"({"name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) +
-         R"(], "components": [{"type": "SplineProjector"})" + (name == "Player" ? R"(, {"type": "PlayerManager"})" : "") +
-         "]}";
+         R"(], "components": [{"type": "SplineProjector"})" +
+         (name == "Player" ? R"(, {"type": "PlayerManager"})" : "") + "]}";
 }
 
 // The hub, the rail set (the long rail on the left is the main rail), the HUD, and racers at given z.
@@ -80,7 +80,8 @@ TEST_F(HudTest, ATieGoesToTheRacerFoundFirstAndTheTestIsByName) {
   const Case cases[] = {
       {{{"Player", 50}, {"Rival", 50}}, "1"},
       {{{"Rival", 50}, {"Player", 50}}, "2"},
-      {{{"Rival", 60}, {"Player", 50}, {"player", 70}}, "3"},  // by exact name: "player" is just another racer
+      {{{"Rival", 60}, {"Player", 50}, {"player", 70}},
+       "3"},  // by exact name: "player" is just another racer
   };
   for (const Case& c : cases) {
     SceneHarness fresh;

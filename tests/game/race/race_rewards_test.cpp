@@ -1,3 +1,5 @@
+#include "game/hud/race_rewards.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,15 +10,15 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
-#include "game/hud/race_rewards.h"
-#include "platform/physics/box_collider.h"
 #include "game/racer/stickman_events.h"
-#include "support/scene_harness.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/text.h"
+#include "support/scene_harness.h"
 
 namespace {
 
-// The hub, the score, the player's trolley with the rewards, three rivals' channels and touchable track things.
+// The hub, the score, the player's trolley with the rewards, three rivals' channels and touchable track
+// things.
 constexpr const char* kRewards = R"({"entities": [
   {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
   {"name": "Score", "components": [{"type": "Text", "text": "0"}, {"type": "ScoreManager", "scoreText": "Score"}]},
@@ -41,9 +43,12 @@ class RaceRewardsTest : public ::testing::Test {
   }
   void TearDown() override { GameStarter::ResetForNewRun(); }
   int Score() { return std::stoi(h.Find("Score")->GetComponent<sr::Text>()->text); }
-  StickmanEvents& Rival(int i) { return *h.Find("Rival" + std::to_string(i))->GetComponent<StickmanEvents>(); }
+  StickmanEvents& Rival(int i) {
+    return *h.Find("Rival" + std::to_string(i))->GetComponent<StickmanEvents>();
+  }
   void Touch(const char* thing) {
-    h.Find("Trolley")->GetComponent<RaceRewards>()->OnTriggerEnter(*h.Find(thing)->GetComponent<sr::BoxCollider>());
+    h.Find("Trolley")->GetComponent<RaceRewards>()->OnTriggerEnter(
+        *h.Find(thing)->GetComponent<sr::BoxCollider>());
   }
 
   sr::test::SceneHarness h;
@@ -101,7 +106,8 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterThe
 // A real level raced by the autoplay pilot until it rams a rival.
 TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText) {
   const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("stickrail-rewards-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      std::filesystem::temp_directory_path() /
+      ("stickrail-rewards-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   bool knocked = false;
   // The first levels in which the pilot rams someone; the layouts decide which.
   for (int level = 1; level <= 3 && !knocked; ++level) {

@@ -22,9 +22,11 @@ std::string Rail(const char* name, float x, RailSpan span) {
          std::to_string(span.endZ) + "]]}]}";
 }
 
-// Three rails along z at x = -4, 0, 4, the rail set and its main projector, and the player on the middle rail.
+// Three rails along z at x = -4, 0, 4, the rail set and its main projector, and the player on the middle
+// rail.
 std::string Level(RailSpan left, RailSpan middle, RailSpan right, double playerPercent = 0.4) {
-  return R"({"entities": [)" + Rail("Left", -4, left) + "," + Rail("Middle", 0, middle) + "," + Rail("Right", 4, right) +
+  return R"({"entities": [)" + Rail("Left", -4, left) + "," + Rail("Middle", 0, middle) + "," +
+         Rail("Right", 4, right) +
          R"(,
     {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Left", "Middle", "Right"]}]},
     {"name": "Projector", "components": [{"type": "SplineProjector"}, {"type": "MainProjector"}]},
@@ -78,8 +80,9 @@ TEST_F(RailsTest, NewRailwayIndexMovesOneRailAndStopsAtTheOuterRails) {
 }
 
 TEST(RailwaysManagerTest, SwitchIsValidOnlyStrictlyInsideTheRail) {
-  const std::pair<double, bool> cases[] = {{0.0, false}, {1.0, false}, {0.5, true}, {-0.1, false}, {1.5, false},
-                                           {std::numeric_limits<double>::denorm_min(), true}};
+  const std::pair<double, bool> cases[] = {{0.0, false}, {1.0, false},
+                                           {0.5, true},  {-0.1, false},
+                                           {1.5, false}, {std::numeric_limits<double>::denorm_min(), true}};
   for (auto [percent, valid] : cases) EXPECT_EQ(RailwaysManager::IsSwitchValid(percent), valid) << percent;
 }
 
@@ -93,17 +96,20 @@ TEST(RailwaysManagerTest, MainRailIsTheLongestAndTheLowestIndexWinsATie) {
     SceneHarness h;
     h.LoadScene(Level({0, c.left}, {0, c.middle}, {0, c.right}));
     RailwaysManager* rails = RailwaysManager::Instance();
-    EXPECT_EQ(rails->MainRailway(), rails->AllRailways()[c.main].Get()) << c.left << "/" << c.middle << "/" << c.right;
+    EXPECT_EQ(rails->MainRailway(), rails->AllRailways()[c.main].Get())
+        << c.left << "/" << c.middle << "/" << c.right;
     EXPECT_EQ(h.log().Count("<color=red>CalculateMainRailway</color>"), 1);
     // The main projector's own projector is aimed at the rail named Middle, whatever the main rail is.
-    EXPECT_EQ(h.Find("Projector")->GetComponent<sr::SplineProjector>()->Spline()->GetEntity().Name(), "Middle");
+    EXPECT_EQ(h.Find("Projector")->GetComponent<sr::SplineProjector>()->Spline()->GetEntity().Name(),
+              "Middle");
   }
 }
 
 TEST(RailwaysManagerTest, AShortRailSetGivesNoRailInsteadOfReadingPastIt) {
   SceneHarness h;
-  h.LoadScene(R"({"entities": [)" + Rail("Left", -4, {}) + "," + Rail("Middle", 0, {}) +
-              R"(, {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Left", "Middle"]}]}]})");
+  h.LoadScene(
+      R"({"entities": [)" + Rail("Left", -4, {}) + "," + Rail("Middle", 0, {}) +
+      R"(, {"name": "Rails", "components": [{"type": "RailwaysManager", "allRailways": ["Left", "Middle"]}]}]})");
   int index = 1;
   EXPECT_EQ(RailwaysManager::Instance()->GetNewRailway(Swipe(SwipeDirection::Right), index), nullptr);
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/animation/animator.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/ui/stimulation_text.h"
+#include "platform/animation/animator.h"
 #include "platform/particles/particle_system.h"
-#include "support/scene_harness.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
 
@@ -43,7 +43,9 @@ class ScreenEffectsTest : public ::testing::Test {
     hub = Observer::Instance();
   }
   void TearDown() override { GameStarter::ResetForNewRun(); }
-  glm::vec2 Anchor(const char* panel) { return h.Find(panel)->GetComponent<sr::RectTransform>()->anchoredPosition; }
+  glm::vec2 Anchor(const char* panel) {
+    return h.Find(panel)->GetComponent<sr::RectTransform>()->anchoredPosition;
+  }
   bool Active(const char* path) { return h.Find(path)->ActiveSelf(); }
   std::string Word() { return h.Find("Canvas/Stimul")->GetComponent<sr::Text>()->text; }
   sr::Animator* TextAnimator() { return h.Find("Canvas/Stimul")->GetComponent<sr::Animator>(); }

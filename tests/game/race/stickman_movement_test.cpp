@@ -1,3 +1,5 @@
+#include "game/racer/stickman_movement.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
-#include "game/racer/stickman_movement.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
@@ -16,13 +17,15 @@ namespace {
 // A hub, the game state, a long straight rail and one racer whose follower does not move its entity,
 // so that a test sets the racer's height itself.
 std::string Race(float start, float limit, float step, const std::string& rivalActivation = "") {
-  std::string racer = rivalActivation.empty()
-                          ? R"({"name": "Player", "components": [{"type": "StickmanEvents"}, {"type": "PlayerManager"},)"
-                          : R"({"name": "Rival", "components": [{"type": "StickmanEvents"}, )" + rivalActivation + ",";
+  std::string racer =
+      rivalActivation.empty()
+          ? R"({"name": "Player", "components": [{"type": "StickmanEvents"}, {"type": "PlayerManager"},)"
+          : R"({"name": "Rival", "components": [{"type": "StickmanEvents"}, )" + rivalActivation + ",";
   return R"({"entities": [
     {"name": "Hub", "components": [{"type": "Observer"}, {"type": "GameStarter"}]},
     {"name": "Rail", "components": [{"type": "RailSpline", "points": [[0, 0, 0], [0, 0, 10000]]}]},
-    )" + racer + R"(
+    )" + racer +
+         R"(
       {"type": "SplineFollower", "spline": "Rail", "applyPositionX": false, "applyPositionY": false,
        "applyPositionZ": false, "applyRotation": false},
       {"type": "StickmanMovement", "startMovementSpeed": )" +

@@ -14,7 +14,9 @@ namespace {
 
 class DemoScenesTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous = sr::SetUrlLauncher([](const std::vector<std::string>&) {}); }
+  void SetUp() override {
+    previous = sr::SetUrlLauncher([](const std::vector<std::string>&) {});
+  }
   void TearDown() override { sr::SetUrlLauncher(previous); }
   sr::UrlLauncher previous;
 };
@@ -23,8 +25,9 @@ TEST_F(DemoScenesTest, EveryDemoRunsFiveSecondsWithItsKeysAndNoWarnings) {
   SceneHarness index(true);
   const auto& demos = index.engine().Assets().LoadJson("demos/demos.json").at("demos");
   ASSERT_EQ(demos.size(), 6u);
-  const sr::Key keys[] = {sr::Key::D, sr::Key::A, sr::Key::Up, sr::Key::Down, sr::Key::C, sr::Key::H,
-                          sr::Key::Space, sr::Key::Left, sr::Key::Right, sr::Key::S, sr::Key::Num3, sr::Key::R};
+  const sr::Key keys[] = {sr::Key::D,     sr::Key::A, sr::Key::Up,    sr::Key::Down,
+                          sr::Key::C,     sr::Key::H, sr::Key::Space, sr::Key::Left,
+                          sr::Key::Right, sr::Key::S, sr::Key::Num3,  sr::Key::R};
   for (const auto& demo : demos) {
     std::string file = demo.at("file").get<std::string>();
     SCOPED_TRACE(file);
@@ -66,8 +69,9 @@ TEST_F(DemoScenesTest, EachChopWearsTheFirstStandingTreeDownUntilItFalls) {
     const char* felled;
   };
   // The oak has 100 health and takes 25 a chop, the pine 60 and 20; a tenth chop finds nothing standing.
-  const Chop chops[] = {{0.75f, 1, nullptr}, {0.5f, 1, nullptr}, {0.25f, 1, nullptr}, {0, 1, "Oak was felled"},
-                        {0, 2 / 3.0f, nullptr}, {0, 1 / 3.0f, nullptr}, {0, 0, "Pine was felled"}, {0, 0, nullptr}};
+  const Chop chops[] = {{0.75f, 1, nullptr},       {0.5f, 1, nullptr},     {0.25f, 1, nullptr},
+                        {0, 1, "Oak was felled"},  {0, 2 / 3.0f, nullptr}, {0, 1 / 3.0f, nullptr},
+                        {0, 0, "Pine was felled"}, {0, 0, nullptr}};
   EXPECT_EQ(fill("Canvas/OakBar/Fill"), 1.0f);
   EXPECT_EQ(fill("Canvas/PineBar/Fill"), 1.0f);
   int felled = 0;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
 #include "game/progressbars/go_line_progress_bar.h"
 #include "game/progressbars/scene_line_progress_bar.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using sr::test::SceneHarness;
 
@@ -18,8 +18,8 @@ namespace {
 std::string BarEntity(const std::string& name, const std::string& type, const std::string& settings,
                       bool active = true) {
   return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
-         R"(, "components": [{"type": "Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name + "\"" +
-         settings + "}]}";
+         R"(, "components": [{"type": "Image"}, {"type": ")" + type + R"(", "progressBarImage": ")" + name +
+         "\"" + settings + "}]}";
 }
 
 class LineProgressBarTest : public ::testing::Test {
@@ -28,7 +28,9 @@ class LineProgressBarTest : public ::testing::Test {
     h.LoadScene(R"({"entities": [)" + BarEntity("Bar", "GOLineProgressBar", settings) + "]}");
     return *h.Find("Bar")->GetComponent<GOLineProgressBar>();
   }
-  float Fill(const std::string& name = "Bar") { return h.Find(name)->GetComponent<sr::Image>()->FillAmount(); }
+  float Fill(const std::string& name = "Bar") {
+    return h.Find(name)->GetComponent<sr::Image>()->FillAmount();
+  }
   SceneHarness h;
 };
 
@@ -88,9 +90,11 @@ TEST_F(LineProgressBarTest, RisingBarAnnouncesItsFinishOnce) {
   int finishes = 0;
   bar.OnProgressFinished().Subscribe([&] { ++finishes; });
   bar.Initialize(0, 100, 0);
-  EXPECT_TRUE(h.log().Contains(
-      "Initialized on Entity Bar with Values (click for full details)\n MinValue = 0, MaxValue = 100, CurrentValue = "
-      "0.\n Is this progress decreasing?=False.\n Visual behaviour == SameAsActual\n Fill direction == Original"));
+  EXPECT_TRUE(
+      h.log().Contains("Initialized on Entity Bar with Values (click for full details)\n MinValue = 0, "
+                       "MaxValue = 100, CurrentValue = "
+                       "0.\n Is this progress decreasing?=False.\n Visual behaviour == SameAsActual\n Fill "
+                       "direction == Original"));
   bar.UpdateCurrentProgress(60);
   EXPECT_EQ(finishes, 0);
   bar.UpdateCurrentProgress(120);
@@ -149,17 +153,19 @@ TEST_F(LineProgressBarTest, ALaterSmoothUpdateTakesOverFromTheEarlierOne) {
 }
 
 TEST_F(LineProgressBarTest, SceneBarsOfOneClassAnswerOneRaiseWhileEnabled) {
-  h.LoadScene(R"({"entities": [)" + BarEntity("A", "TestLineBar", "") + "," + BarEntity("B", "TestLineBar", "") + "," +
-              BarEntity("Off", "TestLineBar", "", false) + "]}");
+  h.LoadScene(R"({"entities": [)" + BarEntity("A", "TestLineBar", "") + "," +
+              BarEntity("B", "TestLineBar", "") + "," + BarEntity("Off", "TestLineBar", "", false) + "]}");
   int finishes = 0;
   int key = 0;
   TestLineBar::OnProgressFinished().Subscribe([&](OnFinishProgress<TestLineBar>) { ++finishes; }, &key);
 
   TestLineBar::InitializeProgress().Raise({0, 10, 0});
-  EXPECT_EQ(h.log().Count("Initialized TestLineBar with Values (click for full details)\n MinValue = 0, MaxValue = 10, "
-                          "CurrentValue = 0.\n Is this progress decreasing?=False.\n Visual behaviour == SameAsActual\n "
-                          "Fill direction == Original"),
-            2);
+  EXPECT_EQ(
+      h.log().Count(
+          "Initialized TestLineBar with Values (click for full details)\n MinValue = 0, MaxValue = 10, "
+          "CurrentValue = 0.\n Is this progress decreasing?=False.\n Visual behaviour == SameAsActual\n "
+          "Fill direction == Original"),
+      2);
   TestLineBar::UpdateProgress().Raise({10});
   EXPECT_EQ(finishes, 2);
   EXPECT_EQ(h.log().Count("Finish was triggered in TestLineBar with CurrentProgress() == 1"), 2);
@@ -168,7 +174,9 @@ TEST_F(LineProgressBarTest, SceneBarsOfOneClassAnswerOneRaiseWhileEnabled) {
   EXPECT_EQ(h.Find("Off")->GetComponent<TestLineBar>()->CurrentValue(), 0.0f);
 
   // A bar that is switched off stops answering either signal, and answers both again once back on.
-  const auto value = [&](const char* bar) { return h.Find(bar)->GetComponent<TestLineBar>()->CurrentValue(); };
+  const auto value = [&](const char* bar) {
+    return h.Find(bar)->GetComponent<TestLineBar>()->CurrentValue();
+  };
   h.Find("B")->SetActive(false);
   TestLineBar::InitializeProgress().Raise({0, 10, 5});
   TestLineBar::UpdateProgress().Raise({7});

@@ -1,6 +1,7 @@
+#include "game/pooling/object_pooler.h"
+
 #include <gtest/gtest.h>
 
-#include "game/pooling/object_pooler.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
@@ -15,16 +16,21 @@ class ObjectPoolerTest : public ::testing::Test {
     h.WriteAsset("pools/boxes.json", R"({"template": "box", "nameAsTag": false, "poolTag": "boxes"})");
     h.WriteAsset("pools/balls.json", R"({"template": "ball", "nameAsTag": false, "poolTag": "balls"})");
     h.WriteAsset("pools/named.json", R"({"template": "box", "nameAsTag": true, "poolTag": "typed"})");
-    h.WriteAsset("pools/timed.json",
-                 R"({"template": "box", "nameAsTag": false, "poolTag": "timed", "autoReturn": true, "autoReturnDelay": 1})");
-    h.WriteAsset("pools/zero.json", R"({"groupTag": "zero", "poolsInGroup": [{"weight": 0, "pool": "boxes"}, {"weight": 0, "pool": "balls"}]})");
-    h.WriteAsset("pools/even.json", R"({"groupTag": "even", "poolsInGroup": [{"weight": 1, "pool": "boxes"}, {"weight": 1, "pool": "balls"}]})");
+    h.WriteAsset(
+        "pools/timed.json",
+        R"({"template": "box", "nameAsTag": false, "poolTag": "timed", "autoReturn": true, "autoReturnDelay": 1})");
+    h.WriteAsset(
+        "pools/zero.json",
+        R"({"groupTag": "zero", "poolsInGroup": [{"weight": 0, "pool": "boxes"}, {"weight": 0, "pool": "balls"}]})");
+    h.WriteAsset(
+        "pools/even.json",
+        R"({"groupTag": "even", "poolsInGroup": [{"weight": 1, "pool": "boxes"}, {"weight": 1, "pool": "balls"}]})");
     h.WriteAsset("pools/empty.json", R"({"groupTag": "empty", "poolsInGroup": []})");
   }
 
   ObjectPooler& Load(const std::string& pools, const std::string& groups = "[]") {
-    h.LoadScene(R"({"entities": [{"name": "Pooler", "components": [{"type": "ObjectPooler", "pools": )" + pools +
-                R"(, "poolGroups": )" + groups + "}]}]}");
+    h.LoadScene(R"({"entities": [{"name": "Pooler", "components": [{"type": "ObjectPooler", "pools": )" +
+                pools + R"(, "poolGroups": )" + groups + "}]}]}");
     return *h.Find("Pooler")->GetComponent<ObjectPooler>();
   }
 
@@ -73,7 +79,9 @@ TEST_F(ObjectPoolerTest, UnregisteredTagsLogAndSpawnNothing) {
 }
 
 TEST_F(ObjectPoolerTest, NameAsTagRenamesThePoolForItsGroupsToo) {
-  h.WriteAsset("pools/mixed.json", R"({"groupTag": "mixed", "poolsInGroup": [{"weight": 1, "pool": "named"}, {"weight": 1, "pool": "balls"}]})");
+  h.WriteAsset(
+      "pools/mixed.json",
+      R"({"groupTag": "mixed", "poolsInGroup": [{"weight": 1, "pool": "named"}, {"weight": 1, "pool": "balls"}]})");
   ObjectPooler& pooler = Load(R"(["named"])", R"(["mixed"])");
   EXPECT_EQ(pooler.PoolsDictionary().count("typed"), 0u);
   ASSERT_EQ(pooler.PoolsDictionary().count("Box"), 1u);
@@ -83,7 +91,8 @@ TEST_F(ObjectPoolerTest, NameAsTagRenamesThePoolForItsGroupsToo) {
   EXPECT_TRUE(h.log().Contains("Threse is no pool with pooltag == balls"));
 
   pooler.TryResolveUnassignedPools();
-  EXPECT_TRUE(h.log().Contains("There is balls pool in mixed pool group, but not in Pools! Added automatically."));
+  EXPECT_TRUE(
+      h.log().Contains("There is balls pool in mixed pool group, but not in Pools! Added automatically."));
   EXPECT_EQ(pooler.pools.size(), 2u);
 }
 

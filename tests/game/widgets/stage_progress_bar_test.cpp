@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
 #include "game/progressbars/scene_stage_progress_bar.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using sr::test::SceneHarness;
 
@@ -18,13 +18,17 @@ namespace {
 class StageProgressBarTest : public ::testing::Test {
  protected:
   void Load(const std::string& settings = "") {
-    h.WriteAsset("animators/point.json", R"({"defaultState": "Idle", "states": [{"name": "Idle", "clip": "idle", "length": 1},
+    h.WriteAsset("animators/point.json",
+                 R"({"defaultState": "Idle", "states": [{"name": "Idle", "clip": "idle", "length": 1},
       {"name": "Done", "clip": "done", "length": 0.5}]})");
-    h.WriteAsset("prefabs/point.json",
-                 R"({"name": "Point", "components": [{"type": "Image"}, {"type": "Animator", "controller": "point"}]})");
-    h.LoadScene(R"({"entities": [{"name": "Panel", "components": [{"type": "TestStages", "nextStageSprite": "n",
+    h.WriteAsset(
+        "prefabs/point.json",
+        R"({"name": "Point", "components": [{"type": "Image"}, {"type": "Animator", "controller": "point"}]})");
+    h.LoadScene(
+        R"({"entities": [{"name": "Panel", "components": [{"type": "TestStages", "nextStageSprite": "n",
       "currentStageSprite": "c", "completeStageSprite": "x", "stagePointImageTemplate": "point",
-      "stagePointsParentPanel": "Panel", "Animate": true)" + settings + "}]}]}");
+      "stagePointsParentPanel": "Panel", "Animate": true)" +
+        settings + "}]}]}");
     bar = h.Find("Panel")->GetComponent<TestStages>();
   }
   // The points' sprites in stage order, one letter each.
@@ -69,7 +73,8 @@ TEST_F(StageProgressBarTest, AnnouncesTheFinishBeforeTheLastPointChanges) {
   Update(4);
   std::string spritesAtFinish;
   int key = 0;
-  TestStages::OnProgressFinished().Subscribe([&](OnFinishProgress<TestStages>) { spritesAtFinish = Sprites(); }, &key);
+  TestStages::OnProgressFinished().Subscribe(
+      [&](OnFinishProgress<TestStages>) { spritesAtFinish = Sprites(); }, &key);
   Update(5);
   TestStages::OnProgressFinished().Unsubscribe(&key);
   EXPECT_EQ(spritesAtFinish, "cnnxc");  // point 0 keeps its sprite after the jump to 4

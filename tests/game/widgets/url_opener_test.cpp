@@ -1,7 +1,8 @@
+#include "platform/os/url_opener.h"
+
 #include <gtest/gtest.h>
 
 #include "game/widgets/url_button.h"
-#include "platform/os/url_opener.h"
 #include "support/scene_harness.h"
 
 using sr::test::SceneHarness;
@@ -24,15 +25,10 @@ TEST_F(UrlOpenerTest, OpensOnlyWebAndMailAddressesAsOneArgument) {
     std::string url;
     bool opened;
   } cases[] = {
-      {"https://example.com/a?b=c", true},
-      {"HTTP://example.com", true},
-      {"mailto:team@example.com", true},
+      {"https://example.com/a?b=c", true}, {"HTTP://example.com", true},   {"mailto:team@example.com", true},
       {"http://x y; rm -rf /", true},  // odd but harmless: it reaches no shell
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"", false},
-      {"ftp://example.com", false},
-      {"-http://example.com", false},
+      {"javascript:alert(1)", false},      {"file:///etc/passwd", false},  {"", false},
+      {"ftp://example.com", false},        {"-http://example.com", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -52,7 +48,8 @@ TEST_F(UrlOpenerTest, OpensOnlyWebAndMailAddressesAsOneArgument) {
 }
 
 TEST_F(UrlOpenerTest, ButtonHandsItsAddressToTheOpener) {
-  h.LoadScene(R"({"entities": [{"name": "Link", "components": [{"type": "URLButton", "url": "https://example.com"}]},
+  h.LoadScene(
+      R"({"entities": [{"name": "Link", "components": [{"type": "URLButton", "url": "https://example.com"}]},
                                {"name": "Empty", "components": [{"type": "URLButton"}]}]})");
   h.Find("Link")->GetComponent<URLButton>()->Click();
   h.Find("Empty")->GetComponent<URLButton>()->Click();

@@ -47,9 +47,11 @@ TEST(WidgetsTest, SignedSliderShowsTheValueWithItsSign) {
 
 TEST(WidgetsTest, DamageTextRestartsItsAnimationWithEachCall) {
   SceneHarness h;
-  h.WriteAsset("animators/damage.json", R"({"defaultState": "Hidden", "states": [{"name": "Hidden", "clip": "h", "length": 1},
+  h.WriteAsset("animators/damage.json",
+               R"({"defaultState": "Hidden", "states": [{"name": "Hidden", "clip": "h", "length": 1},
     {"name": "DamageAnim", "clip": "d", "length": 0.8}]})");
-  h.LoadScene(R"({"entities": [{"name": "Hit", "components": [{"type": "Text"}, {"type": "Animator", "controller": "damage"},
+  h.LoadScene(
+      R"({"entities": [{"name": "Hit", "components": [{"type": "Text"}, {"type": "Animator", "controller": "damage"},
     {"type": "DamageText", "animator": "Hit", "damageText": "Hit"}]}]})");
   auto* text = h.Find("Hit")->GetComponent<DamageText>();
   text->SetUpDamageText("12", glm::vec4(1, 0, 0, 1));
@@ -58,7 +60,8 @@ TEST(WidgetsTest, DamageTextRestartsItsAnimationWithEachCall) {
   EXPECT_EQ(h.Find("Hit")->GetComponent<sr::Text>()->color, glm::vec4(0, 1, 0, 1));
   auto* animator = h.Find("Hit")->GetComponent<sr::Animator>();
   EXPECT_EQ(animator->CurrentStateName(), "DamageAnim");
-  EXPECT_EQ(animator->StateEntries(), 3);  // the default state, then DamageAnim twice: the second call restarted it
+  EXPECT_EQ(animator->StateEntries(),
+            3);  // the default state, then DamageAnim twice: the second call restarted it
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "support/stored_events.h"
 #include "platform/analytics/analytics_kit.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +14,7 @@
 #include <sstream>
 
 #include "support/damaged_store.h"
+#include "support/stored_events.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -124,10 +124,16 @@ TEST_F(AnalyticsKitTest, DumpsJsonLinesOldestFirst) {
   EXPECT_TRUE(dumped);
   EXPECT_EQ(dumped.Message(), "");
   const std::string& s = kit.SessionId();
-  EXPECT_EQ(out.str(), "{\"id\":1,\"session\":\"" + s + "\",\"seq\":1,\"event\":\"level_started\",\"level\":1,"
-                       "\"score\":99,\"time\":\"" + events[0].time + "\"}\n"
-                       "{\"id\":2,\"session\":\"" + s + "\",\"seq\":2,\"event\":\"level_complete\",\"level\":1,"
-                       "\"score\":150,\"time\":\"" + events[1].time + "\"}\n");
+  EXPECT_EQ(out.str(), "{\"id\":1,\"session\":\"" + s +
+                           "\",\"seq\":1,\"event\":\"level_started\",\"level\":1,"
+                           "\"score\":99,\"time\":\"" +
+                           events[0].time +
+                           "\"}\n"
+                           "{\"id\":2,\"session\":\"" +
+                           s +
+                           "\",\"seq\":2,\"event\":\"level_complete\",\"level\":1,"
+                           "\"score\":150,\"time\":\"" +
+                           events[1].time + "\"}\n");
 }
 
 TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
@@ -190,8 +196,10 @@ TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {
     sr::AnalyticsKit kit(dataDir, nullptr);
     kit.Initialize();
     for (int i = 1; i <= kEvents; ++i) {
-      if (i % 2) kit.LevelStarted(i, i * 10);
-      else kit.LevelComplete(i, i * 10);
+      if (i % 2)
+        kit.LevelStarted(i, i * 10);
+      else
+        kit.LevelComplete(i, i * 10);
     }
     if (kit.EventsSent() != kEvents) _exit(1);
     kill(getpid(), SIGKILL);  // no destructors, no sqlite3_close, no checkpoint
@@ -296,8 +304,10 @@ TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
     if (name.rfind(stem, 0) != 0) continue;
     ++copies;
     const std::string content = ReadFile(entry.path());
-    if (content == "earlier copy") ++earlier;
-    else EXPECT_EQ(content, damaged) << name;
+    if (content == "earlier copy")
+      ++earlier;
+    else
+      EXPECT_EQ(content, damaged) << name;
   }
   EXPECT_EQ(earlier, 2);
   EXPECT_EQ(copies, 3);
@@ -368,7 +378,8 @@ TEST_F(AnalyticsKitTest, ARemovedWriteAheadLogLosesNoEventAndIsReported) {
   close(warnings[1]);
   std::string said;
   char buffer[512];
-  for (ssize_t n; (n = read(warnings[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(warnings[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
   close(warnings[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,6 +1,7 @@
+#include "platform/animation/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/animation/animator.h"
 #include "support/scene_harness.h"
 
 using sr::Animator;
@@ -12,8 +13,8 @@ const int kTeeter = Animator::StringToHash("isTeeter");
 const int kDie = Animator::StringToHash("Die");
 
 Animator* LoadAnimated(SceneHarness& h, const std::string& controller) {
-  h.LoadScene(R"({"entities": [{"name": "Actor", "components": [{"type": "Animator", "controller": ")" + controller +
-              R"("}]}]})");
+  h.LoadScene(R"({"entities": [{"name": "Actor", "components": [{"type": "Animator", "controller": ")" +
+              controller + R"("}]}]})");
   return h.Find("Actor")->GetComponent<Animator>();
 }
 
@@ -103,7 +104,8 @@ TEST(AnimatorTest, BrokenDefinitionFailsTheSceneLoad) {
   };
   const Case cases[] = {
       {nullptr, "animators/broken.json"},
-      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "animators/broken.json: at /defaultState: no state \"B\""},
+      {R"({"states": [{"name": "A"}], "defaultState": "B"})",
+       "animators/broken.json: at /defaultState: no state \"B\""},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})",
        "animators/broken.json: at /transitions/0/to: no state \"C\""},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": "go"}]}]})",
@@ -118,7 +120,8 @@ TEST(AnimatorTest, BrokenDefinitionFailsTheSceneLoad) {
       ADD_FAILURE() << "loaded: " << (c.definition ? c.definition : "(no file)");
     } catch (const sr::LoadError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("test_scene.json: Actor: ", 0), 0u) << e.what();
-      EXPECT_NE(std::string(e.what()).find("(at /entities/0/components/0/controller)"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("(at /entities/0/components/0/controller)"), std::string::npos)
+          << e.what();
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
     EXPECT_EQ(h.Find("Actor"), nullptr);

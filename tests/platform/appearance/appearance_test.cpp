@@ -1,13 +1,15 @@
+#include "platform/appearance/appearance.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/appearance/appearance.h"
 #include "platform/scene/load_error.h"
 #include "support/scene_harness.h"
 
 namespace sr {
 namespace {
 
-// A brick is sized like its collider so that a wall stands closed; a lost collider falls back to the fixed size.
+// A brick is sized like its collider so that a wall stands closed; a lost collider falls back to the fixed
+// size.
 TEST(AppearanceTest, TheDrawnSizeComesFromWhereTheLookSays) {
   test::SceneHarness h;
   h.LoadScene(R"({"entities": [
@@ -27,7 +29,8 @@ TEST(AppearanceTest, TheDrawnSizeComesFromWhereTheLookSays) {
 TEST(AppearanceTest, AnUnknownMeshIsALoadErrorThatListsTheKnownOnes) {
   test::SceneHarness h;
   try {
-    h.LoadScene(R"({"entities": [{"name": "Thing", "components": [{"type": "Appearance", "mesh": "Teapot"}]}]})");
+    h.LoadScene(
+        R"({"entities": [{"name": "Thing", "components": [{"type": "Appearance", "mesh": "Teapot"}]}]})");
     FAIL() << "loaded";
   } catch (const LoadError& e) {
     const std::string what = e.what();

@@ -1,3 +1,5 @@
+#include "platform/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/audio/mixer.h"
 #include "platform/audio/wav_file_output.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
     sr::WavFileOutput wav(path.string());
     ASSERT_TRUE(wav.IsOpen());
     std::vector<std::int16_t> frames(2 * 3000);
-    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<std::int16_t>(i % 2 ? -static_cast<int>(i) : i);
+    for (size_t i = 0; i < frames.size(); ++i)
+      frames[i] = static_cast<std::int16_t>(i % 2 ? -static_cast<int>(i) : i);
     wav.Write(frames.data(), 3000);
     EXPECT_TRUE(wav.Close());
   }
@@ -156,7 +158,9 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
   std::filesystem::remove(path);
   ASSERT_EQ(bytes.size(), 44u + 3000 * 4);
-  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  auto u32 = [&](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(u32(4), static_cast<int>(bytes.size() - 8));

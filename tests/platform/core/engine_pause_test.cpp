@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
-#include "support/scene_harness.h"
 #include "platform/ui/button.h"
+#include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using namespace sr;
 using sr::test::SceneHarness;

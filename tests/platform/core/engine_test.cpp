@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
 #include "platform/core/signal.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using namespace sr;
 using sr::test::SceneHarness;
@@ -25,7 +25,9 @@ class Probe : public Component {
   void Update() override { ++updates; }
   void OnDisable() override { Record(label + ".OnDisable"); }
   void OnDestroy() override { Record(label + ".OnDestroy"); }
-  static void Reflect(TypeBuilder<Probe>& b) { b.Field("label", &Probe::label).Field("other", &Probe::other); }
+  static void Reflect(TypeBuilder<Probe>& b) {
+    b.Field("label", &Probe::label).Field("other", &Probe::other);
+  }
 };
 
 class Waiter : public Component {
@@ -71,7 +73,8 @@ TEST_F(EngineTest, EveryAwakeAndEnableOfALoadRunsBeforeAnyStart) {
 }
 
 TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndStopsTheirRoutines) {
-  h.LoadScene(R"({"entities": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Waiter"}]}]}]})");
+  h.LoadScene(
+      R"({"entities": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Waiter"}]}]}]})");
   auto* waiter = h.Find("A/B")->GetComponent<Waiter>();
   waiter->StartCoroutine(waiter->Wait(0.1));
   EXPECT_EQ(h.engine().Routines().LiveCount(), 1u);
@@ -126,7 +129,10 @@ TEST_F(EngineTest, ReferencesResolveByPathAndDanglingOnesAreLoadErrors) {
     {"name": "B", "children": [{"name": "C"}]}]})");
   EXPECT_EQ(h.Find("A")->GetComponent<Probe>()->other.Get(), h.Find("B/C"));
 
-  struct Case { const char* json; const char* where; };
+  struct Case {
+    const char* json;
+    const char* where;
+  };
   const Case cases[] = {
       {R"({"entities": [{"name": "A", "components": [{"type": "Probe", "other": "Nope"}]}]})",
        "/entities/0/components/0/other"},
@@ -159,7 +165,8 @@ TEST_F(EngineTest, ReferencesResolveByPathAndDanglingOnesAreLoadErrors) {
 }
 
 TEST_F(EngineTest, PrefabsInstantiateWithOverridesAndRelativeReferences) {
-  h.WriteAsset("prefabs/pair.json", R"({"name": "Pair", "components": [{"type": "Probe", "label": "root", "other": "Kid"}],
+  h.WriteAsset("prefabs/pair.json",
+               R"({"name": "Pair", "components": [{"type": "Probe", "label": "root", "other": "Kid"}],
     "children": [{"name": "Kid", "components": [{"type": "Probe", "label": "kid"}]}]})");
   h.LoadScene(R"({"entities": [{"prefab": "pair", "name": "P1", "position": [1, 0, 0],
     "overrides": {"Kid": {"Probe": {"label": "changed"}}}}]})");

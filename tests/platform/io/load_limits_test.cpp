@@ -1,10 +1,11 @@
 // The limits hold exactly at their values: what is at a limit loads, one step beyond is refused.
+#include "platform/io/load_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/io/file_reader.h"
-#include "platform/io/load_limits.h"
 #include "platform/scene/asset_database.h"
 #include "support/scene_harness.h"
 #include "support/text_file.h"
@@ -23,7 +24,8 @@ TEST(LoadLimitsTest, ReaderTakesAFileUpToItsLimitAndTellsMissingFromRefused) {
   const auto over = FileReader::Read(file, 99);
   EXPECT_FALSE(over);
   EXPECT_FALSE(over.GetStatus().IsNotFound());
-  EXPECT_EQ(FileReader::Describe(file, over.GetStatus()), file.string() + " is larger than the limit of 99 bytes");
+  EXPECT_EQ(FileReader::Describe(file, over.GetStatus()),
+            file.string() + " is larger than the limit of 99 bytes");
 
   EXPECT_TRUE(FileReader::Read(h.dataDir() / "absent.txt", 100).GetStatus().IsNotFound());
   // A path through a file names nothing there either: a first run, not a fault.
@@ -49,14 +51,16 @@ TEST(LoadLimitsTest, JsonNestsUpToTheLimit) {
 TEST(LoadLimitsTest, EntitiesNestUpToTheLimitThroughPrefabs) {
   // Half the chain in the scene, half in a prefab it holds, so neither file comes near the JSON limit.
   auto chain = [](int length, nlohmann::json innermost) {
-    for (int i = 0; i < length; ++i) innermost = {{"name", "E"}, {"children", nlohmann::json::array({innermost})}};
+    for (int i = 0; i < length; ++i)
+      innermost = {{"name", "E"}, {"children", nlohmann::json::array({innermost})}};
     return innermost;
   };
   const int half = sr::load_limits::kMaxEntityDepth / 2;
   for (int sceneLevels : {half, half + 1}) {
     SceneHarness h;
     h.WriteAsset("prefabs/chain.json", chain(half - 1, {{"name", "Last"}}).dump());
-    const std::string scene = nlohmann::json({{"entities", {chain(sceneLevels, {{"prefab", "chain"}})}}}).dump();
+    const std::string scene =
+        nlohmann::json({{"entities", {chain(sceneLevels, {{"prefab", "chain"}})}}}).dump();
     if (sceneLevels + half <= sr::load_limits::kMaxEntityDepth) {
       EXPECT_NO_THROW(h.LoadScene(scene));
     } else {

@@ -1,6 +1,7 @@
+#include "platform/particles/particle_system.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/particles/particle_system.h"
 #include "support/scene_harness.h"
 
 using sr::ParticleSystem;
@@ -82,8 +83,9 @@ TEST(ParticleSystemTest, SameSeedGivesTheSameParticles) {
 TEST(ParticleSystemTest, ProjectEffectsLoadAndEmit) {
   for (const char* effect : {"warp", "confetti", "firework"}) {
     SceneHarness h(true);
-    h.LoadScene(std::string(R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": ")") +
-                effect + R"("}]}]})");
+    h.LoadScene(
+        std::string(R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": ")") +
+        effect + R"("}]}]})");
     ParticleSystem* fx = h.Find("Fx")->GetComponent<ParticleSystem>();
     fx->Play();
     h.Step(5);
@@ -94,7 +96,8 @@ TEST(ParticleSystemTest, ProjectEffectsLoadAndEmit) {
 
 TEST(ParticleSystemTest, OneShotEffectStopsEmittingAfterItsDuration) {
   SceneHarness h(true);
-  h.LoadScene(R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": "firework"}]}]})");
+  h.LoadScene(
+      R"({"entities": [{"name": "Fx", "components": [{"type": "ParticleSystem", "effect": "firework"}]}]})");
   ParticleSystem* fx = h.Find("Fx")->GetComponent<ParticleSystem>();
   fx->Play();
   h.RunFor(0.85);
@@ -114,9 +117,11 @@ TEST(ParticleSystemTest, EmittersBeyondTheSharedBoundStayEmpty) {
                 R"(", "components": [{"type": "ParticleSystem", "effect": "big", "playOnAwake": true}]})";
   for (int round = 0; round < 2; ++round) {
     SceneHarness h;
-    h.WriteAsset("particles/big.json", R"({"maxParticles": )" + std::to_string(perEmitter) + R"(, "burst": 1})");
+    h.WriteAsset("particles/big.json",
+                 R"({"maxParticles": )" + std::to_string(perEmitter) + R"(, "burst": 1})");
     h.LoadScene(R"({"entities": [)" + entities + "]}");
-    EXPECT_EQ(h.Find("Fx" + std::to_string(fitting - 1))->GetComponent<ParticleSystem>()->Particles().size(), 1u);
+    EXPECT_EQ(h.Find("Fx" + std::to_string(fitting - 1))->GetComponent<ParticleSystem>()->Particles().size(),
+              1u);
     EXPECT_TRUE(h.Find("Fx" + std::to_string(fitting))->GetComponent<ParticleSystem>()->Particles().empty());
     EXPECT_EQ(h.log().Count("ParticleSystem on Fx" + std::to_string(fitting) +
                             ": the emitters' pools would pass 1000000 particles; this one stays empty"),

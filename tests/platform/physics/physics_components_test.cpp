@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using namespace sr;
 using sr::test::SceneHarness;
@@ -61,8 +61,10 @@ TEST(PhysicsComponents, KinematicBodyDrivenThroughATriggerEntersAndLeavesOnce) {
   Entity& trolley = *h.Find("Trolley");
   Drive(h, trolley, 5.0f, 50);
   h.Step(3, 0.02f);
-  EXPECT_EQ(h.Find("Gate")->GetComponent<ContactLog>()->events, (std::vector<std::string>{"enter Trolley", "exit Trolley"}));
-  EXPECT_EQ(trolley.GetComponent<ContactLog>()->events, (std::vector<std::string>{"enter Gate", "exit Gate"}));
+  EXPECT_EQ(h.Find("Gate")->GetComponent<ContactLog>()->events,
+            (std::vector<std::string>{"enter Trolley", "exit Trolley"}));
+  EXPECT_EQ(trolley.GetComponent<ContactLog>()->events,
+            (std::vector<std::string>{"enter Gate", "exit Gate"}));
 }
 
 TEST(PhysicsComponents, DeactivatedOrDisabledColliderGetsNothing) {
@@ -129,7 +131,8 @@ TEST(PhysicsComponents, ChildColliderMovesWithTheParentsBodyAndScaleBakesIntoSiz
   Drive(h, *h.Find("Racer"), 5.0f, 50);
   EXPECT_EQ(h.Find("Racer/Look")->GetComponent<ContactLog>()->events,
             (std::vector<std::string>{"enter Gate", "exit Gate"}));
-  EXPECT_EQ(h.Find("Racer/Look")->GetComponent<BoxCollider>()->AttachedRigidbody(), h.Find("Racer")->GetComponent<Rigidbody>());
+  EXPECT_EQ(h.Find("Racer/Look")->GetComponent<BoxCollider>()->AttachedRigidbody(),
+            h.Find("Racer")->GetComponent<Rigidbody>());
 }
 
 TEST(PhysicsComponents, BodyHandedToTheSimulationFallsAndTakesImpulses) {

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <tuple>
 #include <vector>
-
-#include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 namespace sr {
 namespace {
@@ -24,7 +23,8 @@ class PhysicsWorldTest : public ::testing::Test {
     return world.AddBody({.mass = 1.0f, .useGravity = true, .isKinematic = true, .pose = {at, kIdentity}});
   }
   BodyId Simulated(glm::vec3 at, float mass = 1.0f, bool useGravity = true, glm::quat rotation = kIdentity) {
-    return world.AddBody({.mass = mass, .useGravity = useGravity, .isKinematic = false, .pose = {at, rotation}});
+    return world.AddBody(
+        {.mass = mass, .useGravity = useGravity, .isKinematic = false, .pose = {at, rotation}});
   }
   // A unit box unless told otherwise; `at` is a world position without a body, local with one.
   ColliderId Box(std::optional<BodyId> body, glm::vec3 at, std::uint64_t user, bool trigger = false,
@@ -40,7 +40,8 @@ class PhysicsWorldTest : public ::testing::Test {
   Summary StepAndSummarise() {
     world.Step();
     Summary summary;
-    for (const ContactEvent& event : world.Events()) summary.emplace_back(event.kind, event.self, event.other);
+    for (const ContactEvent& event : world.Events())
+      summary.emplace_back(event.kind, event.self, event.other);
     return summary;
   }
 
@@ -171,7 +172,8 @@ TEST_F(PhysicsWorldTest, FallingBodyLandsOnceAndRestsOnTheFloor) {
   for (const ContactEvent& event : landings) {
     EXPECT_EQ(event.kind, Kind::CollisionEnter);
     ASSERT_FALSE(event.contacts.empty());
-    EXPECT_NEAR(event.contacts[0].normal.y, event.self == 2 ? 1.0f : -1.0f, 1e-3f) << "receiver " << event.self;
+    EXPECT_NEAR(event.contacts[0].normal.y, event.self == 2 ? 1.0f : -1.0f, 1e-3f)
+        << "receiver " << event.self;
   }
   EXPECT_NEAR(world.GetBodyPose(body)->position.y, 0.5f, 0.02f);
 }
@@ -198,8 +200,10 @@ TEST_F(PhysicsWorldTest, RollingSpheresCollideWithTheFloorOnce) {
     const Summary step = StepAndSummarise();
     all.insert(all.end(), step.begin(), step.end());
   }
-  EXPECT_EQ(all, (Summary{{Kind::CollisionEnter, 1, 2}, {Kind::CollisionEnter, 2, 1},
-                          {Kind::CollisionEnter, 1, 3}, {Kind::CollisionEnter, 3, 1}}));
+  EXPECT_EQ(all, (Summary{{Kind::CollisionEnter, 1, 2},
+                          {Kind::CollisionEnter, 2, 1},
+                          {Kind::CollisionEnter, 1, 3},
+                          {Kind::CollisionEnter, 3, 1}}));
   EXPECT_GT(world.GetBodyPose(rolling)->position.x, 5.0f);
 }
 
@@ -213,8 +217,10 @@ TEST_F(PhysicsWorldTest, TriggersDoNotStopFallingBodies) {
     const Summary step = StepAndSummarise();
     all.insert(all.end(), step.begin(), step.end());
   }
-  EXPECT_EQ(all, (Summary{{Kind::TriggerEnter, 1, 2}, {Kind::TriggerEnter, 2, 1},
-                          {Kind::TriggerExit, 1, 2}, {Kind::TriggerExit, 2, 1}}));
+  EXPECT_EQ(all, (Summary{{Kind::TriggerEnter, 1, 2},
+                          {Kind::TriggerEnter, 2, 1},
+                          {Kind::TriggerExit, 1, 2},
+                          {Kind::TriggerExit, 2, 1}}));
   EXPECT_LT(world.GetBodyPose(body)->position.y, -2.0f);
 }
 
@@ -264,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExplosionCase{"HalfwayOut", {3.0f, 0.0f, 0.0f}, 0.0f, {6.0f, 0.0f, 0.0f}},
                       // Lowering the centre by 3 tilts the push 45 degrees up, the size still
                       // follows the distance to the real centre.
-                      ExplosionCase{"LoweredCentre", {3.0f, 0.0f, 0.0f}, 3.0f, glm::vec3(6.0f, 6.0f, 0.0f) / std::sqrt(2.0f)},
+                      ExplosionCase{"LoweredCentre",
+                                    {3.0f, 0.0f, 0.0f},
+                                    3.0f,
+                                    glm::vec3(6.0f, 6.0f, 0.0f) / std::sqrt(2.0f)},
                       ExplosionCase{"Above", {0.0f, 1.5f, 0.0f}, 0.0f, {0.0f, 9.0f, 0.0f}},
                       ExplosionCase{"AtTheCentre", {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 12.0f, 0.0f}},
                       ExplosionCase{"OnTheRadius", {6.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 0.0f, 0.0f}},
@@ -414,7 +423,8 @@ std::vector<float> RunPileUp() {
   world.AddCollider(floor);
   std::vector<BodyId> bodies;
   for (int i = 0; i < 4; ++i) {
-    const BodyId body = world.AddBody({.pose = {{0.3f * i, 1.0f + 1.1f * i, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}});
+    const BodyId body =
+        world.AddBody({.pose = {{0.3f * i, 1.0f + 1.1f * i, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}});
     ColliderDesc shape;
     shape.shape = i % 2 ? ColliderShape::Sphere : ColliderShape::Capsule;
     shape.body = body;
@@ -433,7 +443,8 @@ std::vector<float> RunPileUp() {
     }
     for (BodyId body : bodies) {
       const PhysicsPose pose = *world.GetBodyPose(body);
-      record.insert(record.end(), {pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.w});
+      record.insert(record.end(),
+                    {pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.w});
     }
   }
   return record;

@@ -75,7 +75,8 @@ TEST_F(PrefsStoreTest, SetGetHasDelete) {
 }
 
 TEST_F(PrefsStoreTest, ValuesPersistAcrossInstances) {
-  const std::string oddKeys[] = {"", "with \"quotes\" and \\", "line\nbreak", "n\xc3\xa4me", std::string("nul\0in", 6)};
+  const std::string oddKeys[] = {"", "with \"quotes\" and \\", "line\nbreak", "n\xc3\xa4me",
+                                 std::string("nul\0in", 6)};
   {
     sr::PrefsStore prefs(file_, Capture());
     prefs.SetInt("low", INT_MIN);
@@ -256,8 +257,9 @@ TEST_F(PrefsStoreTest, TemporariesOfKilledSavesAreRemovedAtStart) {
 
   sr::PrefsStore prefs(file_, Capture());
   close(liveFd);
-  EXPECT_EQ(DirectoryEntries(root_), (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json.tmp-LiVe00",
-                                                               "prefs.json.tmp-folder", "prefs.json.tmp-toolong1"}));
+  EXPECT_EQ(DirectoryEntries(root_),
+            (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json.tmp-LiVe00",
+                                      "prefs.json.tmp-folder", "prefs.json.tmp-toolong1"}));
   EXPECT_TRUE(warnings_.empty());
 }
 

@@ -2,8 +2,8 @@
 // of a component type.
 #include <gtest/gtest.h>
 
-#include "support/test_component.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 
 using namespace sr;
 using sr::test::SceneHarness;
@@ -17,7 +17,10 @@ class Marker : public Component {
   Ref<Component> part;
   Ref<Marker> twin;
   static void Reflect(TypeBuilder<Marker>& b) {
-    b.Field("label", &Marker::label).Field("other", &Marker::other).Field("part", &Marker::part).Field("twin", &Marker::twin);
+    b.Field("label", &Marker::label)
+        .Field("other", &Marker::other)
+        .Field("part", &Marker::part)
+        .Field("twin", &Marker::twin);
   }
 };
 
@@ -31,7 +34,8 @@ namespace {
 class PrefabOverrides : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.WriteAsset("prefabs/rig.json", R"({"name": "Rig", "components": [{"type": "Marker", "other": "Panel/Caption"}],
+    h.WriteAsset("prefabs/rig.json",
+                 R"({"name": "Rig", "components": [{"type": "Marker", "other": "Panel/Caption"}],
       "children": [{"name": "Panel", "children": [{"name": "Caption", "components": [{"type": "Marker"}]}]}]})");
     h.WriteAsset("prefabs/frame.json", R"({"name": "Frame", "children": [
       {"prefab": "rig", "name": "Inner", "overrides": {"Panel/Caption": {"Marker": {"label": "framed", "other": "."}}}}]})");
@@ -97,22 +101,24 @@ TEST_F(PrefabOverrides, FaultsNameTheLevelFileTheEntityAndTheOverridesPath) {
        "did you mean Panel/Caption?"},
       {R"({"Panel": {"Marker": {"label": "x"}}})", "/entities/0/overrides/Panel/Marker", "Rig/Panel",
        "entity \"Panel\" has no Marker (it has no components)"},
-      {R"({"Panel/Caption": {"Marker": {"colour": 1}}})", "/entities/0/overrides/Panel~1Caption/Marker/colour",
-       "Rig/Panel/Caption", "unknown field \"colour\" of Marker (the fields are label, other, part and twin)"},
-      {R"({"Panel/Caption": {"Marker": {"lable": "x"}}})", "/entities/0/overrides/Panel~1Caption/Marker/lable",
-       "Rig/Panel/Caption", "did you mean label?"},
-      {R"({"Panel/Caption": {"Marker": {"other": "Nowhere"}}})", "/entities/0/overrides/Panel~1Caption/Marker/other",
-       "Rig/Panel/Caption", "no entity at \"Nowhere\""},
+      {R"({"Panel/Caption": {"Marker": {"colour": 1}}})",
+       "/entities/0/overrides/Panel~1Caption/Marker/colour", "Rig/Panel/Caption",
+       "unknown field \"colour\" of Marker (the fields are label, other, part and twin)"},
+      {R"({"Panel/Caption": {"Marker": {"lable": "x"}}})",
+       "/entities/0/overrides/Panel~1Caption/Marker/lable", "Rig/Panel/Caption", "did you mean label?"},
+      {R"({"Panel/Caption": {"Marker": {"other": "Nowhere"}}})",
+       "/entities/0/overrides/Panel~1Caption/Marker/other", "Rig/Panel/Caption", "no entity at \"Nowhere\""},
       {R"({"Panel/Caption": {"NoSuchType": {}}})", "/entities/0/overrides/Panel~1Caption/NoSuchType",
        "Rig/Panel/Caption", "component NoSuchType: unknown"},
-      {R"({"Panel/Caption": {"Markr": {}}})", "/entities/0/overrides/Panel~1Caption/Markr", "Rig/Panel/Caption",
-       "component Markr: unknown, did you mean Marker?"},
+      {R"({"Panel/Caption": {"Markr": {}}})", "/entities/0/overrides/Panel~1Caption/Markr",
+       "Rig/Panel/Caption", "component Markr: unknown, did you mean Marker?"},
       {R"({"Panel/Caption": ["not an object"]})", "/entities/0/overrides/Panel~1Caption", "Rig/Panel/Caption",
        "expected"},
   };
   for (const Case& c : cases) {
     try {
-      h.LoadScene(std::string(R"({"entities": [{"prefab": "rig", "name": "Rig", "overrides": )") + c.overrides + "}]}",
+      h.LoadScene(std::string(R"({"entities": [{"prefab": "rig", "name": "Rig", "overrides": )") +
+                      c.overrides + "}]}",
                   "scenes/level9.json");
       ADD_FAILURE() << "loaded: " << c.overrides;
     } catch (const LoadError& e) {
@@ -123,7 +129,9 @@ TEST_F(PrefabOverrides, FaultsNameTheLevelFileTheEntityAndTheOverridesPath) {
     }
   }
   // A fault inside the prefab names the prefab's file and the place in it.
-  h.WriteAsset("prefabs/broken.json", R"({"name": "Broken", "children": [{"name": "Kid", "components": [{"type": "Marker", "other": "Gone"}]}]})");
+  h.WriteAsset(
+      "prefabs/broken.json",
+      R"({"name": "Broken", "children": [{"name": "Kid", "components": [{"type": "Marker", "other": "Gone"}]}]})");
   try {
     h.LoadScene(R"({"entities": [{"prefab": "broken"}]})", "scenes/level9.json");
     ADD_FAILURE() << "loaded a prefab with a dangling reference";
@@ -149,10 +157,12 @@ TEST(LoadErrorText, NamesTheEntityPathThenTheFaultThenThePlaceInTheFile) {
       // A component reference says which type it wanted and what the entity has.
       {R"({"entities": [{"name": "Rails", "components": [{"type": "Canvas"}]},
           {"name": "A", "components": [{"type": "Marker", "twin": "Rails"}]}]})",
-       "scenes/level6.json: A: entity \"Rails\" has no Marker (it has Canvas) (at /entities/1/components/0/twin)"},
+       "scenes/level6.json: A: entity \"Rails\" has no Marker (it has Canvas) (at "
+       "/entities/1/components/0/twin)"},
       {R"({"entities": [{"name": "Rails"}, {"name": "A", "components": [{"type": "Marker",
           "part": {"entity": "Rails", "component": "Canvas"}}]}]})",
-       "scenes/level6.json: A: entity \"Rails\" has no Canvas (it has no components) (at /entities/1/components/0/part)"},
+       "scenes/level6.json: A: entity \"Rails\" has no Canvas (it has no components) (at "
+       "/entities/1/components/0/part)"},
       {R"({"entities": [{"name": "Rails", "children": [{"name": "Middle"}]},
           {"name": "A", "components": [{"type": "Marker", "other": "Rails/Midle"}]}]})",
        "scenes/level6.json: A: no entity at \"Rails/Midle\", did you mean Rails/Middle? "
@@ -178,7 +188,8 @@ TEST(ComponentTypeSpelling, TheQualifiedNameIsALoadErrorThatGivesThePlainOne) {
     const char* where;
   };
   const Case cases[] = {
-      {R"({"entities": [{"name": "A", "components": [{"type": "sr::Canvas"}]}]})", "/entities/0/components/0/type"},
+      {R"({"entities": [{"name": "A", "components": [{"type": "sr::Canvas"}]}]})",
+       "/entities/0/components/0/type"},
       {R"({"entities": [{"prefab": "panel", "overrides": {".": {"sr::Canvas": {}}}}]})",
        "/entities/0/overrides/./sr::Canvas"},
       {R"({"entities": [{"name": "A", "components": [{"type": "Canvas"}, {"type": "Marker",

@@ -1,11 +1,12 @@
 // A rail whose own points are within the limits can still be stretched out of bounds by the scale of its
 // entity and parents: it becomes a stub with an error line instead of a curve and meshes without bound,
 // or a crash when the points overflow.
+#include "platform/splines/rail_spline.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/splines/rail_spline.h"
 #include "support/scene_harness.h"
 
 namespace {
@@ -26,10 +27,13 @@ TEST(RailSplineTest, RailStretchedByItsParentsBecomesAStub) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Json entity = {{"name", "Rail"},
-                   {"components", Json::array({{{"type", "RailSpline"}, {"points", Json::array({{0, 0, 1}, {0, 0, 100}})}}})}};
+    Json entity = {
+        {"name", "Rail"},
+        {"components",
+         Json::array({{{"type", "RailSpline"}, {"points", Json::array({{0, 0, 1}, {0, 0, 100}})}}})}};
     for (int i = 0; i < c.parents; ++i)
-      entity = {{"name", "Parent"}, {"scale", {c.scale, c.scale, c.scale}}, {"children", Json::array({entity})}};
+      entity = {
+          {"name", "Parent"}, {"scale", {c.scale, c.scale, c.scale}}, {"children", Json::array({entity})}};
     SceneHarness h;
     h.LoadScene(Json({{"entities", {entity}}}).dump());
     std::string path = "Rail";
