@@ -42,19 +42,10 @@ class SceneDrawerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
-    std::string error;
     WindowSettings settings;
     settings.vsync = false;
-    {
-      auto made = Window::Open(settings);
-      ASSERT_TRUE(made) << made.Message();
-      window_ = std::move(made.Value());
-    }
-    {
-      auto made = Renderer3D::Create();
-      ASSERT_TRUE(made) << made.Message();
-      world_ = std::move(made.Value());
-    }
+    ASSERT_EQ(Window::Open(settings).TakeInto(window_).Message(), "");
+    ASSERT_EQ(Renderer3D::Create().TakeInto(world_).Message(), "");
     drawer_ = std::make_unique<SceneDrawer>();
   }
   void TearDown() override {

@@ -39,20 +39,11 @@ class WorldTargetWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
-    std::string error;
     WindowSettings settings;
     settings.vsync = false;
     settings.resizable = false;
-    {
-      auto made = Window::Open(settings);
-      ASSERT_TRUE(made) << made.Message();
-      window_ = std::move(made.Value());
-    }
-    {
-      auto made = WorldTarget::Create();
-      ASSERT_TRUE(made) << made.Message();
-      target_ = std::move(made.Value());
-    }
+    ASSERT_EQ(Window::Open(settings).TakeInto(window_).Message(), "");
+    ASSERT_EQ(WorldTarget::Create().TakeInto(target_).Message(), "");
     size_ = window_->DrawableSize();
   }
   void TearDown() override { target_.reset(); }
