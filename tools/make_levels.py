@@ -6,12 +6,13 @@ every level instances: the screens and HUD (prefabs/level_ui.json) and the follo
 Each level: three rails along +z at x = -4, 0, 4 sharing one height profile (hills and dips), rails that end
 before the finish where the player must change rail, walls, nitro pickups, boosters, teeter switches, rivals
 with their start rules, a finish line across the rails and a rail-end trigger at the end of every rail.
-assets/layouts/README.md describes the layout format. Run the tool after changing a layout: it checks every layout
+docs/layouts.md describes the layout format. Run the tool after changing a layout: it checks every layout
 first and writes nothing while one is broken. The scenes and those prefabs are committed, and a test checks that
 they are what this tool writes. `--out DIR` writes them under DIR instead of the project's assets folder;
 `--layouts DIR` reads the layouts from DIR.
 """
 import argparse
+import difflib
 import json
 import math
 import os
@@ -57,7 +58,7 @@ THEMES = {
              "groundAmbient": [0.52, 0.52, 0.55], "groundColour": [0.84, 0.87, 0.92], "fogStart": 25.0, "fogEnd": 170.0},
 }
 
-# The layouts: assets/layouts/levelN.json, one per level, numbered by the file name. assets/layouts/README.md
+# The layouts: assets/layouts/levelN.json, one per level, numbered by the file name. docs/layouts.md
 # describes the format; read_layout turns a file into the form the scene builder below works from.
 LAYOUT_NAME = re.compile(r"^level([1-9][0-9]*)\.json$")
 DELAY_TYPES = ("NoDelay", "DelayByTime", "DelayByTrigger")
@@ -79,20 +80,28 @@ def not_negative(value):
     return None if is_number(value) and value >= 0 else "must be a number of 0 or more"
 
 
-def rail_name(value):
-    return None if value in RAILS else "must be one of %s" % ", ".join(RAILS)
+def did_you_mean(value, choices):
+    """ ', did you mean "X"?' for a misspelt name close to one of `choices`, else nothing."""
+    close = difflib.get_close_matches(value, choices, n=1) if isinstance(value, str) else []
+    return ', did you mean "%s"?' % close[0] if close else ""
 
 
-def delay_type(value):
-    return None if value in DELAY_TYPES else "must be one of %s" % ", ".join(DELAY_TYPES)
+def one_of(choices):
+    def check(value):
+        return None if value in choices else "must be one of %s" % ", ".join(choices)
+    check.choices = choices  # for the "did you mean" of a misspelt value
+    return check
+
+
+rail_name = one_of(RAILS)
+delay_type = one_of(DELAY_TYPES)
 
 
 def a_bool(value):
     return None if isinstance(value, bool) else "must be true or false"
 
 
-def theme_name(value):
-    return None if value in THEMES else "must be one of %s" % ", ".join(THEMES)
+theme_name = one_of(tuple(THEMES))
 
 
 def a_string(value):
@@ -133,7 +142,7 @@ class LayoutReader:
         before = len(self.problems)
         for key in value:
             if key not in known:
-                self.problem(where, 'unknown field "%s" (known: %s)' % (key, ", ".join(known)))
+                self.problem(where, 'unknown field "%s"%s (known: %s)' % (key, did_you_mean(key, list(known)), ", ".join(known)))
         found = {}
         for key, (check, required) in known.items():
             if key not in value:
@@ -142,7 +151,8 @@ class LayoutReader:
                 continue
             error = check(value[key])
             if error:
-                self.problem(where, '"%s" %s, not %s' % (key, error, json.dumps(value[key])))
+                self.problem(where, '"%s" %s, not %s%s' % (key, error, json.dumps(value[key]),
+                                                          did_you_mean(value[key], getattr(check, "choices", ()))))
             else:
                 found[key] = value[key]
         return found if len(self.problems) == before else None
@@ -678,6 +688,9 @@ def main():
         write_json(args.out, os.path.join("prefabs", name + ".json"), build())
     for level in levels:
         write_json(args.out, os.path.join("scenes", "level%d.json" % level["number"]), level_scene(level))
+    # The build list follows the layouts: the boot scene, then every level in order.
+    write_json(args.out, "build.json", {"scenes": ["scenes/boot.json"] +
+                                        ["scenes/level%d.json" % level["number"] for level in levels]})
     return 0
 
 

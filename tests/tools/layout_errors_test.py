@@ -39,9 +39,9 @@ def gap_with_no_way_round(layout):
 
 # (what is broken, expected text in the message)
 CASES = [
-    (break_rail_name, 'level1.json: walls[0]: "rail" must be one of Left, Middle, Right, not "Rigth"'),
+    (break_rail_name, 'level1.json: walls[0]: "rail" must be one of Left, Middle, Right, not "Rigth", did you mean "Right"?'),
     (drop_trigger_zone, 'level1.json: rivals[0]: a rival started by a trigger needs the "zone"'),
-    (misspell_field, 'level1.json: boosters[0]: unknown field "speedBost"'),
+    (misspell_field, 'level1.json: boosters[0]: unknown field "speedBost", did you mean "speedBoost"?'),
     (nitro_past_rail_end, "on Middle at %d it lies past the rail's end"),
     (negative_speed, 'level1.json: player: "limit" must be a number above 0, not -50'),
     (gap_with_no_way_round, "level1.json: rails/Left/gaps[0]: no neighbouring rail runs beside the gap"),
