@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "fuzz_workspace.h"
+#include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/load_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& workspace = fuzz::FuzzWorkspace::Get();

@@ -7,7 +7,9 @@
 
 #include "app/input_script.h"
 #include "fuzz_workspace.h"
+#include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/load_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
