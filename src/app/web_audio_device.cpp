@@ -60,7 +60,7 @@ WebAudioDevice::~WebAudioDevice() {
 void WebAudioDevice::TakeBackPlayed() {
   ALint played = 0;
   alGetSourcei(source_, AL_BUFFERS_PROCESSED, &played);
-  for (; played > 0; --played) {
+  for (; played > 0 && !queued_.empty(); --played) {
     ALuint buffer = 0;
     alSourceUnqueueBuffers(source_, 1, &buffer);
     spare_.push_back(buffer);
@@ -98,10 +98,14 @@ void WebAudioDevice::Write(const std::int16_t* frames, std::size_t frameCount) {
 
 void WebAudioDevice::SetPaused(bool paused) {
   paused_ = paused;
-  if (paused)
+  if (paused) {
     alSourcePause(source_);
-  else
-    alSourcePlay(source_);
+    return;
+  }
+  // Play on a playing source would start its queue over; a stopped one is started by the next Write.
+  ALint state = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  if (state == AL_PAUSED) alSourcePlay(source_);
 }
 
 void WebAudioDevice::Resume() { ResumeAudioContext(); }
