@@ -57,6 +57,8 @@ target_link_libraries(stickrail PRIVATE stickrail_app)
 target_link_options(stickrail PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # Sound through emscripten's own OpenAL on Web Audio (app/web_audio_device.cpp).
+  -lopenal
   # The assets and the two fonts, packed into stickrail.data at the paths the game reads them from.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"

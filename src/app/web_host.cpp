@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/game_session.h"
+#include "app/web_audio_device.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
 #include "platform/os/url_opener.h"
@@ -99,8 +100,9 @@ EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* hos
 WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {}
 
 WebHost::~WebHost() {
-  // The game goes first, then everything GL.
+  // The game goes first, then its sound and everything GL.
   session_.reset();
+  audioDevice_.reset();
   drawer_.reset();
   font_.reset();
   ui_.reset();
@@ -170,6 +172,7 @@ void WebHost::OnTouch(int eventType, const void* event) {
                            : eventType == EMSCRIPTEN_EVENT_TOUCHEND    ? TouchPhase::Ended
                            : eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Cancelled
                                                                        : TouchPhase::Moved;
+  StartSound();
   const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
   for (int i = 0; i < e.numTouches; ++i) {
     const EmscriptenTouchPoint& t = e.touches[i];
@@ -184,6 +187,7 @@ void WebHost::OnTouch(int eventType, const void* event) {
 void WebHost::OnMouse(int eventType, const void* event) {
   const auto& e = *static_cast<const EmscriptenMouseEvent*>(event);
   if (e.button != 0 && eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) return;
+  if (eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) StartSound();
   double left = 0, top = 0;
   // Page events come relative to the viewport; the canvas fills it, so only its origin is taken off.
   left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
@@ -201,6 +205,7 @@ void WebHost::OnKey(int eventType, const void* event) {
   const auto& e = *static_cast<const EmscriptenKeyboardEvent*>(event);
   const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
   if (down && e.repeat) return;
+  StartSound();
   if (std::strcmp(e.key, "ArrowLeft") == 0 || std::strcmp(e.key, "ArrowRight") == 0) {
     if (down) input_.ArrowSwipe(e.key[5] == 'L', glm::vec2(canvas_));
     return;
@@ -218,7 +223,17 @@ void WebHost::OnHidden() {
   // now, since a phone may close a hidden tab without a word.
   if (session_)
     if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+  if (audioDevice_) audioDevice_->Suspend();
   storage_.Sync();
+}
+
+void WebHost::StartSound() {
+  if (!audioTried_) {
+    audioTried_ = true;
+    audioDevice_ = WebAudioDevice::Open();
+    if (session_) session_->SetAudioOutput(audioDevice_.get());
+  }
+  if (audioDevice_) audioDevice_->Resume();
 }
 
 void WebHost::Fail(const std::string& message) {
@@ -230,6 +245,7 @@ void WebHost::Fail(const std::string& message) {
 
 bool WebHost::StartSession() {
   session_ = std::make_unique<GameSession>(options_);
+  session_->SetAudioOutput(audioDevice_.get());
   std::string error;
   if (const ::sr::Status started = session_->Start(); !started) {
     error = started.Message();

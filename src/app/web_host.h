@@ -15,6 +15,7 @@ class GameSession;
 class Renderer2D;
 class Renderer3D;
 class SceneDrawer;
+class WebAudioDevice;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
 // touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
@@ -40,8 +41,6 @@ class WebHost {
   void OnMouse(int eventType, const void* mouseEvent);
   void OnKey(int eventType, const void* keyEvent);
   void OnHidden();
-  // Sound: browsers start audio only in a touch or key handler, so the web audio device is to be resumed
-  // from OnTouch, OnMouse and OnKey once the mixer has one.
 
  private:
   static void FrameThunk(void* host);
@@ -49,6 +48,9 @@ class WebHost {
   bool StartSession();
   void FitCanvas();
   void Fail(const std::string& message);
+  // Browsers start a page's audio only in a touch, click or key handler: the sound device is opened in the
+  // first one and resumed in each after the page was hidden.
+  void StartSound();
 
   CommandLine options_;
   WebStorage storage_;
@@ -57,6 +59,8 @@ class WebHost {
   std::unique_ptr<Font> font_;
   std::unique_ptr<SceneDrawer> drawer_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<WebAudioDevice> audioDevice_;
+  bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
   FrameStats stats_;
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels

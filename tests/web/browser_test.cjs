@@ -142,8 +142,15 @@ async function main() {
     await page.setViewportSize(PHONE);
     await page.waitForTimeout(300);
 
+    // Headless Chromium keeps a phone's rule that a page's audio starts only in a tap or key press. The
+    // AudioContext changes state a moment after it is asked to.
+    const audioState = () => window.Module.stickrailAudioState ? window.Module.stickrailAudioState() : 'none';
+    const audioBecomes = (state) => page.waitForFunction(`(${audioState})() === '${state}'`, null, { timeout: 5000 })
+      .then(() => true, () => false);
+    check(await page.evaluate(audioState) !== 'running', 'no sound plays before the first tap');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'TAP TO PLAY starts the race ("OnStartGame trigerred")');
+    check(await audioBecomes('running'), 'the first tap starts the page\'s audio (its AudioContext is running)');
     await page.waitForTimeout(800);
     const before = await shot(page, 'race-before-swipe');
     await swipe(page, { x: 220, y: 450 }, { x: 100, y: 450 });
@@ -179,6 +186,7 @@ async function main() {
     await page.waitForTimeout(500);
     await hide(page);
     check(await log.waitFor('Game paused', 5000), 'hiding the page pauses the race ("Game paused")');
+    check(await audioBecomes('suspended'), 'hiding the page stops its audio');
 
     // Once visited, the page opens and plays without the network, from the service worker's cache.
     await page.evaluate(() => navigator.serviceWorker.ready);
