@@ -84,9 +84,13 @@ async function shot(page, name) {
 
 // The picture of a race: sky above, rails below, the HUD's place number and progress bar at the top. After the
 // swipe to the left the camera rides the left rail, so the left edge holds no rail any more, only grass.
+const isGrass = (r, g, b) => g > r + 40 && g > b + 40;
+// The bottom-left corner: the left rail runs through it while the racer rides the middle one.
+const LEFT_CORNER = [0.0, 0.8, 0.12, 1.0];
+
 function lookAtRace(before, race) {
   const sky = (r, g, b) => b > 150 && b >= r + 15;
-  const grass = (r, g, b) => g > r + 40 && g > b + 40;
+  const grass = isGrass;
   const rail = (r, g, b) => (r > 180 && g > 180 && b > 180 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ||
                             (r > 130 && r > g + 25 && g > b + 15);  // steel or the wooden sleepers
   const yellow = (r, g, b) => r > 200 && g > 160 && b < 110;
@@ -95,8 +99,7 @@ function lookAtRace(before, race) {
   check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'rails run down the middle of the race');
   check(race.share([0.05, 0.08, 0.35, 0.18], yellow) > 0.05, 'the HUD shows the place number');
   check(race.share([0.1, 0.04, 0.9, 0.07], barBlue) > 0.5, 'the HUD shows the progress bar');
-  // The bottom-left corner: the left rail runs through it while the racer rides the middle one.
-  const corner = [0.0, 0.8, 0.12, 1.0];
+  const corner = LEFT_CORNER;
   const leftBefore = before.share(corner, grass), leftAfter = race.share(corner, grass);
   check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
         `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
@@ -155,8 +158,14 @@ async function main() {
     const before = await shot(page, 'race-before-swipe');
     await swipe(page, { x: 220, y: 450 }, { x: 100, y: 450 });
     check(await log.waitFor('Swipe in Direction: Left', 5000), 'a touch swipe to the left is seen ("Swipe in Direction: Left")');
+    // The racer slides over and the camera follows it with damping, later when frames are slow: look again
+    // for a while before judging the switch.
     await page.waitForTimeout(600);
-    const race = await shot(page, 'race');
+    let race = await shot(page, 'race');
+    for (let look = 0; look < 6 && race.share(LEFT_CORNER, isGrass) <= 0.95; ++look) {
+      await page.waitForTimeout(500);
+      race = await shot(page, 'race');
+    }
     lookAtRace(before, race);
 
     await page.keyboard.press('a');
