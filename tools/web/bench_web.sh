@@ -16,15 +16,10 @@ desktop=""
 if [ -x "$ROOT/build/stickrail" ]; then
   run=("$ROOT/build/stickrail" --autoplay --seconds 10 --stats --data-dir "$WEB/bench/desktop-data")
   [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-  desktop="$("${run[@]}" 2>/dev/null | grep '^frame work' || true)"
+  # --stats prints "frames: ...; work median W ms, ..."; the work before the swap is what the browser figure measures.
+  desktop="$("${run[@]}" 2>/dev/null | sed -n 's/^frames:.*work median \([0-9.]*\) ms.*/median \1 ms/p' || true)"
 fi
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-python3 -m http.server --bind 127.0.0.1 --directory "$WEB" "$port" >"$WEB/bench/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/site/')" 2>/dev/null && break
-  sleep 0.1
-done
+source "$ROOT/tools/web/local_server.sh"
+serve_locally "$WEB" "$WEB/bench/server.log" "site/"
 NODE_PATH="$WEB/node/node_modules" node "$ROOT/bench/web/measure.cjs" "http://127.0.0.1:$port" "$WEB/site" "$desktop"
