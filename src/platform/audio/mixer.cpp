@@ -32,7 +32,12 @@ float Approach(float value, float target, float step) {
 }
 }  // namespace
 
-Mixer::Mixer() : musicMix_(kBlockFrames * 2), effectsMix_(kBlockFrames * 2), block_(kBlockFrames * 2) {}
+Mixer::Mixer()
+    : musicMix_(kBlockFrames * 2),
+      effectsMix_(kBlockFrames * 2),
+      musicLevel_(kBlockFrames * 2),
+      effectsLevel_(kBlockFrames * 2),
+      block_(kBlockFrames * 2) {}
 Mixer::~Mixer() = default;
 
 int Mixer::AddClip(AudioClip clip) { return AddClip(std::make_shared<const AudioClip>(std::move(clip))); }
@@ -140,16 +145,82 @@ void Mixer::SetBusGainNow(AudioBus bus, float gain) {
   busTarget_[Index(bus)] = busGain_[Index(bus)] = std::max(0.0f, gain);
 }
 
+namespace {
+// The loops below go in chunks of a fixed length over buffers that do not overlap: the compiler makes
+// vector code of them at the build's optimisation level. The tail goes a frame at a time.
+constexpr std::size_t kChunk = 8;
+
+// Frames of a clip at its own pitch and a steady gain, every frame read whole.
+void MixStereoRun(const float* __restrict from, std::size_t frames, float gain, float left, float right,
+                  float* __restrict into) {
+  std::size_t i = 0;
+  for (; i + kChunk <= frames; i += kChunk)
+    for (std::size_t k = i; k < i + kChunk; ++k) {
+      into[2 * k] += from[2 * k] * gain * left;
+      into[2 * k + 1] += from[2 * k + 1] * gain * right;
+    }
+  for (; i < frames; ++i) {
+    into[2 * i] += from[2 * i] * gain * left;
+    into[2 * i + 1] += from[2 * i + 1] * gain * right;
+  }
+}
+
+void MixMonoRun(const float* __restrict from, std::size_t frames, float gain, float left, float right,
+                float* __restrict into) {
+  std::size_t i = 0;
+  for (; i + kChunk <= frames; i += kChunk)
+    for (std::size_t k = i; k < i + kChunk; ++k) {
+      into[2 * k] += from[k] * gain * left;
+      into[2 * k + 1] += from[k] * gain * right;
+    }
+  for (; i < frames; ++i) {
+    into[2 * i] += from[i] * gain * left;
+    into[2 * i + 1] += from[i] * gain * right;
+  }
+}
+
+// The two buses at their levels, into the music's buffer; the levels are given per sample.
+void Combine(float* __restrict music, const float* __restrict effects, const float* __restrict musicLevel,
+             const float* __restrict effectsLevel, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + kChunk <= count; i += kChunk)
+    for (std::size_t k = i; k < i + kChunk; ++k)
+      music[k] = (music[k] * musicLevel[k] + effects[k] * effectsLevel[k]) * kMasterGain;
+  for (; i < count; ++i) music[i] = (music[i] * musicLevel[i] + effects[i] * effectsLevel[i]) * kMasterGain;
+}
+
+// Rounds to the nearest integer, ties to even, as lrint does in the default rounding mode: below 2^22 the
+// sum lands where a float's step is exactly one. A library call per sample costs more than the mix.
+float RoundToInteger(float x) {
+  constexpr float kShift = 12582912.0f;  // 1.5 * 2^23
+  return (x + kShift) - kShift;
+}
+
+float ToSample(float mixed) {
+  // As std::clamp, written so that it needs no branch.
+  const float low = mixed < -1.0f ? -1.0f : mixed;
+  return RoundToInteger((1.0f < low ? 1.0f : low) * 32767.0f);
+}
+
+void ToSamples(const float* __restrict mix, std::int16_t* __restrict out, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + kChunk <= count; i += kChunk)
+    for (std::size_t k = i; k < i + kChunk; ++k) out[k] = static_cast<std::int16_t>(ToSample(mix[k]));
+  for (; i < count; ++i) out[i] = static_cast<std::int16_t>(ToSample(mix[i]));
+}
+}  // namespace
+
 void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
   const AudioClip& clip = *v.clip;
   const std::size_t length = clip.Frames();
   const float* data = clip.samples.data();
   const bool stereo = clip.channels == 2;
-  for (std::size_t i = 0; i < frames; ++i) {
-    if (v.delayFrames > 0) {
-      --v.delayFrames;
-      continue;
-    }
+  std::size_t i = 0;
+  if (v.delayFrames > 0) {
+    i = static_cast<std::size_t>(std::min<std::int64_t>(v.delayFrames, static_cast<std::int64_t>(frames)));
+    v.delayFrames -= static_cast<std::int64_t>(i);
+  }
+  while (i < frames) {
     if (v.position >= static_cast<double>(length)) {
       if (!v.loop) {
         v.active = false;
@@ -157,25 +228,46 @@ void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
       }
       v.position -= static_cast<double>(length);
     }
-    const std::size_t at = static_cast<std::size_t>(v.position);
-    const float frac = static_cast<float>(v.position - static_cast<double>(at));
-    std::size_t next = at + 1;
-    const bool pastEnd = next >= length;
-    if (pastEnd) next = 0;
-    float l, r;
-    if (stereo) {
-      const float l1 = pastEnd && !v.loop ? 0.0f : data[2 * next],
-                  r1 = pastEnd && !v.loop ? 0.0f : data[2 * next + 1];
-      l = data[2 * at] + (l1 - data[2 * at]) * frac;
-      r = data[2 * at + 1] + (r1 - data[2 * at + 1]) * frac;
-    } else {
-      const float s1 = pastEnd && !v.loop ? 0.0f : data[next];
-      l = r = data[at] + (s1 - data[at]) * frac;
+    // At its own pitch a voice sits on whole frames, so between here and the clip's last frame nothing
+    // needs interpolating, wrapping or fading: the run is mixed in one go. A voice fading out to stop
+    // takes the careful way below, which ends it on the frame it falls silent.
+    if (v.step == 1.0 && v.gain == v.gainTarget && !v.stopWhenSilent) {
+      const std::size_t at = static_cast<std::size_t>(v.position);
+      if (at + 1 < length) {
+        const std::size_t run = std::min(frames - i, length - 1 - at);
+        if (into) {
+          if (stereo)
+            MixStereoRun(data + 2 * at, run, v.gain, v.left, v.right, into + 2 * i);
+          else
+            MixMonoRun(data + at, run, v.gain, v.left, v.right, into + 2 * i);
+        }
+        v.position += static_cast<double>(run);
+        i += run;
+        continue;
+      }
     }
     if (v.gain != v.gainTarget) v.gain = Approach(v.gain, v.gainTarget, v.gainStep);
-    into[2 * i] += l * v.gain * v.left;
-    into[2 * i + 1] += r * v.gain * v.right;
+    if (into) {
+      const std::size_t at = static_cast<std::size_t>(v.position);
+      const float frac = static_cast<float>(v.position - static_cast<double>(at));
+      std::size_t next = at + 1;
+      const bool pastEnd = next >= length;
+      if (pastEnd) next = 0;
+      float l, r;
+      if (stereo) {
+        const float l1 = pastEnd && !v.loop ? 0.0f : data[2 * next],
+                    r1 = pastEnd && !v.loop ? 0.0f : data[2 * next + 1];
+        l = data[2 * at] + (l1 - data[2 * at]) * frac;
+        r = data[2 * at + 1] + (r1 - data[2 * at + 1]) * frac;
+      } else {
+        const float s1 = pastEnd && !v.loop ? 0.0f : data[next];
+        l = r = data[at] + (s1 - data[at]) * frac;
+      }
+      into[2 * i] += l * v.gain * v.left;
+      into[2 * i + 1] += r * v.gain * v.right;
+    }
     v.position += v.step;
+    ++i;
     if (v.stopWhenSilent && v.gain <= 0.0f) {
       v.active = false;
       return;
@@ -183,31 +275,58 @@ void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
   }
 }
 
+void Mixer::AdvanceBusLevels(std::size_t frames, bool keep) {
+  float& musicGain = busGain_[0];
+  float& effectsGain = busGain_[1];
+  if (musicGain == busTarget_[0] && effectsGain == busTarget_[1] && duckHoldFrames_ == 0 && duck_ == 0.0f) {
+    // Settled: nothing glides, so every frame has the same levels.
+    if (keep) {
+      std::fill_n(musicLevel_.begin(), 2 * frames, musicGain * (1.0f - kDuckDepth * duck_));
+      std::fill_n(effectsLevel_.begin(), 2 * frames, effectsGain);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    musicGain = Approach(musicGain, busTarget_[0], kBusGlidePerFrame);
+    effectsGain = Approach(effectsGain, busTarget_[1], kBusGlidePerFrame);
+    if (duckHoldFrames_ > 0) {
+      --duckHoldFrames_;
+      duck_ = std::min(1.0f, duck_ + kDuckAttackPerFrame);
+    } else {
+      duck_ = std::max(0.0f, duck_ - kDuckReleasePerFrame);
+    }
+    if (keep) {
+      musicLevel_[2 * i] = musicLevel_[2 * i + 1] = musicGain * (1.0f - kDuckDepth * duck_);
+      effectsLevel_[2 * i] = effectsLevel_[2 * i + 1] = effectsGain;
+    }
+  }
+}
+
+void Mixer::RenderBlock(std::int16_t* out, std::size_t n) {
+  const bool mixing = out != nullptr;
+  if (mixing) {
+    std::fill_n(musicMix_.begin(), 2 * n, 0.0f);
+    std::fill_n(effectsMix_.begin(), 2 * n, 0.0f);
+  }
+  for (Voice& v : voices_)
+    if (v.active)
+      MixVoice(v, !mixing ? nullptr : v.bus == AudioBus::Music ? musicMix_.data() : effectsMix_.data(), n);
+  AdvanceBusLevels(n, mixing);
+  if (!mixing) return;
+  // The mix goes back into the music buffer; the rare loud sample is bent on its own, so the other two
+  // passes stay free of branches.
+  float* const mix = musicMix_.data();
+  const float* const effects = effectsMix_.data();
+  Combine(mix, effects, musicLevel_.data(), effectsLevel_.data(), 2 * n);
+  for (std::size_t i = 0; i < 2 * n; ++i)
+    if (std::abs(mix[i]) > kKnee) mix[i] = SoftLimit(mix[i]);
+  ToSamples(mix, out, 2 * n);
+}
+
 void Mixer::Render(std::int16_t* out, std::size_t frames) {
   while (frames > 0) {
     const std::size_t n = std::min(frames, kBlockFrames);
-    std::fill_n(musicMix_.begin(), 2 * n, 0.0f);
-    std::fill_n(effectsMix_.begin(), 2 * n, 0.0f);
-    for (Voice& v : voices_)
-      if (v.active) MixVoice(v, v.bus == AudioBus::Music ? musicMix_.data() : effectsMix_.data(), n);
-    float& musicGain = busGain_[0];
-    float& effectsGain = busGain_[1];
-    for (std::size_t i = 0; i < n; ++i) {
-      musicGain = Approach(musicGain, busTarget_[0], kBusGlidePerFrame);
-      effectsGain = Approach(effectsGain, busTarget_[1], kBusGlidePerFrame);
-      if (duckHoldFrames_ > 0) {
-        --duckHoldFrames_;
-        duck_ = std::min(1.0f, duck_ + kDuckAttackPerFrame);
-      } else {
-        duck_ = std::max(0.0f, duck_ - kDuckReleasePerFrame);
-      }
-      const float music = musicGain * (1.0f - kDuckDepth * duck_);
-      for (int c = 0; c < 2; ++c) {
-        const float s = (musicMix_[2 * i + c] * music + effectsMix_[2 * i + c] * effectsGain) * kMasterGain;
-        out[2 * i + c] =
-            static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(s), -1.0f, 1.0f) * 32767.0f));
-      }
-    }
+    RenderBlock(out, n);
     out += 2 * n;
     frames -= n;
   }
@@ -219,7 +338,7 @@ void Mixer::AdvanceTo(double seconds, AudioOutput* output) {
   while (framesRendered_ < target) {
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::int64_t>(target - framesRendered_, kBlockFrames));
-    Render(block_.data(), n);
+    RenderBlock(output ? block_.data() : nullptr, n);
     if (output) output->Write(block_.data(), n);
     framesRendered_ += static_cast<std::int64_t>(n);
   }

@@ -71,7 +71,8 @@ class Mixer {
 
   // Renders `frames` interleaved stereo frames into `out`.
   void Render(std::int16_t* out, std::size_t frames);
-  // Renders what is due up to game time `seconds` and hands it to `output` (none: the mix still runs).
+  // Renders what is due up to game time `seconds` and hands it to `output`. With no output nobody hears
+  // it: the voices, fades and ducking advance exactly as if it were mixed, but no sample is made.
   void AdvanceTo(double seconds, AudioOutput* output);
   std::int64_t FramesRendered() const { return framesRendered_; }
 
@@ -95,7 +96,12 @@ class Mixer {
   Voice* Find(VoiceHandle handle);
   const Voice* Find(VoiceHandle handle) const;
   static void Ramp(Voice& voice, float gain, float seconds);
+  // Mixes into `into`, or only advances the voice when it is null.
   void MixVoice(Voice& voice, float* into, std::size_t frames);
+  // One block of at most kBlockFrames frames; a null `out` advances the state without mixing.
+  void RenderBlock(std::int16_t* out, std::size_t frames);
+  // The music's level (bus gain under the duck) and the effects' bus gain, for each sample.
+  void AdvanceBusLevels(std::size_t frames, bool keep);
 
   std::vector<std::shared_ptr<const AudioClip>> clips_;
   std::array<Voice, kVoiceCount> voices_{};
@@ -107,6 +113,8 @@ class Mixer {
   std::int64_t duckHoldFrames_ = 0;
   std::vector<float> musicMix_;
   std::vector<float> effectsMix_;
+  std::vector<float> musicLevel_;
+  std::vector<float> effectsLevel_;
   std::vector<std::int16_t> block_;
   std::int64_t framesRendered_ = 0;
 };

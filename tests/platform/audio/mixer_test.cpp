@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/audio/audio_output.h"
 #include "platform/audio/wav_file_output.h"
 
 namespace {
@@ -141,6 +142,84 @@ TEST(Mixer, TheMixFollowsGameTimeWithoutDrift) {
     EXPECT_EQ(mixer.FramesRendered(), std::llround(time * sr::Mixer::kSampleRate)) << fps;
     EXPECT_LE(most - fewest, 1) << fps << " fps: every frame gets its share, give or take a sample";
   }
+}
+
+// Collects what the mixer hands over, as a sound device would.
+class RecordingOutput : public sr::AudioOutput {
+ public:
+  void Write(const std::int16_t* frames, std::size_t frameCount) override {
+    samples.insert(samples.end(), frames, frames + 2 * frameCount);
+  }
+  std::vector<std::int16_t> samples;
+};
+
+sr::AudioClip Ramp(size_t frames, int channels) {
+  sr::AudioClip clip;
+  clip.channels = channels;
+  for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i)
+    clip.samples.push_back(std::sin(static_cast<float>(i) * 0.37f) * 0.9f);
+  return clip;
+}
+
+TEST(Mixer, UnheardTheVoicesFadesAndDuckingGoOnExactlyAsIfTheyWereHeard) {
+  // One mixer is listened to, the other not; after the same calls at the same times they must be in the
+  // same state, which the next samples both render show.
+  sr::Mixer heard, unheard;
+  RecordingOutput device;
+  std::vector<sr::VoiceHandle> voices[2];
+  double time = 0;
+  auto both = [&](auto call) {
+    call(heard, voices[0]);
+    call(unheard, voices[1]);
+  };
+  auto advance = [&](double seconds) {
+    time += seconds;
+    heard.AdvanceTo(time, &device);
+    unheard.AdvanceTo(time, nullptr);
+    ASSERT_EQ(heard.ActiveVoices(), unheard.ActiveVoices()) << "at " << time << " s";
+    for (size_t i = 0; i < voices[0].size(); ++i)
+      ASSERT_EQ(heard.IsPlaying(voices[0][i]), unheard.IsPlaying(voices[1][i]))
+          << i << " at " << time << " s";
+  };
+  both([](sr::Mixer& m, auto&) {
+    m.AddClip(Ramp(9000, 2));
+    m.AddClip(Ramp(3000, 1));
+  });
+  auto play = [&](int clip, sr::VoiceParams params) {
+    both([&](sr::Mixer& m, auto& handles) { handles.push_back(m.Play(clip, params)); });
+  };
+  sr::VoiceParams music = Params(0.8f, sr::AudioBus::Music);
+  music.loop = true;
+  play(0, music);
+  play(1, Params(0.3f));
+  advance(1.0 / 60);
+  sr::VoiceParams high = Params(0.7f);  // loud enough to duck the music
+  high.pitch = 1.37f;
+  high.pan = 0.4f;
+  play(1, high);
+  sr::VoiceParams later = Params(0.9f);
+  later.delaySeconds = 0.05;
+  later.fadeInSeconds = 0.02f;
+  play(0, later);
+  for (int frame = 0; frame < 30; ++frame) advance(1.0 / 60);
+  both([](sr::Mixer& m, auto& handles) {
+    m.Stop(handles[0], 0.3f);
+    m.FadeTo(handles[3], 0.2f, 0.01f);
+    m.SetBusGain(sr::AudioBus::Effects, 0.4f);
+  });
+  sr::VoiceParams title = Params(0.8f, sr::AudioBus::Music);
+  title.loop = true;
+  title.fadeInSeconds = 0.3f;
+  play(0, title);
+  for (int frame = 0; frame < 90; ++frame) advance(1.0 / 60);
+  play(1, Params(1.0f));
+
+  std::vector<std::int16_t> heardNext(2 * 4000), unheardNext(2 * 4000);
+  heard.Render(heardNext.data(), 4000);
+  unheard.Render(unheardNext.data(), 4000);
+  EXPECT_EQ(heardNext, unheardNext);
+  EXPECT_EQ(device.samples.size(), 2 * static_cast<size_t>(heard.FramesRendered()));
+  EXPECT_EQ(heard.FramesRendered(), unheard.FramesRendered());
 }
 
 TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
