@@ -62,7 +62,7 @@ void EnemyAnimation::Kick(const glm::vec3& target, std::optional<glm::quat> rota
 sr::Routine EnemyAnimation::FallDownForSeconds(float timer) {
   co_await sr::WaitSeconds(timer);
   enemyAnimationEvents->FallDown.Raise();
-  sr::Log::Info(GetEntity().Name() + " was knocked over");
+  sr::Log::Info(GetEntity().Name(), " was knocked over");
 }
 
 void EnemyAnimation::FallDown() {

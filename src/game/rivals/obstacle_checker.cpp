@@ -21,6 +21,6 @@ void ObstacleChecker::OnTriggerEnter(sr::Collider& other) {
     if (EnemyAnimationEvents* events = enemyAnimationEvents.Get()) {
       events->FallDown.Raise();
       // The signal's own line does not say who: a designer looks for rivals whose rail ends too soon.
-      sr::Log::Info(events->GetEntity().Name() + " fell off the end of its rail");
+      sr::Log::Info(events->GetEntity().Name(), " fell off the end of its rail");
     }
 }

@@ -54,10 +54,13 @@ void Log::RemoveSink(const LogSink* sink) {
                sinks_.end());
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
+
+void Log::Write(LogLevel level, std::string_view first, std::string_view second) {
   if (sinks_.empty()) return;
   if (writing_) {  // a sink that logs gets a record of its own
-    LogRecord nested{timeSource_ ? timeSource_() : 0.0, level, std::string(text)};
+    LogRecord nested{timeSource_ ? timeSource_() : 0.0, level, std::string(first)};
+    nested.text.append(second);
     for (auto& sink : sinks_) sink->Write(nested);
     return;
   }
@@ -65,7 +68,8 @@ void Log::Write(LogLevel level, std::string_view text) {
   writing_ = true;
   record_.time = timeSource_ ? timeSource_() : 0.0;
   record_.level = level;
-  record_.text.assign(text);
+  record_.text.assign(first);
+  record_.text.append(second);
   try {
     for (auto& sink : sinks_) sink->Write(record_);
   } catch (...) {
@@ -80,6 +84,9 @@ void Log::Debug(std::string_view text) {
 }
 void Log::Info(std::string_view text) {
   if (auto* log = Current()) log->Write(LogLevel::Info, text);
+}
+void Log::Info(std::string_view first, std::string_view second) {
+  if (auto* log = Current()) log->Write(LogLevel::Info, first, second);
 }
 void Log::Warning(std::string_view text) {
   if (auto* log = Current())

@@ -35,9 +35,12 @@ class Log {
   void RemoveSink(const LogSink* sink);
   void SetTimeSource(std::function<double()> timeSource) { timeSource_ = std::move(timeSource); }
   void Write(LogLevel level, std::string_view text);
+  // The two parts joined into one line, with no string made for it (a name and what befell it, mid-race).
+  void Write(LogLevel level, std::string_view first, std::string_view second);
 
   static void Debug(std::string_view text);
   static void Info(std::string_view text);
+  static void Info(std::string_view first, std::string_view second);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
 
