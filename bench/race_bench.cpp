@@ -1,6 +1,7 @@
 // A whole race of the longest level, headless, as the game runs it: every racer, physics, the HUD and the
 // autoplay pilot at 60 fps. Two figures: simulated seconds per second of one core, and heap allocations
-// per frame once the race runs (they must stay at zero: a phone's allocator stutters).
+// per frame once the race runs (they must stay at zero: a phone's allocator stutters). Headless nobody
+// hears the mix, so the mixer only keeps its voices' time; a second run mixes the sound as for a device.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
+#include "platform/audio/audio_output.h"
 #include "platform/scene/engine.h"
 #include "platform/splines/rail_spline.h"
 
@@ -45,15 +47,22 @@ int LongestLevel() {
   return longest;
 }
 
+// Takes the mix as a sound device would, and lets it go.
+class DiscardingOutput : public sr::AudioOutput {
+ public:
+  void Write(const std::int16_t*, std::size_t) override {}
+};
+
 struct RaceFigures {
   double simulatedSeconds = 0;
   int framesAfterStart = 0;
   std::uint64_t allocations = 0;
   bool won = false;
-  double mixedSeconds = 0;  // how much sound the mixer rendered: it runs in every race
+  double mixedSeconds = 0;  // how far the mixer went: it runs in every race, heard or not
 };
 
-RaceFigures RunRace(int level, const std::string& dataDir) {
+// `sound`: where the mix goes; none, as in a headless run, and the mixer only keeps time.
+RaceFigures RunRace(int level, const std::string& dataDir, sr::AudioOutput* sound) {
   sr::CommandLine options;
   options.headless = true;
   options.autoplay = true;
@@ -68,6 +77,7 @@ RaceFigures RunRace(int level, const std::string& dataDir) {
     std::fprintf(stderr, "race bench: %s\n", error.c_str());
     std::abort();
   }
+  if (sound) session.SetAudioOutput(sound);
   sr::Engine& engine = session.GetEngine();
   bool counting = false;
   while (engine.Time().time < kRaceLimit) {
@@ -99,10 +109,14 @@ RaceFigures RunRace(int level, const std::string& dataDir) {
   return figures;
 }
 
-void BM_RaceLongestLevel(benchmark::State& state) {
+void RunRaces(benchmark::State& state, sr::AudioOutput* sound) {
   const int level = LongestLevel();
   const std::string dataDir = (std::filesystem::temp_directory_path() / "stickrail-race-bench").string();
   bench::SetAllocationBacktraces(std::getenv("STICKRAIL_ALLOC_BACKTRACES") != nullptr);
+  // The game's sounds are made once a process, the music a bar a frame during its first race: a race
+  // before the timed ones leaves that out of a race's figure, as in every race after a run's first.
+  GameStarter::ResetForNewRun();
+  RunRace(level, dataDir, sound);
   double simulated = 0;
   std::uint64_t allocations = 0;
   int countedFrames = 0;
@@ -110,7 +124,7 @@ void BM_RaceLongestLevel(benchmark::State& state) {
   double mixed = 0;
   for (auto _ : state) {
     GameStarter::ResetForNewRun();
-    RaceFigures race = RunRace(level, dataDir);
+    RaceFigures race = RunRace(level, dataDir, sound);
     simulated += race.simulatedSeconds;
     allocations += race.allocations;
     countedFrames += std::max(0, std::min(race.framesAfterStart, kCountTo) - kCountFrom);
@@ -126,6 +140,16 @@ void BM_RaceLongestLevel(benchmark::State& state) {
   state.counters["won"] = allWon ? 1 : 0;
   state.counters["mixed_seconds_per_race"] = mixed / static_cast<double>(state.iterations());
 }
+
+// As the game runs headless: no sound device, no --audio-out.
+void BM_RaceLongestLevel(benchmark::State& state) { RunRaces(state, nullptr); }
 BENCHMARK(BM_RaceLongestLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// With the sound mixed for a device, as in a window.
+void BM_RaceLongestLevelMixed(benchmark::State& state) {
+  DiscardingOutput device;
+  RunRaces(state, &device);
+}
+BENCHMARK(BM_RaceLongestLevelMixed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

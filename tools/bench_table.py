@@ -20,9 +20,14 @@ FIGURES = [
 
 # (figure, benchmark, counter, target, comparison, unit)
 COUNTERS = [
-    ("race of the longest level: simulated s per s of one core", "BM_RaceLongestLevel",
+    ("race of the longest level, headless: simulated s per s of one core", "BM_RaceLongestLevel",
      "simulated_seconds_per_second", 1500.0, ">=", ""),
-    ("race of the longest level: heap allocations per frame", "BM_RaceLongestLevel", "allocations_per_frame", 0.0, "<=", ""),
+    ("race of the longest level, headless: heap allocations per frame", "BM_RaceLongestLevel",
+     "allocations_per_frame", 0.0, "<=", ""),
+    ("race of the longest level, sound mixed: simulated s per s of one core", "BM_RaceLongestLevelMixed",
+     "simulated_seconds_per_second", None, None, ""),
+    ("race of the longest level, sound mixed: heap allocations per frame", "BM_RaceLongestLevelMixed",
+     "allocations_per_frame", 0.0, "<=", ""),
     ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
     ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
     ("empty frame (clear and swap) at 540 x 960: interval", "BM_EmptyFrame540x960", "interval_ms", None, None, " ms"),
