@@ -292,8 +292,14 @@ glm::vec3 RailCurve::Evaluate(double percent) const {
   return glm::vec3(spans_[at.span].Position(at.u));
 }
 
-glm::vec3 RailCurve::Tangent(double percent) const {
+glm::vec3 RailCurve::Tangent(double percent) const { return TangentAt(LocatePercent(percent)); }
+
+RailCurve::Pose RailCurve::PoseAt(double percent) const {
   const Location at = LocatePercent(percent);
+  return {glm::vec3(spans_[at.span].Position(at.u)), TangentAt(at)};
+}
+
+glm::vec3 RailCurve::TangentAt(const Location& at) const {
   const glm::dvec3 velocity = spans_[at.span].Velocity(at.u);
   if (glm::dot(velocity, velocity) > 0.0) {
     return glm::vec3(glm::normalize(velocity));

@@ -31,6 +31,13 @@ class RailCurve {
   // Unit direction of travel (towards percent 1) at a fraction of the arc length.
   glm::vec3 Tangent(double percent) const;
 
+  // Evaluate and Tangent of one percent, for the price of finding it on the curve once.
+  struct Pose {
+    glm::vec3 position{};
+    glm::vec3 tangent{};
+  };
+  Pose PoseAt(double percent) const;
+
   // Percent of the point on the curve nearest to `point`. Points past either end give exactly 0 or 1.
   double Project(const glm::vec3& point) const;
 
@@ -79,6 +86,7 @@ class RailCurve {
   Location LocateDistance(double distance) const;
   Location LocatePercent(double percent) const;
   double PercentAt(const Location& location) const;
+  glm::vec3 TangentAt(const Location& location) const;
   Location NearestOnChord(std::size_t chord, const glm::dvec3& point, double startU, double& distance2) const;
 
   std::vector<glm::vec3> controlPoints_;

@@ -51,6 +51,8 @@ void RailSpline::Awake() { EnsureCurve(); }
 
 void RailSpline::Rebuild() {
   curve_.reset();
+  poses_.Clear();
+  projections_.Clear();
   EnsureCurve();
 }
 
@@ -103,19 +105,20 @@ double RailSpline::Length() const {
   return curve_->Length();
 }
 
-glm::vec3 RailSpline::EvaluatePosition(double percent) const {
+const RailCurve::Pose& RailSpline::PoseAt(double percent) const {
   EnsureCurve();
-  return curve_->Evaluate(percent);
+  if (const RailCurve::Pose* known = poses_.Find(percent)) return *known;
+  return poses_.Keep(percent, curve_->PoseAt(percent));
 }
 
-glm::vec3 RailSpline::EvaluateTangent(double percent) const {
-  EnsureCurve();
-  return curve_->Tangent(percent);
-}
+glm::vec3 RailSpline::EvaluatePosition(double percent) const { return PoseAt(percent).position; }
+
+glm::vec3 RailSpline::EvaluateTangent(double percent) const { return PoseAt(percent).tangent; }
 
 double RailSpline::Project(const glm::vec3& worldPosition) const {
   EnsureCurve();
-  return curve_->Project(worldPosition);
+  if (const double* known = projections_.Find(worldPosition)) return *known;
+  return projections_.Keep(worldPosition, curve_->Project(worldPosition));
 }
 
 void SplineFollower::Start() {

@@ -6,6 +6,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 #include "platform/splines/rail_curve.h"
+#include "platform/splines/recent_answers.h"
 
 namespace sr {
 
@@ -34,7 +35,13 @@ class RailSpline : public Component {
 
  private:
   void EnsureCurve() const;
+  const RailCurve::Pose& PoseAt(double percent) const;
   mutable std::shared_ptr<const RailCurve> curve_;
+  // A race asks a rail the same questions several times a frame: the pilot the same points ahead of it,
+  // a follower the position and then the direction at its percent, the pilot and a racer's projector
+  // where the racer is. The answers hold until the curve is rebuilt.
+  mutable RecentAnswers<double, RailCurve::Pose, 8> poses_;
+  mutable RecentAnswers<glm::vec3, double, 4> projections_;
 };
 
 // Moves its entity along a rail while following, at a speed in world units per second; stops at the end.

@@ -46,4 +46,34 @@ TEST(RailSplineTest, RailStretchedByItsParentsBecomesAStub) {
   }
 }
 
+TEST(RailSplineTest, AnswersAsItsCurveDoesAskedAgainAndAfterARebuild) {
+  SceneHarness h;
+  h.LoadScene(Json({{"entities",
+                     {{{"name", "Rail"},
+                       {"components",
+                        Json::array({{{"type", "RailSpline"},
+                                      {"points", Json::array({{0, 0, 0}, {3, 1, 20}, {-2, 0, 45}})}}})}}}}})
+                  .dump());
+  auto* rail = h.Find("Rail")->GetComponent<sr::RailSpline>();
+  const double percents[] = {0.0, -0.0, 0.25, 0.6180339887, 1.0};
+  const glm::vec3 points[] = {{1, 0, 10}, {-1, 2, 30}, {0, 0, -5}};
+  // Each question twice, in a different order the second time: an answer kept for one question must never
+  // come back for another.
+  auto askEverything = [&](const sr::RailCurve& curve) {
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < 5; ++i) {
+        const double percent = percents[round == 0 ? i : 4 - i];
+        SCOPED_TRACE(percent);
+        EXPECT_EQ(rail->EvaluatePosition(percent), curve.Evaluate(percent));
+        EXPECT_EQ(rail->EvaluateTangent(percent), curve.Tangent(percent));
+        const glm::vec3& point = points[static_cast<size_t>(i) % 3];
+        EXPECT_EQ(rail->Project(point), curve.Project(point));
+      }
+  };
+  askEverything(sr::RailCurve(rail->points));
+  rail->points = {{0, 0, 0}, {-6, 2, 15}, {4, 0, 50}, {0, 1, 70}};
+  rail->Rebuild();
+  askEverything(sr::RailCurve(rail->points));
+}
+
 }  // namespace
