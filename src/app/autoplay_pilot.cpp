@@ -54,16 +54,23 @@ bool AutoplayPilot::PressIfShown(Engine& engine, KnownButton& known, double fram
   return true;
 }
 
-float AutoplayPilot::RunAhead(const RailSpline& rail, float z) {
-  if (rail.EvaluatePosition(0.0).z > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
-  // A gap ends the ride as the rail's end does.
-  float end = rail.EvaluatePosition(1.0).z;
+void AutoplayPilot::MeasureReach(const RailSpline& rail, RailReach& reach) {
+  reach.beginZ = rail.EvaluatePosition(0.0).z;
+  reach.endZ = rail.EvaluatePosition(1.0).z;
   const double length = rail.Length();
-  for (const glm::vec2& gap : rail.gaps) {
+  reach.gapsZ.clear();
+  for (const glm::vec2& gap : rail.gaps)
     // Its barrier's trigger reaches a little past the gap, and so does the trolley.
-    const float gapEnd = rail.EvaluatePosition(gap.y / length).z + 4.0f;
-    if (gapEnd > z) end = std::min(end, rail.EvaluatePosition(gap.x / length).z);
-  }
+    reach.gapsZ.push_back(
+        {rail.EvaluatePosition(gap.x / length).z, rail.EvaluatePosition(gap.y / length).z + 4.0f});
+}
+
+float AutoplayPilot::RunAhead(const RailReach& rail, float z) {
+  if (rail.beginZ > z + 1.0f) return -1.0f;  // not begun yet here: a switch would be refused
+  // A gap ends the ride as the rail's end does.
+  float end = rail.endZ;
+  for (const glm::vec2& gap : rail.gapsZ)
+    if (gap.y > z) end = std::min(end, gap.x);
   return end - z;
 }
 
@@ -95,6 +102,10 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
 
   // Walls ahead on each rail.
   RefreshWalls(*scene, *railsRoot);
+  if (!reachMeasured_) {
+    for (size_t i = 0; i < 3; ++i) MeasureReach(*rails[i], reach_[i]);
+    reachMeasured_ = true;
+  }
   float wallAhead[3] = {1e9f, 1e9f, 1e9f};
   for (KnownWall& known : walls_) {
     Entity* e = known.wall.Get();
@@ -117,7 +128,7 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   const float lookAhead =
       std::max(kMinLookAhead, (follower ? follower->followSpeed : 0.0f) * kLookAheadSeconds);
   auto score = [&](int i) {
-    float run = RunAhead(*rails[static_cast<size_t>(i)], p.z);
+    float run = RunAhead(reach_[static_cast<size_t>(i)], p.z);
     if (run < 0) return -1e9f;
     // Beyond the look-ahead every rail looks as good as the next.
     float s = std::min(run, lookAhead);
@@ -143,7 +154,7 @@ void AutoplayPilot::Steer(Engine& engine, Entity& player, double frameTime) {
   if (score(current + step) < -1e8f) return;
   // Never through a rail that breaks or ends right in front: better a wall than a fall.
   const float speedNow = follower ? follower->followSpeed : 0.0f;
-  if (RunAhead(*rails[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f)
+  if (RunAhead(reach_[static_cast<size_t>(current + step)], p.z) < speedNow * kNoPassingSeconds + 5.0f)
     return;
   glm::vec2 centre = engine.GetInput().ScreenSize() * 0.5f;
   engine.GetInput().QueueTouch({0, centre, TouchPhase::Began});
@@ -161,6 +172,7 @@ void AutoplayPilot::RefreshWalls(Scene& scene, Entity& railsRoot) {
   wallsRails_ = Ref<Entity>(&railsRoot);
   wallsMadeCount_ = ObjectTable::MadeCount();
   wallsRailsStamp_ = railsStamp;
+  reachMeasured_ = false;
   walls_.clear();
   // Inactive ones too: a wall may be switched on later.
   scene.ForEachEntity([&](Entity* e) {

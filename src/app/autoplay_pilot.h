@@ -29,8 +29,15 @@ class AutoplayPilot {
   };
   bool PressIfShown(Engine& engine, KnownButton& known, double frameTime);
   void Steer(Engine& engine, Entity& player, double frameTime);
+  // Where a rail begins and ends along z, and where its gaps do: found with the walls, not every frame.
+  struct RailReach {
+    float beginZ = 0.0f;
+    float endZ = 0.0f;
+    std::vector<glm::vec2> gapsZ;  // (where it breaks, where its barrier's trigger ends)
+  };
+  static void MeasureReach(const RailSpline& rail, RailReach& reach);
   // How far ahead of z the rail runs before it ends; negative where it has not begun yet.
-  static float RunAhead(const RailSpline& rail, float z);
+  static float RunAhead(const RailReach& rail, float z);
   // The walls of the level and the rails each stands on, found once per level instead of every frame.
   struct KnownWall {
     Ref<Entity> wall;
@@ -54,6 +61,8 @@ class AutoplayPilot {
   Ref<Entity> wallsRails_;            // the rails the list was made for: another level means another list
   std::uint64_t wallsMadeCount_ = 0;  // objects made when it was: a new object may be a new wall
   std::uint64_t wallsRailsStamp_ = 0;
+  RailReach reach_[3];
+  bool reachMeasured_ = false;  // for the rails the walls were last found on
   KnownButton buttons_[3] = {{"StartButton", {}}, {"NextLevelButton", {}}, {"RestartButton", {}}};
 };
 
