@@ -37,6 +37,7 @@ Mixer::Mixer()
       effectsMix_(kBlockFrames * 2),
       musicLevel_(kBlockFrames * 2),
       effectsLevel_(kBlockFrames * 2),
+      duckLevel_(kBlockFrames),
       block_(kBlockFrames * 2) {}
 Mixer::~Mixer() = default;
 
@@ -275,31 +276,51 @@ void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
   }
 }
 
-void Mixer::AdvanceBusLevels(std::size_t frames, bool keep) {
-  float& musicGain = busGain_[0];
-  float& effectsGain = busGain_[1];
-  if (musicGain == busTarget_[0] && effectsGain == busTarget_[1] && duckHoldFrames_ == 0 && duck_ == 0.0f) {
-    // Settled: nothing glides, so every frame has the same levels.
-    if (keep) {
-      std::fill_n(musicLevel_.begin(), 2 * frames, musicGain * (1.0f - kDuckDepth * duck_));
-      std::fill_n(effectsLevel_.begin(), 2 * frames, effectsGain);
-    }
-    return;
+namespace {
+// Moves a level toward its target a step a frame; with `each`, every frame's level goes there twice, once
+// for each channel. A level that has arrived stays, so the rest of the block is that level.
+void Glide(float& level, float target, float step, std::size_t frames, float* each) {
+  std::size_t i = 0;
+  for (; i < frames && level != target; ++i) {
+    level = Approach(level, target, step);
+    if (each) each[2 * i] = each[2 * i + 1] = level;
   }
-  for (std::size_t i = 0; i < frames; ++i) {
-    musicGain = Approach(musicGain, busTarget_[0], kBusGlidePerFrame);
-    effectsGain = Approach(effectsGain, busTarget_[1], kBusGlidePerFrame);
-    if (duckHoldFrames_ > 0) {
+  if (each) std::fill(each + 2 * i, each + 2 * frames, level);
+}
+}  // namespace
+
+void Mixer::AdvanceDuck(std::size_t frames, float* each) {
+  std::size_t i = 0;
+  while (i < frames) {
+    if (duckHoldFrames_ > 0 && duck_ == 1.0f) {
+      // Fully down and held: only the hold counts down.
+      const std::size_t held = std::min(frames - i, static_cast<std::size_t>(duckHoldFrames_));
+      if (each) std::fill(each + i, each + i + held, duck_);
+      duckHoldFrames_ -= static_cast<std::int64_t>(held);
+      i += held;
+    } else if (duckHoldFrames_ > 0) {
       --duckHoldFrames_;
       duck_ = std::min(1.0f, duck_ + kDuckAttackPerFrame);
+      if (each) each[i] = duck_;
+      ++i;
+    } else if (duck_ == 0.0f) {
+      if (each) std::fill(each + i, each + frames, duck_);
+      return;
     } else {
       duck_ = std::max(0.0f, duck_ - kDuckReleasePerFrame);
-    }
-    if (keep) {
-      musicLevel_[2 * i] = musicLevel_[2 * i + 1] = musicGain * (1.0f - kDuckDepth * duck_);
-      effectsLevel_[2 * i] = effectsLevel_[2 * i + 1] = effectsGain;
+      if (each) each[i] = duck_;
+      ++i;
     }
   }
+}
+
+void Mixer::AdvanceBusLevels(std::size_t frames, bool keep) {
+  Glide(busGain_[0], busTarget_[0], kBusGlidePerFrame, frames, keep ? musicLevel_.data() : nullptr);
+  Glide(busGain_[1], busTarget_[1], kBusGlidePerFrame, frames, keep ? effectsLevel_.data() : nullptr);
+  AdvanceDuck(frames, keep ? duckLevel_.data() : nullptr);
+  if (!keep) return;
+  for (std::size_t i = 0; i < frames; ++i)
+    musicLevel_[2 * i] = musicLevel_[2 * i + 1] = musicLevel_[2 * i] * (1.0f - kDuckDepth * duckLevel_[i]);
 }
 
 void Mixer::RenderBlock(std::int16_t* out, std::size_t n) {

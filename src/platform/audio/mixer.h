@@ -102,6 +102,8 @@ class Mixer {
   void RenderBlock(std::int16_t* out, std::size_t frames);
   // The music's level (bus gain under the duck) and the effects' bus gain, for each sample.
   void AdvanceBusLevels(std::size_t frames, bool keep);
+  // The duck frame by frame, into `each` when given.
+  void AdvanceDuck(std::size_t frames, float* each);
 
   std::vector<std::shared_ptr<const AudioClip>> clips_;
   std::array<Voice, kVoiceCount> voices_{};
@@ -115,6 +117,7 @@ class Mixer {
   std::vector<float> effectsMix_;
   std::vector<float> musicLevel_;
   std::vector<float> effectsLevel_;
+  std::vector<float> duckLevel_;
   std::vector<std::int16_t> block_;
   std::int64_t framesRendered_ = 0;
 };
