@@ -258,6 +258,7 @@ void Engine::Enable(Component& c) {
   c.onEnableCalled_ = true;
   c.behaviourIndex_ = static_cast<int32_t>(behaviours_.size());
   behaviours_.push_back(&c);
+  ++behavioursShape_;
   if (!c.started_) pendingStart_.emplace_back(&c);
   c.OnEnable();
 }
@@ -348,6 +349,31 @@ void Engine::RunStarts() {
   startBatch_.clear();
 }
 
+template <typename Call>
+void Engine::RunPhase(PhaseCallees& callees, bool Component::*nothingToDo, Call call) {
+  std::vector<std::uint32_t>& indices = callees.indices;
+  if (callees.madeForShape != behavioursShape_) {
+    callees.madeForShape = behavioursShape_;
+    indices.clear();
+    // As much room as behaviours_ has: the list grows only when behaviours_ did.
+    if (indices.capacity() < behaviours_.capacity()) indices.reserve(behaviours_.capacity());
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+      if (Component* c = behaviours_[i]; c && !(c->*nothingToDo))
+        indices.push_back(static_cast<std::uint32_t>(i));
+  }
+  // Behaviours enabled during the phase wait for the next one, as they always did.
+  const size_t count = indices.size();
+  for (size_t k = 0; k < count; ++k) {
+    const std::uint32_t i = indices[k];
+    Component* c = behaviours_[i];
+    if (!c || !c->started_ || c->*nothingToDo) continue;
+    call(*c);
+    // The base hook notes that it does nothing: leave this one out from now on. Read through the list
+    // again, as a behaviour may have been disabled (and then destroyed) by its own call.
+    if (behaviours_[i] == c && c->*nothingToDo) ++behavioursShape_;
+  }
+}
+
 void Engine::Step(float dt) {
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
@@ -368,9 +394,7 @@ void Engine::Step(float dt) {
   while (fixedAccumulator_ + 1e-9 >= fixed) {
     fixedAccumulator_ -= fixed;
     time_.fixedTime += fixed;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_ && !c->noFixedUpdate_) c->FixedUpdate();
+    RunPhase(fixedUpdateCallees_, &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
     for (auto* system : systems_) system->FixedStep(*this);
     ++time_.physicsSteps;
     scheduler_.ResumePhysicsWaits(time_.physicsSteps);
@@ -382,11 +406,7 @@ void Engine::Step(float dt) {
 
   // 3. Start, then Update.
   RunStarts();
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_ && !c->noUpdate_) c->Update();
-  }
+  RunPhase(updateCallees_, &Component::noUpdate_, [](Component& c) { c.Update(); });
 
   // 4. Routines waiting for this frame or a time that has passed.
   scheduler_.ResumeFrameWaits(time_.time, time_.frameCount);
@@ -395,11 +415,7 @@ void Engine::Step(float dt) {
   tweens_.Advance(time_.time);
 
   // 6. LateUpdate.
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = behaviours_[i]; c && c->started_ && !c->noLateUpdate_) c->LateUpdate();
-  }
+  RunPhase(lateUpdateCallees_, &Component::noLateUpdate_, [](Component& c) { c.LateUpdate(); });
   for (auto* system : systems_) system->LateFrame(*this);
 
   // 7. Render.
@@ -509,6 +525,7 @@ void Engine::CompactBehaviours() {
   }
   behaviours_.resize(out);
   behaviourHoles_ = 0;
+  ++behavioursShape_;
 }
 
 }  // namespace sr

@@ -132,6 +132,16 @@ class Engine {
   void Enable(Component& c);
   void Disable(Component& c);
   void CompactBehaviours();
+  // The behaviours one phase may still have to call, as indices into behaviours_: the holes and those that
+  // have shown they have nothing to do in that phase are left out, so a level's thousands of bricks cost
+  // nothing a frame. Remade when behaviours_ changes shape or one more behaviour shows it; every entry is
+  // still checked as it is called, as the full walk did.
+  struct PhaseCallees {
+    std::vector<std::uint32_t> indices;
+    std::uint64_t madeForShape = ~std::uint64_t{0};
+  };
+  template <typename Call>
+  void RunPhase(PhaseCallees& callees, bool Component::*nothingToDo, Call call);
 
   Options options_;
   Log log_;
@@ -160,6 +170,8 @@ class Engine {
 
   std::vector<Component*> behaviours_;  // enabled components on active entities, holes are null
   size_t behaviourHoles_ = 0;
+  std::uint64_t behavioursShape_ = 0;  // counts growth, compaction and behaviours found to do nothing
+  PhaseCallees fixedUpdateCallees_, updateCallees_, lateUpdateCallees_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;
   // The entities an (de)activation walks. Hooks may switch other subtrees on or off while one walk runs,

@@ -43,10 +43,29 @@ class Waiter : public Component {
   }
 };
 
+// Says it ran, and on one frame switches another entity on or off.
+class FrameSwitcher : public Component {
+ public:
+  std::string label;
+  int atFrame = -1;
+  Ref<Entity> other;
+  void Update() override {
+    Record(label);
+    if (static_cast<int>(GetEngine().Time().frameCount) == atFrame)
+      if (Entity* e = other.Get()) e->SetActive(!e->ActiveSelf());
+  }
+  static void Reflect(TypeBuilder<FrameSwitcher>& b) {
+    b.Field("label", &FrameSwitcher::label)
+        .Field("atFrame", &FrameSwitcher::atFrame)
+        .Field("other", &FrameSwitcher::other);
+  }
+};
+
 }  // namespace
 
 SR_TEST_COMPONENT(Probe)
 SR_TEST_COMPONENT(Waiter)
+SR_TEST_COMPONENT(FrameSwitcher)
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -93,6 +112,33 @@ TEST_F(EngineTest, DeactivatingSkipsInactiveBranchesButReachesTheirSiblings) {
   EXPECT_EQ(events, (std::vector<std::string>{"on.OnDisable"}));
   h.LoadScene(R"({"entities": []})", "empty.json");  // unloading must not touch freed components
   h.Step();
+}
+
+TEST_F(EngineTest, UpdatesRunInEnableOrderAsBehavioursComeAndGoAmongQuietOnes) {
+  // Quiet behaviours (no Update of their own) between the others are left out after their first frame;
+  // whoever is switched off is not called, and whoever is switched on joins at the end from the next frame.
+  h.LoadScene(R"({"entities": [
+    {"name": "A", "components": [{"type": "Waiter"}, {"type": "FrameSwitcher", "label": "a", "atFrame": 2,
+                                  "other": "D"}, {"type": "Waiter"}]},
+    {"name": "B", "components": [{"type": "Waiter"}, {"type": "Waiter"}]},
+    {"name": "C", "components": [{"type": "FrameSwitcher", "label": "c", "atFrame": 3, "other": "E"},
+                                 {"type": "Waiter"}]},
+    {"name": "D", "components": [{"type": "FrameSwitcher", "label": "d", "atFrame": 6, "other": "D2"}]},
+    {"name": "D2", "components": [{"type": "Waiter"}, {"type": "FrameSwitcher", "label": "d2"}]},
+    {"name": "E", "active": false, "components": [{"type": "FrameSwitcher", "label": "e", "atFrame": 5,
+                                                   "other": "D"}]}
+  ]})");
+  std::vector<std::string> frames;
+  for (int frame = 1; frame <= 7; ++frame) {
+    events.clear();
+    h.Step();
+    std::string order;
+    for (const std::string& e : events)
+      if (e.find('.') == std::string::npos) order += e + " ";
+    frames.push_back(order);
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"a c d d2 ", "a c d2 ", "a c d2 ", "a c d2 e ", "a c d2 e ",
+                                              "a c d2 e d ", "a c e d "}));
 }
 
 TEST_F(EngineTest, WaitsResumeOnTimeAndNeverInTheFrameThatStartedThem) {
