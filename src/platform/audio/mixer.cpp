@@ -197,17 +197,16 @@ float RoundToInteger(float x) {
   return (x + kShift) - kShift;
 }
 
-float ToSample(float mixed) {
-  // As std::clamp, written so that it needs no branch.
-  const float low = mixed < -1.0f ? -1.0f : mixed;
-  return RoundToInteger((1.0f < low ? 1.0f : low) * 32767.0f);
+// Full scale is a sample of 32767; the mix has been brought within -1..1 by now.
+std::int16_t ToSample(float mixed) {
+  return static_cast<std::int16_t>(static_cast<int>(RoundToInteger(mixed * 32767.0f)));
 }
 
 void ToSamples(const float* __restrict mix, std::int16_t* __restrict out, std::size_t count) {
   std::size_t i = 0;
   for (; i + kChunk <= count; i += kChunk)
-    for (std::size_t k = i; k < i + kChunk; ++k) out[k] = static_cast<std::int16_t>(ToSample(mix[k]));
-  for (; i < count; ++i) out[i] = static_cast<std::int16_t>(ToSample(mix[i]));
+    for (std::size_t k = i; k < i + kChunk; ++k) out[k] = ToSample(mix[k]);
+  for (; i < count; ++i) out[i] = ToSample(mix[i]);
 }
 }  // namespace
 
@@ -339,8 +338,11 @@ void Mixer::RenderBlock(std::int16_t* out, std::size_t n) {
   float* const mix = musicMix_.data();
   const float* const effects = effectsMix_.data();
   Combine(mix, effects, musicLevel_.data(), effectsLevel_.data(), 2 * n);
+  // Within full scale from here on, so the rounding needs no clamp. A sample that is not a number
+  // (no clip holds one) comes out silent, as lrint's answer for it did.
   for (std::size_t i = 0; i < 2 * n; ++i)
-    if (std::abs(mix[i]) > kKnee) mix[i] = SoftLimit(mix[i]);
+    if (const float s = mix[i]; !(std::abs(s) <= kKnee))
+      mix[i] = std::isnan(s) ? 0.0f : std::clamp(SoftLimit(s), -1.0f, 1.0f);
   ToSamples(mix, out, 2 * n);
 }
 
