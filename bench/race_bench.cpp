@@ -4,12 +4,14 @@
 // hears the mix, so the mixer only keeps its voices' time; a second run mixes the sound as for a device.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "allocation_counter.h"
 #include "app/game_session.h"
+#include "game/audio/music_composer.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/audio/audio_output.h"
@@ -151,5 +153,18 @@ void BM_RaceLongestLevelMixed(benchmark::State& state) {
   RunRaces(state, &device);
 }
 BENCHMARK(BM_RaceLongestLevelMixed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the races above leave out: the two music loops, written once a process during its first race.
+void BM_ComposeTheMusic(benchmark::State& state) {
+  std::chrono::duration<double, std::milli> took{0};
+  for (auto _ : state) {
+    const auto began = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(MusicComposer::Title().TakeLoop());
+    benchmark::DoNotOptimize(MusicComposer::Race().TakeLoop());
+    took += std::chrono::steady_clock::now() - began;
+  }
+  state.counters["compose_ms"] = took.count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ComposeTheMusic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -28,6 +28,8 @@ COUNTERS = [
      "simulated_seconds_per_second", None, None, ""),
     ("race of the longest level, sound mixed: heap allocations per frame", "BM_RaceLongestLevelMixed",
      "allocations_per_frame", 0.0, "<=", ""),
+    ("the two music loops, made once a process in its first race", "BM_ComposeTheMusic", "compose_ms", None,
+     None, " ms"),
     ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
     ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
     ("empty frame (clear and swap) at 540 x 960: interval", "BM_EmptyFrame540x960", "interval_ms", None, None, " ms"),
