@@ -4,10 +4,10 @@
 //
 // Usage: node browser_test.cjs URL OUT_DIR   (playwright-core on NODE_PATH, chromium on PATH)
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { decodePng } = require('./png_reader.cjs');
+const { PageLog, tap, chromiumPath } = require('./page_tools.cjs');
 
 const [url, outDir] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -16,50 +16,6 @@ const check = (ok, what) => {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
   if (!ok) failures.push(what);
 };
-
-// The game's log lines arrive as JSON on the console; everything else the page says is kept apart.
-class PageLog {
-  // A reload keeps the problems seen so far; the log starts again with the page.
-  constructor(page, previous) {
-    this.lines = [];
-    this.problems = previous ? previous.problems : [];
-    if (previous) previous.detach();
-    this.page = page;
-    this.onConsole = (m) => {
-      const text = m.text();
-      if (m.type() === 'error' || m.type() === 'warning') this.problems.push(m.type() + ': ' + text);
-      try {
-        const record = JSON.parse(text);
-        if (record && typeof record.text === 'string') this.lines.push(record);
-      } catch (_) { /* not a log line */ }
-    };
-    this.onError = (e) => this.problems.push('page error: ' + e.message);
-    page.on('console', this.onConsole);
-    page.on('pageerror', this.onError);
-  }
-  detach() {
-    this.page.off('console', this.onConsole);
-    this.page.off('pageerror', this.onError);
-  }
-  has(text) { return this.lines.some((r) => r.text === text); }
-  async waitFor(text, ms = 20000) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if (this.has(text)) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  }
-}
-
-// A tap as a finger makes it: down, held for a few frames, up.
-async function tap(page, x, y) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await page.waitForTimeout(80);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
 
 // A swipe as a finger makes it: down, a few moves, up (the game's threshold is 20 pixels).
 async function swipe(page, from, to) {
@@ -112,10 +68,6 @@ async function hide(page) {
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   });
-}
-
-function chromiumPath() {
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
 async function main() {
