@@ -7,7 +7,7 @@ const { chromium } = require('playwright-core');
 const fs = require('fs');
 const path = require('path');
 const { decodePng } = require('./png_reader.cjs');
-const { PageLog, tap, chromiumPath } = require('./page_tools.cjs');
+const { PageLog, tap, hide, chromiumPath } = require('./page_tools.cjs');
 
 const [url, outDir] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -59,15 +59,6 @@ function lookAtRace(before, race) {
   const leftBefore = before.share(corner, grass), leftAfter = race.share(corner, grass);
   check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
         `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
-}
-
-// Hides the page the way switching apps does: the browser says the page is no longer visible.
-async function hide(page) {
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
 }
 
 async function main() {

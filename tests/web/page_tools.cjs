@@ -45,8 +45,17 @@ async function tap(page, x, y) {
   await cdp.detach();
 }
 
+// Hides the page the way switching apps does: the browser says the page is no longer visible.
+async function hide(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+
 function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-module.exports = { PageLog, tap, chromiumPath };
+module.exports = { PageLog, tap, hide, chromiumPath };

@@ -9,7 +9,7 @@ const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { PageLog, chromiumPath } = require('./page_tools.cjs');
+const { PageLog, hide, chromiumPath } = require('./page_tools.cjs');
 
 const [url] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -151,6 +151,21 @@ async function storedEvents(page) {
   }
 }
 
+// Holds back the page's IndexedDB until releaseStorage(): the page goes on loading meanwhile.
+function holdStorage() {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  window.releaseStorage = () => release();
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    const request = open.apply(this, args);
+    let handler = null;
+    Object.defineProperty(request, 'onsuccess', { configurable: true, get: () => handler, set: (f) => { handler = f; } });
+    request.addEventListener('success', (e) => held.then(() => handler && handler.call(request, e)));
+    return request;
+  };
+}
+
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'stickrail-tab-kill-'));
   let browser = await launch(profile);
@@ -202,6 +217,23 @@ async function main() {
     page = await reopen();
     check(await level(page) === 5, 'the browser killed after the write back landed opens again at level 5');
     check(await events(page) === '["level_complete 3","level_complete 5"]', 'and the win\'s event is stored');
+
+    // Hidden while it loads (a phone's user switching away at once), then killed: the page must not write
+    // back its data folder before it has read it, which would empty what the browser holds.
+    page = await browser.context.newPage();
+    await page.addInitScript(holdStorage);
+    log = new PageLog(page, log);
+    await page.goto(url + '?dev');
+    await page.waitForFunction(() => window.Module && window.Module.stickrailStorage);
+    await hide(page);
+    await sleep(300);
+    stop = await stopAt(page, 'write', 'before');
+    await page.evaluate(() => window.releaseStorage());
+    check(await stop.stopped, 'the page hidden while loading stands at its first write back');
+    await stop.crash();
+    page = await reopen();
+    check(await level(page) === 5, 'and opens again at level 5 after the kill');
+    check(await events(page) === '["level_complete 3","level_complete 5"]', 'with its events');
 
     // A clean quit and a relaunch keep it too.
     await browser.close();
