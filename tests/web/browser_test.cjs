@@ -7,7 +7,7 @@ const { chromium } = require('playwright-core');
 const fs = require('fs');
 const path = require('path');
 const { decodePng } = require('./png_reader.cjs');
-const { PageLog, tap, hide, chromiumPath } = require('./page_tools.cjs');
+const { PageLog, tap, hide, levelLoaded, chromiumPath } = require('./page_tools.cjs');
 
 const [url, outDir] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -128,11 +128,13 @@ async function main() {
     await page.waitForTimeout(300);
     await page.waitForFunction(() => window.Module.stickrailStorage && !window.Module.stickrailStorage.busy);
 
-    await page.reload();
     log = new PageLog(page, log);
-    // The boot scene reads the stored level and opens that level; the tab's title names it.
-    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
-    check(await page.title() === 'Stickrail \u00b7 Level 2', 'after a reload the game is at level 2 again');
+    await page.reload();
+    // The boot scene reads the stored level and opens that level; the tab's title names it once the level has
+    // read it (for the frame of the scene load it shows the scene's default).
+    await levelLoaded(page, log);
+    const reloadedTitle = await page.title();
+    check(reloadedTitle === 'Stickrail \u00b7 Level 2', 'after a reload the game is at level 2 again (' + reloadedTitle + ')');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'the level 2 race starts');
     await page.waitForTimeout(500);
@@ -143,9 +145,9 @@ async function main() {
     // Once visited, the page opens and plays without the network, from the service worker's cache.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
-    await page.reload();
     log = new PageLog(page, log);
-    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    await page.reload();
+    await levelLoaded(page, log);
     check(await page.title() === 'Stickrail \u00b7 Level 2', 'offline, the page opens again at level 2');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');

@@ -54,8 +54,15 @@ async function hide(page) {
   });
 }
 
+// The level scene has read the stored level and the tab's title names it: the log's announcement comes in
+// the frame that also sets the title.
+async function levelLoaded(page, log) {
+  await log.waitFor('OnLevelManagerLoaded trigerred');
+  await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+}
+
 function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-module.exports = { PageLog, tap, hide, chromiumPath };
+module.exports = { PageLog, tap, hide, levelLoaded, chromiumPath };

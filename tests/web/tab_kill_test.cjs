@@ -9,7 +9,7 @@ const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { PageLog, hide, chromiumPath } = require('./page_tools.cjs');
+const { PageLog, hide, levelLoaded, chromiumPath } = require('./page_tools.cjs');
 
 const [url] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -61,7 +61,7 @@ async function openGame(browser, previousLog) {
   await page.setViewportSize(PHONE);
   const log = new PageLog(page, previousLog);
   await page.goto(url + '?dev');
-  await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+  await levelLoaded(page, log);
   await landed(page);
   return { page, log };
 }
