@@ -11,8 +11,9 @@ namespace {
 // clang-format off
 EM_JS(void, MountStorage, (const char* folder), {
   const dir = UTF8ToString(folder);
-  const storage = Module.stickrailStorage = {ready: false, busy: false, again: false, asked: 0, landed: 0};
-  storage.saved = () => storage.landed === storage.asked;
+  const storage = Module.stickrailStorage =
+      {ready: false, unread: false, busy: false, again: false, asked: 0, landed: 0};
+  storage.saved = () => !storage.unread && storage.landed === storage.asked;
   // The copies in localStorage, one key per file of the folder: {"time": its modification time, "text": it}.
   const copyPrefix = 'stickrail:' + dir + '/';
   const warned = {};
@@ -34,8 +35,9 @@ EM_JS(void, MountStorage, (const char* folder), {
     });
   };
   storage.write = () => {
-    // Until the folder is read back it is empty, and writing it back would delete what the browser holds.
-    if (!storage.ready) return;
+    // Until the folder is read back it is empty (or, when the reading failed, lacks what could not be read),
+    // and writing it back would delete what the browser holds.
+    if (!storage.ready || storage.unread) return;
     storage.asked++;
     if (storage.busy) storage.again = true;
     else start();
@@ -76,7 +78,8 @@ EM_JS(void, MountStorage, (const char* folder), {
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
   FS.syncfs(true, (err) => {
-    if (err) console.warn('stickrail: cannot read the browser storage: ' + err);
+    if (err) console.warn('stickrail: cannot read the browser storage: ' + err + '; this visit is not saved there');
+    storage.unread = !!err;
     const restored = restoreNewerCopies();
     storage.ready = true;
     if (restored) storage.write();

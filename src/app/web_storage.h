@@ -14,7 +14,8 @@ namespace sr {
 // tab's. On start-up the newer of the two copies wins.
 //
 // The page can tell what has landed: Module.stickrailStorage.asked counts the write backs asked for,
-// .landed how many of them the browser holds, .saved() whether that is all of them.
+// .landed how many of them the browser holds, .saved() whether that is all of them. A folder that could
+// not be read back is never written back, so what could not be read is not deleted.
 class WebStorage {
  public:
   // Mounts `dir` and starts reading it back from the browser; Ready() says when that has finished.

@@ -151,6 +151,19 @@ async function storedEvents(page) {
   }
 }
 
+// Makes the page's first read of its IndexedDB fail.
+function failFirstStorageRead() {
+  const openKeyCursor = IDBIndex.prototype.openKeyCursor;
+  let failed = false;
+  IDBIndex.prototype.openKeyCursor = function (...args) {
+    if (!failed) {
+      failed = true;
+      throw new DOMException('the test refuses this read', 'UnknownError');
+    }
+    return openKeyCursor.apply(this, args);
+  };
+}
+
 // Holds back the page's IndexedDB until releaseStorage(): the page goes on loading meanwhile.
 function holdStorage() {
   let release;
@@ -235,11 +248,34 @@ async function main() {
     check(await level(page) === 5, 'and opens again at level 5 after the kill');
     check(await events(page) === '["level_complete 3","level_complete 5"]', 'with its events');
 
-    // A clean quit and a relaunch keep it too.
+    // A clean quit and a relaunch keep everything too, localStorage included.
+    check(await winLevel(page, log), 'level 5 is won');
+    await landed(page);
     await browser.close();
     browser = await launch(profile);
     page = await reopen();
-    check(await level(page) === 5, 'after a clean quit and a relaunch the game is at level 5');
+    check(await level(page) === 6, 'after a clean quit and a relaunch the game is at level 6');
+    check(await events(page) === '["level_complete 3","level_complete 5","level_complete 6"]', 'with every event');
+
+    // IndexedDB fails to read back: the visit plays from the copy in localStorage and must not write its own
+    // folder back over what it could not read.
+    page = await browser.context.newPage();
+    await page.addInitScript(failFirstStorageRead);
+    log = new PageLog(page, log);
+    await page.goto(url + '?dev');
+    await levelLoaded(page, log);
+    check(await level(page) === 6, 'with IndexedDB unreadable the game opens at level 6 from its copy');
+    check(await winLevel(page, log), 'level 6 is won');
+    await sleep(500);
+    stop = await stopAt(page, 'keep', 'after');
+    await stop.crash();
+    const expected = (p) => p.includes('cannot read the browser storage');
+    check(log.problems.filter(expected).length === 1, 'the failed read is reported once');
+    log.problems.splice(0, log.problems.length, ...log.problems.filter((p) => !expected(p)));
+    page = await reopen();
+    check(await level(page) === 7, 'the level won meanwhile is kept by its copy');
+    check(await events(page) === '["level_complete 3","level_complete 5","level_complete 6"]',
+          'and what IndexedDB held is still there');
   } finally {
     if (log) {
       const problems = log.problems;
