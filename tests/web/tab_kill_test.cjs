@@ -85,9 +85,18 @@ async function winLevel(page, log) {
   return wins() > before;
 }
 
+// Kills the tab's renderer, as a phone's system does to a tab in the background; Page.crash works even
+// while the page stands in the debugger.
+async function crashTab(page, cdp) {
+  const session = cdp || (await page.context().newCDPSession(page));
+  const gone = new Promise((r) => page.once('crash', r));
+  session.send('Page.crash').catch(() => {});
+  await Promise.race([gone, sleep(5000)]);
+  await page.close().catch(() => {});
+}
+
 // Wraps the storage's step `name` so that the page stops in the debugger just before or just after it
-// (with `file`: only once that file of the data folder has changed); `crash` kills the tab's renderer where
-// it stands.
+// (with `file`: only once that file of the data folder has changed); `crash` kills the tab where it stands.
 async function stopAt(page, name, when, file) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Debugger.enable');
@@ -106,12 +115,7 @@ async function stopAt(page, name, when, file) {
   }, [name, when === 'after', file || '']);
   return {
     stopped: Promise.race([stopped.then(() => true), sleep(15000).then(() => false)]),
-    async crash() {
-      const gone = new Promise((r) => page.once('crash', r));
-      cdp.send('Page.crash').catch(() => {});
-      await Promise.race([gone, sleep(5000)]);
-      await page.close().catch(() => {});
-    },
+    crash: () => crashTab(page, cdp),
   };
 }
 
@@ -206,8 +210,7 @@ async function main() {
     // Killed once the write back has landed: everything is there.
     check(await winLevel(page, log), 'level 2 is won');
     await landed(page);
-    stop = await stopAt(page, 'keep', 'after');
-    await stop.crash();
+    await crashTab(page);
     page = await reopen();
     check(await level(page) === 3, 'a tab killed after the write back landed opens again at level 3');
     check(await events(page) === '["level_complete 3"]', 'and the win\'s analytics event is stored');
@@ -267,8 +270,7 @@ async function main() {
     check(await level(page) === 6, 'with IndexedDB unreadable the game opens at level 6 from its copy');
     check(await winLevel(page, log), 'level 6 is won');
     await sleep(500);
-    stop = await stopAt(page, 'keep', 'after');
-    await stop.crash();
+    await crashTab(page);
     const expected = (p) => p.includes('cannot read the browser storage');
     check(log.problems.filter(expected).length === 1, 'the failed read is reported once');
     log.problems.splice(0, log.problems.length, ...log.problems.filter((p) => !expected(p)));
