@@ -28,6 +28,11 @@ async function launch(profile) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const proc = spawn(chromiumPath(), [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
   const exited = new Promise((r) => proc.once('exit', r));
+  // A test stopped from outside (a timeout, ^C) takes its browser with it.
+  const stopWithTest = () => proc.kill('SIGKILL');
+  process.prependOnceListener('exit', stopWithTest);  // before the profile folder is removed
+  exited.then(() => process.off('exit', stopWithTest));
+  for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
   const endpoint = await new Promise((resolve, reject) => {
     let text = '';
     proc.stderr.on('data', (d) => {
@@ -185,6 +190,7 @@ function holdStorage() {
 
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'stickrail-tab-kill-'));
+  process.once('exit', () => fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }));
   let browser = await launch(profile);
   let log = null;
   const reopen = async () => {
