@@ -13,6 +13,7 @@
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
 #include "platform/os/url_opener.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/renderer_2d.h"
@@ -252,6 +253,10 @@ bool WebHost::StartSession() {
     Fail(error);
     return false;
   }
+  // The level reached and the settings are copied to the browser the moment they change, before the game
+  // goes on: a phone may kill the tab at any moment after.
+  if (PrefsStore* prefs = session_->GetEngine().Prefs())
+    prefs->SetSaveListener([this, name = prefs->Path().filename().string()] { storage_.KeepCopy(name); });
   lastFrame_ = emscripten_get_now();
   return true;
 }

@@ -4,10 +4,10 @@
 //
 // Usage: node browser_test.cjs URL OUT_DIR   (playwright-core on NODE_PATH, chromium on PATH)
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { decodePng } = require('./png_reader.cjs');
+const { PageLog, tap, hide, levelLoaded, chromiumPath } = require('./page_tools.cjs');
 
 const [url, outDir] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -16,50 +16,6 @@ const check = (ok, what) => {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
   if (!ok) failures.push(what);
 };
-
-// The game's log lines arrive as JSON on the console; everything else the page says is kept apart.
-class PageLog {
-  // A reload keeps the problems seen so far; the log starts again with the page.
-  constructor(page, previous) {
-    this.lines = [];
-    this.problems = previous ? previous.problems : [];
-    if (previous) previous.detach();
-    this.page = page;
-    this.onConsole = (m) => {
-      const text = m.text();
-      if (m.type() === 'error' || m.type() === 'warning') this.problems.push(m.type() + ': ' + text);
-      try {
-        const record = JSON.parse(text);
-        if (record && typeof record.text === 'string') this.lines.push(record);
-      } catch (_) { /* not a log line */ }
-    };
-    this.onError = (e) => this.problems.push('page error: ' + e.message);
-    page.on('console', this.onConsole);
-    page.on('pageerror', this.onError);
-  }
-  detach() {
-    this.page.off('console', this.onConsole);
-    this.page.off('pageerror', this.onError);
-  }
-  has(text) { return this.lines.some((r) => r.text === text); }
-  async waitFor(text, ms = 20000) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if (this.has(text)) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  }
-}
-
-// A tap as a finger makes it: down, held for a few frames, up.
-async function tap(page, x, y) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await page.waitForTimeout(80);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
 
 // A swipe as a finger makes it: down, a few moves, up (the game's threshold is 20 pixels).
 async function swipe(page, from, to) {
@@ -103,19 +59,6 @@ function lookAtRace(before, race) {
   const leftBefore = before.share(corner, grass), leftAfter = race.share(corner, grass);
   check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
         `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
-}
-
-// Hides the page the way switching apps does: the browser says the page is no longer visible.
-async function hide(page) {
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-}
-
-function chromiumPath() {
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
 async function main() {
@@ -185,11 +128,13 @@ async function main() {
     await page.waitForTimeout(300);
     await page.waitForFunction(() => window.Module.stickrailStorage && !window.Module.stickrailStorage.busy);
 
-    await page.reload();
     log = new PageLog(page, log);
-    // The boot scene reads the stored level and opens that level; the tab's title names it.
-    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
-    check(await page.title() === 'Stickrail \u00b7 Level 2', 'after a reload the game is at level 2 again');
+    await page.reload();
+    // The boot scene reads the stored level and opens that level; the tab's title names it once the level has
+    // read it (for the frame of the scene load it shows the scene's default).
+    await levelLoaded(page, log);
+    const reloadedTitle = await page.title();
+    check(reloadedTitle === 'Stickrail \u00b7 Level 2', 'after a reload the game is at level 2 again (' + reloadedTitle + ')');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'the level 2 race starts');
     await page.waitForTimeout(500);
@@ -200,9 +145,9 @@ async function main() {
     // Once visited, the page opens and plays without the network, from the service worker's cache.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
-    await page.reload();
     log = new PageLog(page, log);
-    await page.waitForFunction(() => document.title.includes('Level'), null, { timeout: 20000 });
+    await page.reload();
+    await levelLoaded(page, log);
     check(await page.title() === 'Stickrail \u00b7 Level 2', 'offline, the page opens again at level 2');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Serves build-web/site on a free local port and runs the browser tests against it in headless Chromium.
-# Screenshots of the title, a race and the win panel land in build-web/browser-test/.
+# Serves build-web/site on a free local port and runs the browser tests against it in headless Chromium:
+# the game at a phone's viewport, then what its storage keeps when the tab is killed. Screenshots of the
+# title, a race and the win panel land in build-web/browser-test/.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -14,3 +15,5 @@ serve_locally "$WEB/site" "$WEB/browser-test-server.log" ""
 rm -rf "$OUT"
 # A fresh browser profile every run: nothing stored by an earlier run changes the result.
 NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$OUT"
+# A browser of its own on a profile folder of its own, killed and started again.
+NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/tab_kill_test.cjs" "http://127.0.0.1:$port/"

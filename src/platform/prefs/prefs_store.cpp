@@ -188,6 +188,7 @@ Status PrefsStore::Save() {
   ::close(fd);
   if (error != 0) return SaveFailed("cannot write " + file_.string() + ": " + std::strerror(error));
   SyncDirectory(dir);
+  if (saved_) saved_();
   return Status::Ok();
 }
 

@@ -17,6 +17,7 @@ namespace sr {
 class PrefsStore {
  public:
   using WarningSink = std::function<void(const std::string&)>;
+  using SaveListener = std::function<void()>;
 
   PrefsStore(std::filesystem::path file, WarningSink warn);
 
@@ -28,6 +29,9 @@ class PrefsStore {
   Status DeleteAll();
 
   const std::filesystem::path& Path() const { return file_; }
+  // Hears each change once the file holds it: a host whose files are not durable by themselves (the
+  // browser's) copies the file somewhere that is before the game goes on.
+  void SetSaveListener(SaveListener listener) { saved_ = std::move(listener); }
 
  private:
   void RemoveLeftoverTemporaries();
@@ -39,6 +43,7 @@ class PrefsStore {
 
   std::filesystem::path file_;
   WarningSink warn_;
+  SaveListener saved_;
   std::map<std::string, int> values_;
 };
 

@@ -198,6 +198,31 @@ TEST_F(PrefsStoreTest, WriteFailureWarnsAndKeepsTheValueInMemory) {
   EXPECT_EQ(deleted.Message(), "");
 }
 
+// The browser host copies the file when it hears of a save: it must hear every change, only once the file
+// holds it, and never a change that did not reach the file.
+TEST_F(PrefsStoreTest, SaveListenerHearsEachChangeOnceTheFileHoldsIt) {
+  sr::PrefsStore prefs(file_, Capture());
+  std::vector<std::string> heard;
+  prefs.SetSaveListener([&] { heard.push_back(ReadFile(file_)); });
+  prefs.SetInt("currentLevel", 2);
+  prefs.SetInt("Finished", 1);
+  prefs.DeleteKey("Finished");
+  prefs.DeleteAll();
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(nlohmann::json::parse(heard[0]), nlohmann::json({{"currentLevel", 2}}));
+  EXPECT_EQ(nlohmann::json::parse(heard[1]), nlohmann::json({{"Finished", 1}, {"currentLevel", 2}}));
+  EXPECT_EQ(nlohmann::json::parse(heard[2]), nlohmann::json({{"currentLevel", 2}}));
+  EXPECT_EQ(nlohmann::json::parse(heard[3]), nlohmann::json::object());
+
+  const fs::path regularFile = root_ / "plain-file";
+  std::ofstream(regularFile) << "x";
+  sr::PrefsStore failing(regularFile / "prefs.json", Capture());
+  bool heardFailure = false;
+  failing.SetSaveListener([&] { heardFailure = true; });
+  EXPECT_FALSE(failing.SetInt("currentLevel", 3));
+  EXPECT_FALSE(heardFailure);
+}
+
 // Each save must put a new file in the old one's place whole (write a temporary file, rename it over):
 // written in place, a reader or a kill at the wrong moment meets an empty or half-written file.
 TEST_F(PrefsStoreTest, EverySaveReplacesTheFileWhole) {
