@@ -72,10 +72,9 @@ void main() { o_colour = v_colour; }
 
 // A screen-space quad pushed to the far plane so it only fills where nothing was drawn. It also draws
 // the ground: a ray that looks down meets the ground plane, whose grass, grid lines and fog are worked
-// out here, so the ground costs no mesh and no second pass over those pixels. A software rasteriser runs
-// both sides of a branch, so the sky above the horizon and the ground below it are drawn as two quads by
-// two builds of the shader, each without the other's work; the whole-screen build is for cameras that
-// see no straight horizon.
+// out here, so the ground costs no mesh. This is the exact look, per pixel; the backdrop below draws most
+// of the screen more cheaply, and this shader only the cameras that see no straight horizon and the
+// patches of sky around the clouds and the sun's disc.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -90,27 +89,16 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in vec3 v_ray;
-uniform vec3 u_cameraPosition;
+// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo. Shared by
+// the per-pixel sky and the per-vertex backdrop, so the two agree where they meet.
+constexpr const char* kSkyColour = R"(
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_below;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColour;
 uniform float u_sunGlow;
-uniform vec3 u_cloudColour;
-uniform vec4 u_clouds[12];
-uniform vec4 u_cloudBounds[4];
-uniform float u_groundY;
-uniform float u_hasGround;
-uniform vec3 u_groundColour;
-uniform vec3 u_gridColour;
-uniform float u_gridSpacing;
-uniform vec2 u_fogRange;
-layout(location = 0) out vec4 o_colour;
-// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo.
-vec3 SkyAt(vec3 direction) {
+vec3 SkyGlowAt(vec3 direction) {
   float up = clamp(direction.y, 0.0, 1.0);
   vec3 colour = mix(u_horizon, u_zenith, smoothstep(0.0, 0.32, up));
   float toSun = max(dot(direction, u_sunDirection), 0.0);
@@ -121,13 +109,32 @@ vec3 SkyAt(vec3 direction) {
   float halo = wide * wide;
   halo *= halo;
   halo *= halo;
-  return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow + smoothstep(0.9985, 0.9993, toSun));
+  return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 v_ray;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cloudColour;
+uniform vec4 u_clouds[12];
+uniform vec4 u_cloudBounds[4];
+uniform float u_groundY;
+uniform float u_hasGround;
+uniform vec3 u_groundColour;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_colour;
+// With the sun's disc, which is too small for anything but a per-pixel test.
+vec3 SkyAt(vec3 direction) {
+  float toSun = max(dot(direction, u_sunDirection), 0.0);
+  return SkyGlowAt(direction) + u_sunColour * smoothstep(0.9985, 0.9993, toSun);
 }
 void main() {
   vec3 direction = normalize(v_ray);
   float height = direction.y;
   float above = u_cameraPosition.y - u_groundY;
-#ifndef SKY_ONLY
   if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
     float t = above / max(-height, 1e-4);
     vec2 at = u_cameraPosition.xz + direction.xz * t;
@@ -148,24 +155,18 @@ void main() {
     o_colour = vec4(mix(ground, horizon, far), 1.0);
     return;
   }
-#endif
   if (height < 0.0) {
     o_colour = vec4(mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0)), 1.0);
     return;
   }
   vec3 colour = SkyAt(direction);
-#ifdef GROUND_ONLY
-  // The ground's quad reaches a few pixels over the horizon, where no cloud hangs.
-  o_colour = vec4(colour, 1.0);
-  return;
-#endif
   // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
   float cloud = 0.0;
   // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
   // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
   for (int c = 0; c < 4 && height < 0.35; ++c) {
     vec3 b = direction - u_cloudBounds[c].xyz;
-    b.y *= 2.2;
+    b.y *= 2.2;  // kCloudFlattening
     if (dot(b, b) >= u_cloudBounds[c].w) continue;
     for (int i = c * 3; i < c * 3 + 3; ++i) {
       vec3 d = direction - u_clouds[i].xyz;
@@ -175,6 +176,78 @@ void main() {
   }
   colour = mix(colour, u_cloudColour, cloud * 0.85);
   o_colour = vec4(colour, 1.0);
+}
+)";
+
+// The backdrop most of the screen shows: the sky above the horizon and the ground below it, with their
+// gradients, sun glow, fog and haze worked out per vertex of a fine screen grid, so the fragments have
+// little left to do (a software rasteriser pays for every pixel). The ground keeps its grid lines per
+// pixel; the sun's disc and the clouds, too small and sharp for the grid, are drawn over it per pixel in
+// small quads by the sky shader above.
+constexpr const char* kBackdropVertex = R"(
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_corners[4];
+uniform vec2 u_cells;  // columns, rows
+uniform float u_groundY;
+uniform vec2 u_fogRange;
+out vec3 v_ray;
+out vec4 v_sky;
+void main() {
+  // Two triangles a cell, the cells row by row between the quad's corners.
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  vec2 offset = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
+                     corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
+  int columns = int(u_cells.x);
+  int row = cell / columns;
+  vec2 f = (vec2(float(cell - row * columns), float(row)) + offset) / u_cells;
+  vec2 at = mix(mix(u_corners[0], u_corners[1], f.x), mix(u_corners[3], u_corners[2], f.x), f.y);
+  vec4 point = u_inverseViewProjection * vec4(at, 0.0, 1.0);
+  v_ray = point.xyz / point.w - u_cameraPosition;
+  gl_Position = vec4(at, 1.0, 1.0);
+  vec3 direction = normalize(v_ray);
+#ifdef GROUND
+  if (direction.y < 0.0) {
+    float t = (u_cameraPosition.y - u_groundY) / max(-direction.y, 1e-4);
+    float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
+    // just above it.
+    float haze = 1.0 - smoothstep(0.0, 0.16, -direction.y);
+    v_sky = vec4(SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), max(fog, haze * haze * haze));
+    return;
+  }
+#endif
+  if (direction.y < 0.0)
+    v_sky = vec4(mix(u_horizon, u_below, clamp(-direction.y * 4.0, 0.0, 1.0)), 1.0);
+  else
+    v_sky = vec4(SkyGlowAt(direction), 1.0);
+}
+)";
+
+constexpr const char* kBackdropFragment = R"(
+in vec3 v_ray;
+in vec4 v_sky;
+uniform vec3 u_cameraPosition;
+uniform float u_groundY;
+uniform vec3 u_groundColour;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+layout(location = 0) out vec4 o_colour;
+void main() {
+#ifdef GROUND
+  // Where the ray meets the ground; the ray's length does not matter.
+  vec2 at = u_cameraPosition.xz + v_ray.xz * ((u_cameraPosition.y - u_groundY) / max(-v_ray.y, 1e-6));
+  // Distance to the nearest grid line in metres, antialiased over about a pixel's footprint.
+  vec2 cell = abs(fract(at / u_gridSpacing + 0.5) - 0.5) * u_gridSpacing;
+  vec2 footprint = fwidth(at);
+  vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
+  float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
+  o_colour = vec4(mix(mix(u_groundColour, u_gridColour, grid), v_sky.rgb, v_sky.a), 1.0);
+#else
+  o_colour = vec4(v_sky.rgb, 1.0);
+#endif
 }
 )";
 
@@ -212,6 +285,8 @@ void main() {
 )";
 
 constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::vec4);
+// The sky shader squeezes heights by this much about each cloud, as clouds near the horizon look.
+constexpr float kCloudFlattening = 2.2f;
 
 // Four clouds of three puffs each, spread either side of straight ahead and low over the horizon:
 // a direction and the squared size of the puff about it.
@@ -240,7 +315,7 @@ std::array<glm::vec4, 4> CloudBounds(const std::array<glm::vec4, 12>& puffs) {
     float radius = 0.0f;
     for (std::size_t puff = cloud * 3; puff < cloud * 3 + 3; ++puff) {
       glm::vec3 offset = glm::vec3(puffs[puff]) - centre;
-      offset.y *= 2.2f;
+      offset.y *= kCloudFlattening;
       radius = std::max(radius, glm::length(offset) + std::sqrt(puffs[puff].w));
     }
     radius *= 1.01f;  // rounding
@@ -259,26 +334,24 @@ Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
 
 Status Renderer3D::Init() {
   if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
-  const std::string skyFragment = kSkyFragment;
-  if (Status built = skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment); !built) return built;
-  if (Status built =
-          skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment);
+  const std::string skyColour = kSkyColour;
+  if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + kSkyFragment); !built) return built;
+  if (Status built = skyBackdrop_.Build("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
       !built)
     return built;
-  if (Status built = skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex,
-                                                  "#define SKY_ONLY\n" + skyFragment);
+  const std::string ground = "#define GROUND\n";
+  if (Status built = groundBackdrop_.Build("ground backdrop", ground + skyColour + kBackdropVertex,
+                                           ground + kBackdropFragment);
       !built)
     return built;
   if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
     return built;
 
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
-  const std::array<glm::vec4, 4> bounds = CloudBounds(puffs);
-  for (const ShaderProgram& sky : skyPrograms_) {
-    sky.Use();
-    sky.Set("u_clouds", std::span<const glm::vec4>(puffs));
-    sky.Set("u_cloudBounds", std::span<const glm::vec4>(bounds));
-  }
+  cloudBounds_ = CloudBounds(puffs);
+  skyProgram_.Use();
+  skyProgram_.Set("u_clouds", std::span<const glm::vec4>(puffs));
+  skyProgram_.Set("u_cloudBounds", std::span<const glm::vec4>(cloudBounds_));
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
   shadowMesh_ =
@@ -445,25 +518,74 @@ void Renderer3D::DrawSky() {
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     ++drawCalls_;
   };
+  const auto drawBackdrop = [&](const ShaderProgram& backdrop, const std::array<glm::vec2, 4>& corners) {
+    setUp(backdrop);
+    backdrop.Set("u_corners", std::span<const glm::vec2>(corners));
+    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
+    glDrawArrays(GL_TRIANGLES, 0, kBackdropColumns * kBackdropRows * 6);
+    ++drawCalls_;
+  };
   float left = 0.0f, right = 0.0f;
   if (hasGround_ && camera_.position.y > groundY_ && HorizonOnScreen(inverseViewProjection, left, right)) {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
     if (std::max(left, right) - margin < 1.0f)
-      drawQuad(skyPrograms_[kSkyOnly], {{{-1.0f, std::max(left - margin, -1.0f)},
-                                         {1.0f, std::max(right - margin, -1.0f)},
-                                         {1.0f, 1.0f},
-                                         {-1.0f, 1.0f}}});
+      drawBackdrop(skyBackdrop_, {{{-1.0f, std::max(left - margin, -1.0f)},
+                                   {1.0f, std::max(right - margin, -1.0f)},
+                                   {1.0f, 1.0f},
+                                   {-1.0f, 1.0f}}});
     if (std::min(left, right) + margin > -1.0f)
-      drawQuad(skyPrograms_[kGroundOnly], {{{-1.0f, -1.0f},
-                                            {1.0f, -1.0f},
-                                            {1.0f, std::min(right + margin, 1.0f)},
-                                            {-1.0f, std::min(left + margin, 1.0f)}}});
+      drawBackdrop(groundBackdrop_, {{{-1.0f, -1.0f},
+                                      {1.0f, -1.0f},
+                                      {1.0f, std::min(right + margin, 1.0f)},
+                                      {-1.0f, std::min(left + margin, 1.0f)}}});
+    // The clouds and the sun's disc, per pixel, over the backdrop.
+    std::array<std::array<glm::vec2, 4>, kSkyDetails> details;
+    const int count = SkyDetailQuads(details);
+    for (int i = 0; i < count; ++i) drawQuad(skyProgram_, details[static_cast<std::size_t>(i)]);
   } else {
-    drawQuad(skyPrograms_[kWholeSky], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+    drawQuad(skyProgram_, {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
   }
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
+}
+
+int Renderer3D::SkyDetailQuads(std::array<std::array<glm::vec2, 4>, kSkyDetails>& quads) const {
+  const glm::mat4 viewProjection = camera_.ViewProjection();
+  int count = 0;
+  // The screen rectangle of the directions within `extent` of `centre` along each axis; what only the
+  // camera's back sees is left out, and a box the camera stands in covers the whole screen.
+  const auto add = [&](const glm::vec3& centre, const glm::vec3& extent) {
+    glm::vec2 low(1.0f), high(-1.0f);
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                           (corner & 4) ? 1.0f : -1.0f);
+      const glm::vec4 clip = viewProjection * glm::vec4(camera_.position + centre + sign * extent, 1.0f);
+      if (clip.w <= 1e-6f) {
+        ++behind;
+        continue;
+      }
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      low = glm::min(low, ndc);
+      high = glm::max(high, ndc);
+    }
+    if (behind == 8) return;
+    if (behind > 0) low = glm::vec2(-1.0f), high = glm::vec2(1.0f);
+    low = glm::max(low, glm::vec2(-1.0f));
+    high = glm::min(high, glm::vec2(1.0f));
+    if (low.x >= high.x || low.y >= high.y) return;
+    quads[static_cast<std::size_t>(count++)] = {
+        {{low.x, low.y}, {high.x, low.y}, {high.x, high.y}, {low.x, high.y}}};
+  };
+  // Inside a cloud's bound the shader flattens heights by kCloudFlattening.
+  for (const glm::vec4& bound : cloudBounds_) {
+    const float radius = std::sqrt(bound.w);
+    add(glm::vec3(bound), glm::vec3(radius, radius / kCloudFlattening, radius));
+  }
+  // The disc ends where the direction's cosine to the sun falls under 0.9985, about 0.055 radians off.
+  add(glm::normalize(environment_.skySunDirection), glm::vec3(0.065f));
+  return count;
 }
 
 bool Renderer3D::HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const {

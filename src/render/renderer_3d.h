@@ -80,6 +80,12 @@ class Renderer3D {
   // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
   // camera sees no usable line (looking straight up or down, or upside down).
   bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
+  // The backdrop's grid: fine enough that the sun's halo and the haze show no facets.
+  static constexpr int kBackdropColumns = 16;
+  static constexpr int kBackdropRows = 64;
+  // The screen rectangles around the clouds and the sun's disc that are drawn per pixel; returns how many.
+  static constexpr std::size_t kSkyDetails = 5;
+  int SkyDetailQuads(std::array<std::array<glm::vec2, 4>, kSkyDetails>& quads) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
@@ -91,8 +97,10 @@ class Renderer3D {
   glm::vec3 groundColour_{0.0f};
 
   ShaderProgram litProgram_;
-  static constexpr std::size_t kWholeSky = 0, kGroundOnly = 1, kSkyOnly = 2;
-  std::array<ShaderProgram, 3> skyPrograms_;
+  ShaderProgram skyProgram_;      // per pixel, everything the camera sees beyond the props
+  ShaderProgram skyBackdrop_;     // per vertex: the sky above the horizon
+  ShaderProgram groundBackdrop_;  // per vertex but for the grid lines: the ground below it
+  std::array<glm::vec4, 4> cloudBounds_{};
   ShaderProgram particleProgram_;
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;
