@@ -78,10 +78,13 @@ void main() { o_colour = v_colour; }
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
-uniform vec2 u_corners[4];
+uniform vec2 u_corners[20];  // four a quad, counter-clockwise, up to Renderer3D::kSkyQuads quads
 out vec3 v_ray;
 void main() {
-  vec2 corner = u_corners[gl_VertexID];
+  // Two triangles a quad: its corners 0 1 2 and 0 2 3.
+  int quad = gl_VertexID / 6;
+  int k = gl_VertexID - quad * 6;
+  vec2 corner = u_corners[quad * 4 + (k == 3 ? 0 : (k > 3 ? k - 2 : k))];
   vec4 point = u_inverseViewProjection * vec4(corner, 0.0, 1.0);
   // Unnormalised rays interpolate exactly across the screen.
   v_ray = point.xyz / point.w - u_cameraPosition;
@@ -202,6 +205,12 @@ void main() {
   int columns = int(u_cells.x);
   int row = cell / columns;
   vec2 f = (vec2(float(cell - row * columns), float(row)) + offset) / u_cells;
+  // Rows crowd towards the horizon, where the haze and the ground's fade change fastest.
+#ifdef GROUND
+  f.y = 1.0 - (1.0 - f.y) * (1.0 - f.y);
+#else
+  f.y *= f.y;
+#endif
   vec2 at = mix(mix(u_corners[0], u_corners[1], f.x), mix(u_corners[3], u_corners[2], f.x), f.y);
   vec4 point = u_inverseViewProjection * vec4(at, 0.0, 1.0);
   v_ray = point.xyz / point.w - u_cameraPosition;
@@ -512,10 +521,10 @@ void Renderer3D::DrawSky() {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVertexArray_);
-  const auto drawQuad = [&](const ShaderProgram& sky, const std::array<glm::vec2, 4>& corners) {
-    setUp(sky);
-    sky.Set("u_corners", std::span<const glm::vec2>(corners));
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  const auto drawQuads = [&](std::span<const glm::vec2> corners) {
+    setUp(skyProgram_);
+    skyProgram_.Set("u_corners", corners);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 4 * 6));
     ++drawCalls_;
   };
   const auto drawBackdrop = [&](const ShaderProgram& backdrop, const std::array<glm::vec2, 4>& corners) {
@@ -526,7 +535,8 @@ void Renderer3D::DrawSky() {
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;
-  if (hasGround_ && camera_.position.y > groundY_ && HorizonOnScreen(inverseViewProjection, left, right)) {
+  if (!exactSky_ && hasGround_ && camera_.position.y > groundY_ &&
+      HorizonOnScreen(inverseViewProjection, left, right)) {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
     if (std::max(left, right) - margin < 1.0f)
@@ -540,19 +550,20 @@ void Renderer3D::DrawSky() {
                                       {1.0f, std::min(right + margin, 1.0f)},
                                       {-1.0f, std::min(left + margin, 1.0f)}}});
     // The clouds and the sun's disc, per pixel, over the backdrop.
-    std::array<std::array<glm::vec2, 4>, kSkyDetails> details;
-    const int count = SkyDetailQuads(details);
-    for (int i = 0; i < count; ++i) drawQuad(skyProgram_, details[static_cast<std::size_t>(i)]);
+    std::array<glm::vec2, 4 * kSkyQuads> details;
+    if (const std::size_t quads = SkyDetailQuads(details); quads > 0)
+      drawQuads(std::span<const glm::vec2>(details.data(), quads * 4));
   } else {
-    drawQuad(skyProgram_, {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+    const std::array<glm::vec2, 4> screen = {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}};
+    drawQuads(screen);
   }
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
 }
 
-int Renderer3D::SkyDetailQuads(std::array<std::array<glm::vec2, 4>, kSkyDetails>& quads) const {
+std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const {
   const glm::mat4 viewProjection = camera_.ViewProjection();
-  int count = 0;
+  std::size_t count = 0;
   // The screen rectangle of the directions within `extent` of `centre` along each axis; what only the
   // camera's back sees is left out, and a box the camera stands in covers the whole screen.
   const auto add = [&](const glm::vec3& centre, const glm::vec3& extent) {
@@ -575,8 +586,8 @@ int Renderer3D::SkyDetailQuads(std::array<std::array<glm::vec2, 4>, kSkyDetails>
     low = glm::max(low, glm::vec2(-1.0f));
     high = glm::min(high, glm::vec2(1.0f));
     if (low.x >= high.x || low.y >= high.y) return;
-    quads[static_cast<std::size_t>(count++)] = {
-        {{low.x, low.y}, {high.x, low.y}, {high.x, high.y}, {low.x, high.y}}};
+    const glm::vec2 quad[4] = {{low.x, low.y}, {high.x, low.y}, {high.x, high.y}, {low.x, high.y}};
+    std::copy(quad, quad + 4, corners.begin() + static_cast<std::ptrdiff_t>(4 * count++));
   };
   // Inside a cloud's bound the shader flattens heights by kCloudFlattening.
   for (const glm::vec4& bound : cloudBounds_) {

@@ -53,6 +53,8 @@ class Renderer3D {
 
   // GL draw calls issued in the current (or, after EndFrame, the last) frame.
   int DrawCalls() const { return drawCalls_; }
+  // Draws the whole sky and ground per pixel, the look the cheaper backdrop is held to (tests compare them).
+  void SetExactSky(bool exact) { exactSky_ = exact; }
 
  private:
   struct Instance {
@@ -83,9 +85,10 @@ class Renderer3D {
   // The backdrop's grid: fine enough that the sun's halo and the haze show no facets.
   static constexpr int kBackdropColumns = 16;
   static constexpr int kBackdropRows = 64;
-  // The screen rectangles around the clouds and the sun's disc that are drawn per pixel; returns how many.
-  static constexpr std::size_t kSkyDetails = 5;
-  int SkyDetailQuads(std::array<std::array<glm::vec2, 4>, kSkyDetails>& quads) const;
+  // The screen rectangles around the four clouds and the sun's disc, drawn per pixel in one call: their
+  // corners, four a quad, and how many quads there are.
+  static constexpr std::size_t kSkyQuads = 5;
+  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
@@ -93,6 +96,7 @@ class Renderer3D {
   glm::ivec2 viewport_{0};
   int drawCalls_ = 0;
   bool hasGround_ = false;
+  bool exactSky_ = false;
   float groundY_ = 0.0f;
   glm::vec3 groundColour_{0.0f};
 
