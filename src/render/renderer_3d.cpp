@@ -10,6 +10,7 @@
 #include <glm/matrix.hpp>
 
 #include "render/mesh_builder.h"
+#include "render/software_renderer.h"
 
 namespace sr {
 
@@ -366,6 +367,8 @@ Status Renderer3D::Init() {
   shadowMesh_ =
       Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
 
+  const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  backdropFirst_ = IsSoftwareRenderer(glRenderer ? glRenderer : "");
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVertexArray_);
   glGenVertexArrays(1, &particleVertexArray_);
@@ -662,9 +665,16 @@ void Renderer3D::EndFrame() {
   litProgram_.Set("u_decal", 0.0f);
 
   std::size_t cursor = 0, instanceOffset = 0;
+  if (backdropFirst_) {
+    // A software rasteriser's threads fill the backdrop while this one works out the props' vertices;
+    // that beats leaving the backdrop to the pixels the props do not cover.
+    DrawSky();
+    glFlush();
+    glDepthMask(GL_TRUE);
+    litProgram_.Use();
+  }
   DrawItems(Pass::Opaque, cursor, instanceOffset);
-
-  DrawSky();
+  if (!backdropFirst_) DrawSky();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -19,8 +19,8 @@ namespace sr {
 enum class ParticleBlend { Alpha, Additive };
 
 // The world pass. Between BeginFrame and EndFrame, calls only queue work; EndFrame draws it in few calls:
-// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them, blob shadows,
-// see-through meshes, then particles (one batch per blend mode).
+// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them (before them on a
+// software rasteriser), blob shadows, see-through meshes, then particles (one batch per blend mode).
 class Renderer3D {
  public:
   static Result<std::unique_ptr<Renderer3D>> Create();
@@ -97,6 +97,7 @@ class Renderer3D {
   int drawCalls_ = 0;
   bool hasGround_ = false;
   bool exactSky_ = false;
+  bool backdropFirst_ = false;  // before the props instead of after them, for a software rasteriser
   float groundY_ = 0.0f;
   glm::vec3 groundColour_{0.0f};
 
