@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/matrix.hpp>
+#include <vector>
 
 #include "render/mesh_builder.h"
 #include "render/software_renderer.h"
@@ -59,7 +61,14 @@ void main() {
   float facing = 1.0 - max(dot(n, toEye), 0.0);
   float rim = facing * facing * facing * 0.25;
   vec3 halfway = normalize(u_sunDirection + toEye);
-  float shine = pow(max(dot(n, halfway), 0.0), 32.0) * 0.3 * step(0.0, dot(n, u_sunDirection));
+  // The 32nd power by squaring: a software renderer's pow() is an exp and a log per vertex.
+  float shine = max(dot(n, halfway), 0.0);
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= 0.3 * step(0.0, dot(n, u_sunDirection));
   vec3 lit = colour.rgb * (ambient + u_sunColour * sun) + (u_skyAmbient * rim + u_sunColour * shine);
   v_colour = vec4(mix(lit, u_fogColour, fog), colour.a);
 }
@@ -198,14 +207,11 @@ uniform vec2 u_fogRange;
 out vec3 v_ray;
 out vec4 v_sky;
 void main() {
-  // Two triangles a cell, the cells row by row between the quad's corners.
-  int cell = gl_VertexID / 6;
-  int corner = gl_VertexID - cell * 6;
-  vec2 offset = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
-                     corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
+  // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
+  // point is worked out once however many cells share it.
   int columns = int(u_cells.x);
-  int row = cell / columns;
-  vec2 f = (vec2(float(cell - row * columns), float(row)) + offset) / u_cells;
+  int row = gl_VertexID / (columns + 1);
+  vec2 f = vec2(float(gl_VertexID - row * (columns + 1)), float(row)) / u_cells;
   // Rows crowd towards the horizon, where the haze and the ground's fade change fastest.
 #ifdef GROUND
   f.y = 1.0 - (1.0 - f.y) * (1.0 - f.y);
@@ -371,6 +377,23 @@ Status Renderer3D::Init() {
   backdropFirst_ = IsSoftwareRenderer(glRenderer ? glRenderer : "");
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVertexArray_);
+  // The backdrop grid's two triangles a cell, counter-clockwise like the quads they replace.
+  std::vector<std::uint16_t> grid;
+  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kBackdropRows * 6));
+  for (int row = 0; row < kBackdropRows; ++row)
+    for (int column = 0; column < kBackdropColumns; ++column) {
+      const auto corner = static_cast<std::uint16_t>(row * (kBackdropColumns + 1) + column);
+      const auto above = static_cast<std::uint16_t>(corner + kBackdropColumns + 1);
+      grid.insert(grid.end(),
+                  {corner, static_cast<std::uint16_t>(corner + 1), static_cast<std::uint16_t>(above + 1),
+                   corner, static_cast<std::uint16_t>(above + 1), above});
+    }
+  glGenBuffers(1, &backdropIndices_);
+  glBindVertexArray(skyVertexArray_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, backdropIndices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(std::uint16_t)),
+               grid.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
   glGenVertexArrays(1, &particleVertexArray_);
   glGenBuffers(1, &particleBuffer_);
   glBindVertexArray(particleVertexArray_);
@@ -396,6 +419,7 @@ Renderer3D::~Renderer3D() {
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (particleBuffer_) glDeleteBuffers(1, &particleBuffer_);
   if (skyVertexArray_) glDeleteVertexArrays(1, &skyVertexArray_);
+  if (backdropIndices_) glDeleteBuffers(1, &backdropIndices_);
   if (particleVertexArray_) glDeleteVertexArrays(1, &particleVertexArray_);
 }
 
@@ -534,7 +558,7 @@ void Renderer3D::DrawSky() {
     setUp(backdrop);
     backdrop.Set("u_corners", std::span<const glm::vec2>(corners));
     backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
-    glDrawArrays(GL_TRIANGLES, 0, kBackdropColumns * kBackdropRows * 6);
+    glDrawElements(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;

@@ -110,6 +110,7 @@ class Renderer3D {
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;
   unsigned skyVertexArray_ = 0;
+  unsigned backdropIndices_ = 0;  // the backdrop grid's triangles, bound in skyVertexArray_
   unsigned particleVertexArray_ = 0;
   unsigned particleBuffer_ = 0;
 
