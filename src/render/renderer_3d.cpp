@@ -6,10 +6,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/matrix.hpp>
+#include <vector>
 
 #include "render/mesh_builder.h"
+#include "render/software_renderer.h"
 
 namespace sr {
 
@@ -58,7 +61,14 @@ void main() {
   float facing = 1.0 - max(dot(n, toEye), 0.0);
   float rim = facing * facing * facing * 0.25;
   vec3 halfway = normalize(u_sunDirection + toEye);
-  float shine = pow(max(dot(n, halfway), 0.0), 32.0) * 0.3 * step(0.0, dot(n, u_sunDirection));
+  // The 32nd power by squaring: a software renderer's pow() is an exp and a log per vertex.
+  float shine = max(dot(n, halfway), 0.0);
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= 0.3 * step(0.0, dot(n, u_sunDirection));
   vec3 lit = colour.rgb * (ambient + u_sunColour * sun) + (u_skyAmbient * rim + u_sunColour * shine);
   v_colour = vec4(mix(lit, u_fogColour, fog), colour.a);
 }
@@ -72,17 +82,19 @@ void main() { o_colour = v_colour; }
 
 // A screen-space quad pushed to the far plane so it only fills where nothing was drawn. It also draws
 // the ground: a ray that looks down meets the ground plane, whose grass, grid lines and fog are worked
-// out here, so the ground costs no mesh and no second pass over those pixels. A software rasteriser runs
-// both sides of a branch, so the sky above the horizon and the ground below it are drawn as two quads by
-// two builds of the shader, each without the other's work; the whole-screen build is for cameras that
-// see no straight horizon.
+// out here, so the ground costs no mesh. This is the exact look, per pixel; the backdrop below draws most
+// of the screen more cheaply, and this shader only the cameras that see no straight horizon and the
+// patches of sky around the clouds and the sun's disc.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
-uniform vec2 u_corners[4];
+uniform vec2 u_corners[20];  // four a quad, counter-clockwise, up to Renderer3D::kSkyQuads quads
 out vec3 v_ray;
 void main() {
-  vec2 corner = u_corners[gl_VertexID];
+  // Two triangles a quad: its corners 0 1 2 and 0 2 3.
+  int quad = gl_VertexID / 6;
+  int k = gl_VertexID - quad * 6;
+  vec2 corner = u_corners[quad * 4 + (k == 3 ? 0 : (k > 3 ? k - 2 : k))];
   vec4 point = u_inverseViewProjection * vec4(corner, 0.0, 1.0);
   // Unnormalised rays interpolate exactly across the screen.
   v_ray = point.xyz / point.w - u_cameraPosition;
@@ -90,27 +102,16 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in vec3 v_ray;
-uniform vec3 u_cameraPosition;
+// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo. Shared by
+// the per-pixel sky and the per-vertex backdrop, so the two agree where they meet.
+constexpr const char* kSkyColour = R"(
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_below;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColour;
 uniform float u_sunGlow;
-uniform vec3 u_cloudColour;
-uniform vec4 u_clouds[12];
-uniform vec4 u_cloudBounds[4];
-uniform float u_groundY;
-uniform float u_hasGround;
-uniform vec3 u_groundColour;
-uniform vec3 u_gridColour;
-uniform float u_gridSpacing;
-uniform vec2 u_fogRange;
-layout(location = 0) out vec4 o_colour;
-// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo.
-vec3 SkyAt(vec3 direction) {
+vec3 SkyGlowAt(vec3 direction) {
   float up = clamp(direction.y, 0.0, 1.0);
   vec3 colour = mix(u_horizon, u_zenith, smoothstep(0.0, 0.32, up));
   float toSun = max(dot(direction, u_sunDirection), 0.0);
@@ -121,13 +122,32 @@ vec3 SkyAt(vec3 direction) {
   float halo = wide * wide;
   halo *= halo;
   halo *= halo;
-  return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow + smoothstep(0.9985, 0.9993, toSun));
+  return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 v_ray;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cloudColour;
+uniform vec4 u_clouds[12];
+uniform vec4 u_cloudBounds[4];
+uniform float u_groundY;
+uniform float u_hasGround;
+uniform vec3 u_groundColour;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_colour;
+// With the sun's disc, which is too small for anything but a per-pixel test.
+vec3 SkyAt(vec3 direction) {
+  float toSun = max(dot(direction, u_sunDirection), 0.0);
+  return SkyGlowAt(direction) + u_sunColour * smoothstep(0.9985, 0.9993, toSun);
 }
 void main() {
   vec3 direction = normalize(v_ray);
   float height = direction.y;
   float above = u_cameraPosition.y - u_groundY;
-#ifndef SKY_ONLY
   if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
     float t = above / max(-height, 1e-4);
     vec2 at = u_cameraPosition.xz + direction.xz * t;
@@ -148,24 +168,18 @@ void main() {
     o_colour = vec4(mix(ground, horizon, far), 1.0);
     return;
   }
-#endif
   if (height < 0.0) {
     o_colour = vec4(mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0)), 1.0);
     return;
   }
   vec3 colour = SkyAt(direction);
-#ifdef GROUND_ONLY
-  // The ground's quad reaches a few pixels over the horizon, where no cloud hangs.
-  o_colour = vec4(colour, 1.0);
-  return;
-#endif
   // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
   float cloud = 0.0;
   // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
   // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
   for (int c = 0; c < 4 && height < 0.35; ++c) {
     vec3 b = direction - u_cloudBounds[c].xyz;
-    b.y *= 2.2;
+    b.y *= 2.2;  // kCloudFlattening
     if (dot(b, b) >= u_cloudBounds[c].w) continue;
     for (int i = c * 3; i < c * 3 + 3; ++i) {
       vec3 d = direction - u_clouds[i].xyz;
@@ -175,6 +189,81 @@ void main() {
   }
   colour = mix(colour, u_cloudColour, cloud * 0.85);
   o_colour = vec4(colour, 1.0);
+}
+)";
+
+// The backdrop most of the screen shows: the sky above the horizon and the ground below it, with their
+// gradients, sun glow, fog and haze worked out per vertex of a fine screen grid, so the fragments have
+// little left to do (a software rasteriser pays for every pixel). The ground keeps its grid lines per
+// pixel; the sun's disc and the clouds, too small and sharp for the grid, are drawn over it per pixel in
+// small quads by the sky shader above.
+constexpr const char* kBackdropVertex = R"(
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_corners[4];
+uniform vec2 u_cells;  // columns, rows
+uniform float u_groundY;
+uniform vec2 u_fogRange;
+out vec3 v_ray;
+out vec4 v_sky;
+void main() {
+  // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
+  // point is worked out once however many cells share it.
+  int columns = int(u_cells.x);
+  int row = gl_VertexID / (columns + 1);
+  vec2 f = vec2(float(gl_VertexID - row * (columns + 1)), float(row)) / u_cells;
+  // Rows crowd towards the horizon, where the haze and the ground's fade change fastest.
+#ifdef GROUND
+  f.y = 1.0 - (1.0 - f.y) * (1.0 - f.y);
+#else
+  f.y *= f.y;
+#endif
+  vec2 at = mix(mix(u_corners[0], u_corners[1], f.x), mix(u_corners[3], u_corners[2], f.x), f.y);
+  vec4 point = u_inverseViewProjection * vec4(at, 0.0, 1.0);
+  v_ray = point.xyz / point.w - u_cameraPosition;
+  gl_Position = vec4(at, 1.0, 1.0);
+  vec3 direction = normalize(v_ray);
+#ifdef GROUND
+  if (direction.y < 0.0) {
+    float t = (u_cameraPosition.y - u_groundY) / max(-direction.y, 1e-4);
+    float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
+    // just above it.
+    float haze = 1.0 - smoothstep(0.0, 0.16, -direction.y);
+    v_sky = vec4(SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), max(fog, haze * haze * haze));
+    return;
+  }
+#endif
+  if (direction.y < 0.0)
+    v_sky = vec4(mix(u_horizon, u_below, clamp(-direction.y * 4.0, 0.0, 1.0)), 1.0);
+  else
+    v_sky = vec4(SkyGlowAt(direction), 1.0);
+}
+)";
+
+constexpr const char* kBackdropFragment = R"(
+in vec3 v_ray;
+in vec4 v_sky;
+uniform vec3 u_cameraPosition;
+uniform float u_groundY;
+uniform vec3 u_groundColour;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+layout(location = 0) out vec4 o_colour;
+void main() {
+#ifdef GROUND
+  // Where the ray meets the ground; the ray's length does not matter.
+  vec2 at = u_cameraPosition.xz + v_ray.xz * ((u_cameraPosition.y - u_groundY) / max(-v_ray.y, 1e-6));
+  // Distance to the nearest grid line in metres, antialiased over about a pixel's footprint.
+  vec2 cell = abs(fract(at / u_gridSpacing + 0.5) - 0.5) * u_gridSpacing;
+  vec2 footprint = fwidth(at);
+  vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
+  float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
+  o_colour = vec4(mix(mix(u_groundColour, u_gridColour, grid), v_sky.rgb, v_sky.a), 1.0);
+#else
+  o_colour = vec4(v_sky.rgb, 1.0);
+#endif
 }
 )";
 
@@ -212,6 +301,8 @@ void main() {
 )";
 
 constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::vec4);
+// The sky shader squeezes heights by this much about each cloud, as clouds near the horizon look.
+constexpr float kCloudFlattening = 2.2f;
 
 // Four clouds of three puffs each, spread either side of straight ahead and low over the horizon:
 // a direction and the squared size of the puff about it.
@@ -240,7 +331,7 @@ std::array<glm::vec4, 4> CloudBounds(const std::array<glm::vec4, 12>& puffs) {
     float radius = 0.0f;
     for (std::size_t puff = cloud * 3; puff < cloud * 3 + 3; ++puff) {
       glm::vec3 offset = glm::vec3(puffs[puff]) - centre;
-      offset.y *= 2.2f;
+      offset.y *= kCloudFlattening;
       radius = std::max(radius, glm::length(offset) + std::sqrt(puffs[puff].w));
     }
     radius *= 1.01f;  // rounding
@@ -259,33 +350,50 @@ Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
 
 Status Renderer3D::Init() {
   if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
-  const std::string skyFragment = kSkyFragment;
-  if (Status built = skyPrograms_[kWholeSky].Build("sky", kSkyVertex, skyFragment); !built) return built;
-  if (Status built =
-          skyPrograms_[kGroundOnly].Build("ground", kSkyVertex, "#define GROUND_ONLY\n" + skyFragment);
+  const std::string skyColour = kSkyColour;
+  if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + kSkyFragment); !built) return built;
+  if (Status built = skyBackdrop_.Build("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
       !built)
     return built;
-  if (Status built = skyPrograms_[kSkyOnly].Build("sky above the horizon", kSkyVertex,
-                                                  "#define SKY_ONLY\n" + skyFragment);
+  const std::string ground = "#define GROUND\n";
+  if (Status built = groundBackdrop_.Build("ground backdrop", ground + skyColour + kBackdropVertex,
+                                           ground + kBackdropFragment);
       !built)
     return built;
   if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
     return built;
 
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
-  const std::array<glm::vec4, 4> bounds = CloudBounds(puffs);
-  for (const ShaderProgram& sky : skyPrograms_) {
-    sky.Use();
-    sky.Set("u_clouds", std::span<const glm::vec4>(puffs));
-    sky.Set("u_cloudBounds", std::span<const glm::vec4>(bounds));
-  }
+  cloudBounds_ = CloudBounds(puffs);
+  skyProgram_.Use();
+  skyProgram_.Set("u_clouds", std::span<const glm::vec4>(puffs));
+  skyProgram_.Set("u_cloudBounds", std::span<const glm::vec4>(cloudBounds_));
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
   shadowMesh_ =
       Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
 
+  const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  backdropFirst_ = IsSoftwareRenderer(glRenderer ? glRenderer : "");
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVertexArray_);
+  // The backdrop grid's two triangles a cell, counter-clockwise like the quads they replace.
+  std::vector<std::uint16_t> grid;
+  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kBackdropRows * 6));
+  for (int row = 0; row < kBackdropRows; ++row)
+    for (int column = 0; column < kBackdropColumns; ++column) {
+      const auto corner = static_cast<std::uint16_t>(row * (kBackdropColumns + 1) + column);
+      const auto above = static_cast<std::uint16_t>(corner + kBackdropColumns + 1);
+      grid.insert(grid.end(),
+                  {corner, static_cast<std::uint16_t>(corner + 1), static_cast<std::uint16_t>(above + 1),
+                   corner, static_cast<std::uint16_t>(above + 1), above});
+    }
+  glGenBuffers(1, &backdropIndices_);
+  glBindVertexArray(skyVertexArray_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, backdropIndices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(std::uint16_t)),
+               grid.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
   glGenVertexArrays(1, &particleVertexArray_);
   glGenBuffers(1, &particleBuffer_);
   glBindVertexArray(particleVertexArray_);
@@ -311,6 +419,7 @@ Renderer3D::~Renderer3D() {
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (particleBuffer_) glDeleteBuffers(1, &particleBuffer_);
   if (skyVertexArray_) glDeleteVertexArrays(1, &skyVertexArray_);
+  if (backdropIndices_) glDeleteBuffers(1, &backdropIndices_);
   if (particleVertexArray_) glDeleteVertexArrays(1, &particleVertexArray_);
 }
 
@@ -439,31 +548,82 @@ void Renderer3D::DrawSky() {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVertexArray_);
-  const auto drawQuad = [&](const ShaderProgram& sky, const std::array<glm::vec2, 4>& corners) {
-    setUp(sky);
-    sky.Set("u_corners", std::span<const glm::vec2>(corners));
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  const auto drawQuads = [&](std::span<const glm::vec2> corners) {
+    setUp(skyProgram_);
+    skyProgram_.Set("u_corners", corners);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 4 * 6));
+    ++drawCalls_;
+  };
+  const auto drawBackdrop = [&](const ShaderProgram& backdrop, const std::array<glm::vec2, 4>& corners) {
+    setUp(backdrop);
+    backdrop.Set("u_corners", std::span<const glm::vec2>(corners));
+    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
+    glDrawElements(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;
-  if (hasGround_ && camera_.position.y > groundY_ && HorizonOnScreen(inverseViewProjection, left, right)) {
+  if (!exactSky_ && hasGround_ && camera_.position.y > groundY_ &&
+      HorizonOnScreen(inverseViewProjection, left, right)) {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
     if (std::max(left, right) - margin < 1.0f)
-      drawQuad(skyPrograms_[kSkyOnly], {{{-1.0f, std::max(left - margin, -1.0f)},
-                                         {1.0f, std::max(right - margin, -1.0f)},
-                                         {1.0f, 1.0f},
-                                         {-1.0f, 1.0f}}});
+      drawBackdrop(skyBackdrop_, {{{-1.0f, std::max(left - margin, -1.0f)},
+                                   {1.0f, std::max(right - margin, -1.0f)},
+                                   {1.0f, 1.0f},
+                                   {-1.0f, 1.0f}}});
     if (std::min(left, right) + margin > -1.0f)
-      drawQuad(skyPrograms_[kGroundOnly], {{{-1.0f, -1.0f},
-                                            {1.0f, -1.0f},
-                                            {1.0f, std::min(right + margin, 1.0f)},
-                                            {-1.0f, std::min(left + margin, 1.0f)}}});
+      drawBackdrop(groundBackdrop_, {{{-1.0f, -1.0f},
+                                      {1.0f, -1.0f},
+                                      {1.0f, std::min(right + margin, 1.0f)},
+                                      {-1.0f, std::min(left + margin, 1.0f)}}});
+    // The clouds and the sun's disc, per pixel, over the backdrop.
+    std::array<glm::vec2, 4 * kSkyQuads> details;
+    if (const std::size_t quads = SkyDetailQuads(details); quads > 0)
+      drawQuads(std::span<const glm::vec2>(details.data(), quads * 4));
   } else {
-    drawQuad(skyPrograms_[kWholeSky], {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}});
+    const std::array<glm::vec2, 4> screen = {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}};
+    drawQuads(screen);
   }
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
+}
+
+std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const {
+  const glm::mat4 viewProjection = camera_.ViewProjection();
+  std::size_t count = 0;
+  // The screen rectangle of the directions within `extent` of `centre` along each axis; what only the
+  // camera's back sees is left out, and a box the camera stands in covers the whole screen.
+  const auto add = [&](const glm::vec3& centre, const glm::vec3& extent) {
+    glm::vec2 low(1.0f), high(-1.0f);
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                           (corner & 4) ? 1.0f : -1.0f);
+      const glm::vec4 clip = viewProjection * glm::vec4(camera_.position + centre + sign * extent, 1.0f);
+      if (clip.w <= 1e-6f) {
+        ++behind;
+        continue;
+      }
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      low = glm::min(low, ndc);
+      high = glm::max(high, ndc);
+    }
+    if (behind == 8) return;
+    if (behind > 0) low = glm::vec2(-1.0f), high = glm::vec2(1.0f);
+    low = glm::max(low, glm::vec2(-1.0f));
+    high = glm::min(high, glm::vec2(1.0f));
+    if (low.x >= high.x || low.y >= high.y) return;
+    const glm::vec2 quad[4] = {{low.x, low.y}, {high.x, low.y}, {high.x, high.y}, {low.x, high.y}};
+    std::copy(quad, quad + 4, corners.begin() + static_cast<std::ptrdiff_t>(4 * count++));
+  };
+  // Inside a cloud's bound the shader flattens heights by kCloudFlattening.
+  for (const glm::vec4& bound : cloudBounds_) {
+    const float radius = std::sqrt(bound.w);
+    add(glm::vec3(bound), glm::vec3(radius, radius / kCloudFlattening, radius));
+  }
+  // The disc ends where the direction's cosine to the sun falls under 0.9985, about 0.055 radians off.
+  add(glm::normalize(environment_.skySunDirection), glm::vec3(0.065f));
+  return count;
 }
 
 bool Renderer3D::HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const {
@@ -529,9 +689,16 @@ void Renderer3D::EndFrame() {
   litProgram_.Set("u_decal", 0.0f);
 
   std::size_t cursor = 0, instanceOffset = 0;
+  if (backdropFirst_) {
+    // A software rasteriser's threads fill the backdrop while this one works out the props' vertices;
+    // that beats leaving the backdrop to the pixels the props do not cover.
+    DrawSky();
+    glFlush();
+    glDepthMask(GL_TRUE);
+    litProgram_.Use();
+  }
   DrawItems(Pass::Opaque, cursor, instanceOffset);
-
-  DrawSky();
+  if (!backdropFirst_) DrawSky();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

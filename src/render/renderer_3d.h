@@ -19,8 +19,8 @@ namespace sr {
 enum class ParticleBlend { Alpha, Additive };
 
 // The world pass. Between BeginFrame and EndFrame, calls only queue work; EndFrame draws it in few calls:
-// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them, blob shadows,
-// see-through meshes, then particles (one batch per blend mode).
+// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them (before them on a
+// software rasteriser), blob shadows, see-through meshes, then particles (one batch per blend mode).
 class Renderer3D {
  public:
   static Result<std::unique_ptr<Renderer3D>> Create();
@@ -53,6 +53,8 @@ class Renderer3D {
 
   // GL draw calls issued in the current (or, after EndFrame, the last) frame.
   int DrawCalls() const { return drawCalls_; }
+  // Draws the whole sky and ground per pixel, the look the cheaper backdrop is held to (tests compare them).
+  void SetExactSky(bool exact) { exactSky_ = exact; }
 
  private:
   struct Instance {
@@ -80,6 +82,13 @@ class Renderer3D {
   // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
   // camera sees no usable line (looking straight up or down, or upside down).
   bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
+  // The backdrop's grid: fine enough that the sun's halo and the haze show no facets.
+  static constexpr int kBackdropColumns = 16;
+  static constexpr int kBackdropRows = 64;
+  // The screen rectangles around the four clouds and the sun's disc, drawn per pixel in one call: their
+  // corners, four a quad, and how many quads there are.
+  static constexpr std::size_t kSkyQuads = 5;
+  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
@@ -87,16 +96,21 @@ class Renderer3D {
   glm::ivec2 viewport_{0};
   int drawCalls_ = 0;
   bool hasGround_ = false;
+  bool exactSky_ = false;
+  bool backdropFirst_ = false;  // before the props instead of after them, for a software rasteriser
   float groundY_ = 0.0f;
   glm::vec3 groundColour_{0.0f};
 
   ShaderProgram litProgram_;
-  static constexpr std::size_t kWholeSky = 0, kGroundOnly = 1, kSkyOnly = 2;
-  std::array<ShaderProgram, 3> skyPrograms_;
+  ShaderProgram skyProgram_;      // per pixel, everything the camera sees beyond the props
+  ShaderProgram skyBackdrop_;     // per vertex: the sky above the horizon
+  ShaderProgram groundBackdrop_;  // per vertex but for the grid lines: the ground below it
+  std::array<glm::vec4, 4> cloudBounds_{};
   ShaderProgram particleProgram_;
   Mesh shadowMesh_;
   unsigned instanceBuffer_ = 0;
   unsigned skyVertexArray_ = 0;
+  unsigned backdropIndices_ = 0;  // the backdrop grid's triangles, bound in skyVertexArray_
   unsigned particleVertexArray_ = 0;
   unsigned particleBuffer_ = 0;
 

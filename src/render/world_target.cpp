@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/software_renderer.h"
+
 namespace sr {
 
 namespace {
@@ -90,11 +92,8 @@ WorldTarget::~WorldTarget() {
 }
 
 bool WorldTarget::MultisampleIsCheap(const std::string& glRenderer, int maxSamples) {
-  if (maxSamples < 4) return false;
   // Software rasterisers shade every sample: four times the pixels they are already short of.
-  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-    if (glRenderer.find(software) != std::string::npos) return false;
-  return true;
+  return maxSamples >= 4 && !IsSoftwareRenderer(glRenderer);
 }
 
 void WorldTarget::Release() {

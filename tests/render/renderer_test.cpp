@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,7 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
   world_->DrawGround(0.0f, {0.3f, 0.7f, 0.3f, 1.0f});
   world_->Draw(box, glm::translate(glm::mat4(1.0f), {0.0f, 1.0f, 2.0f}), {1.0f, 0.1f, 0.1f, 1.0f});
   world_->EndFrame();
-  EXPECT_LE(world_->DrawCalls(), 3);
+  EXPECT_LE(world_->DrawCalls(), 4);  // the box, the sky's and the ground's backdrops, the clouds' patches
 
   // UI in pixels from the bottom-left: a green block near that corner, white text on a black panel above it.
   const glm::vec3 green(0.0f, 1.0f, 0.0f);
@@ -158,6 +159,40 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
   const glm::u8vec4 ground = shot.At(22, shot.height - 96);
   EXPECT_TRUE(Near(shot.At(22, shot.height - 102), glm::vec3(ground) / 255.0f, 3));
   EXPECT_TRUE(Near(shot.At(40, shot.height - 120), glm::vec3(0.0f), 1));
+}
+
+// The sky and the ground are mostly drawn per vertex of a grid, with per-pixel patches around the clouds
+// and the sun; the whole picture must stay what the per-pixel shader draws everywhere, seams included.
+TEST_F(RenderWindow, TheBackdropLooksLikeTheSkyDrawnPerPixel) {
+  Camera camera;
+  camera.aspect = static_cast<float>(size_.x) / static_cast<float>(size_.y);
+  camera.position = {0.0f, 5.0f, -10.0f};
+  // Towards the low sun, with two clouds and the far haze in view.
+  camera.LookAt(camera.position + glm::vec3(0.2f, -0.05f, 1.0f));
+  const auto draw = [&](bool exact) {
+    world_->SetExactSky(exact);
+    world_->BeginFrame(camera, size_);
+    world_->DrawGround(0.0f, {0.3f, 0.6f, 0.24f, 1.0f});
+    world_->EndFrame();
+    world_->SetExactSky(false);
+    PixelImage shot = Screenshot::Capture(size_);
+    window_->Swap();
+    return shot;
+  };
+  const PixelImage exact = draw(true), backdrop = draw(false);
+  ASSERT_EQ(exact.rgba.size(), backdrop.rgba.size());
+  int worst = 0, off = 0, sunlit = 0;
+  for (int y = 0; y < exact.height; ++y)
+    for (int x = 0; x < exact.width; ++x) {
+      const glm::ivec4 a(exact.At(x, y)), b(backdrop.At(x, y));
+      const int difference = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, difference);
+      off += difference > 2 ? 1 : 0;
+      sunlit += a.r > 250 && a.g > 240 ? 1 : 0;
+    }
+  EXPECT_GT(sunlit, 20) << "the sun's disc is in view";
+  EXPECT_LE(worst, 8);  // a pixel row at the horizon, where the ground melts into the sky
+  EXPECT_LT(off, exact.width * exact.height / 200);
 }
 
 TEST_F(RenderWindow, OnlyTheFrontOfAOneSidedQuadIsDrawn) {
