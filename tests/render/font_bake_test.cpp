@@ -20,7 +20,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<long>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<long>(bytes.size()));
 }
 
 // The file ends with a checksum of the rest (FNV-1a over 64-bit words); a deliberate edit writes a fresh
@@ -68,7 +69,8 @@ class RenderFontBaking : public ::testing::Test {
   static void ExpectSameText(const Font& baked) {
     EXPECT_EQ(baked.AtlasSize(), fresh_->AtlasSize());
     EXPECT_TRUE(baked.AtlasPixels() == fresh_->AtlasPixels());
-    const std::string text = "AVATAR To WAVE, Ty.\n<color=red>1st</color>\t\xE2\x98\x85 \xF0\x9F\x98\x80 \xC3\xA9";
+    const std::string text =
+        "AVATAR To WAVE, Ty.\n<color=red>1st</color>\t\xE2\x98\x85 \xF0\x9F\x98\x80 \xC3\xA9";
     for (const FontFace face : {FontFace::Regular, FontFace::Bold}) {
       TextStyle style;
       style.size = 57.0f;
