@@ -119,13 +119,17 @@ bool WebHost::Open(std::string& error) {
   attributes.stencil = EM_TRUE;
   attributes.antialias = EM_TRUE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer keeps to WebGL2's core; turning on every extension the browser offers took 30 ms of the
+  // start on a software renderer.
+  attributes.enableExtensionsByDefault = EM_FALSE;
+  // The drawing buffer is made at its size at once instead of made small and then made again.
+  FitCanvas();
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     error = "this browser cannot draw with WebGL2";
     return false;
   }
   emscripten_webgl_make_context_current(context);
-  FitCanvas();
   Status ready = Renderer3D::Create().TakeInto(world_);
   if (ready) ready = Renderer2D::Create().TakeInto(ui_);
   if (ready) ready = Font::LoadDefault().TakeInto(font_);
@@ -290,12 +294,14 @@ void WebHost::Frame() {
       PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()));
   }
   storage_.SyncIfChanged();
-  // The tab shows the level being played, as the title screen does.
-  if (const LevelManager* levels = engine.FindFirst<LevelManager>();
-      levels && levels->CurrentLevel() != shownLevel_) {
+  // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame
+  // has not started: its level manager knows the level only from its first frame on.
+  const LevelManager* levels = engine.FindFirst<LevelManager>();
+  if (levels && engine.SceneLoads() == sceneLoadsSeen_ && levels->CurrentLevel() != shownLevel_) {
     shownLevel_ = levels->CurrentLevel();
     ShowLevel(shownLevel_);
   }
+  sceneLoadsSeen_ = engine.SceneLoads();
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
     NoteFirstFrame();

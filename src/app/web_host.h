@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,7 @@ class WebHost {
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
   double lastFrame_ = 0;
   int shownLevel_ = 0;
+  std::uint64_t sceneLoadsSeen_ = 0;
   bool firstFrameDrawn_ = false;
   bool failed_ = false;
 };
