@@ -75,8 +75,10 @@ target_link_options(stickrail PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # Sound through emscripten's own OpenAL on Web Audio (app/web_audio_device.cpp).
   -lopenal
-  # The assets and the baked font, packed into stickrail.data at the paths the game reads them from.
+  # The assets and the baked font, packed into stickrail.data at the paths the game reads them from; the
+  # level tool's layouts and the demonstration scenes (a desktop --demo) are not played in the browser.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/layouts" "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/demos"
   "SHELL:--preload-file ${FONT_ATLAS}@/fonts/dejavu_sans.atlas")
 set_target_properties(stickrail PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
                       LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/build.json;${FONT_ATLAS}")

@@ -34,6 +34,10 @@ EM_JS(void, ShowFailure, (const char* text), {
 EM_JS(void, NoteFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// Where the start-up's time goes, for the benchmark (bench/web/measure.cjs) and the browser's profiler.
+EM_JS(void, MarkStartup, (const char* stage), {
+  performance.mark('stickrail ' + UTF8ToString(stage));
+});
 EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
@@ -97,7 +101,9 @@ EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* hos
 
 }  // namespace
 
-WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {}
+WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {
+  MarkStartup("main");
+}
 
 WebHost::~WebHost() {
   // The game goes first, then its sound and everything GL.
@@ -130,14 +136,7 @@ bool WebHost::Open(std::string& error) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
-  Status ready = Renderer3D::Create().TakeInto(world_);
-  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-  if (ready) ready = Font::LoadDefault().TakeInto(font_);
-  if (!ready) {
-    error = ready.Message();
-    return false;
-  }
-  drawer_ = std::make_unique<SceneDrawer>();
+  MarkStartup("context");
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, TouchThunk);
@@ -248,6 +247,7 @@ void WebHost::Fail(const std::string& message) {
 }
 
 bool WebHost::StartSession() {
+  MarkStartup("storage read");
   session_ = std::make_unique<GameSession>(options_);
   session_->SetAudioOutput(audioDevice_.get());
   std::string error;
@@ -256,8 +256,27 @@ bool WebHost::StartSession() {
     Fail(error);
     return false;
   }
+  MarkStartup("session started");
   lastFrame_ = emscripten_get_now();
   return true;
+}
+
+void WebHost::PrepareThunk(void* host) { static_cast<WebHost*>(host)->Prepare(); }
+
+void WebHost::Prepare() {
+  if (failed_) return;
+  Status ready = Status::Ok();
+  if (!world_) {
+    ready = Renderer3D::Create().TakeInto(world_);
+    if (ready) ready = Renderer2D::Create().TakeInto(ui_);
+    MarkStartup("renderers");
+  } else {
+    ready = Font::LoadDefault().TakeInto(font_);
+    MarkStartup("font");
+    if (ready) drawer_ = std::make_unique<SceneDrawer>();
+  }
+  if (!ready) return Fail(ready.Message());
+  if (!drawer_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
@@ -266,7 +285,7 @@ void WebHost::Frame() {
   if (failed_) return;
   if (!session_) {
     // The stored level and settings must be back from the browser before the boot scene reads them.
-    if (!storage_.Ready() || !StartSession()) return;
+    if (!drawer_ || !storage_.Ready() || !StartSession()) return;
   }
   FitCanvas();
   const double now = emscripten_get_now();
@@ -309,6 +328,9 @@ void WebHost::Frame() {
 }
 
 void WebHost::Run() {
+  // The renderers and the font are made in tasks of their own: between them the browser answers the
+  // requests that read the stored data back, which it cannot do while one long task runs.
+  emscripten_async_call(&WebHost::PrepareThunk, this, 0);
   // 0 frames per second: the browser's own pace (requestAnimationFrame), which stops while the page is
   // hidden.
   emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, EM_FALSE);
