@@ -277,8 +277,8 @@ Result<std::unique_ptr<Font>> Font::LoadBaked(const std::string& atlasPath, cons
   // A glyph must lie inside the atlas, or Layout would hand out coordinates of pixels that are not there.
   for (const auto& face : font->faces_)
     for (const auto& [code, g] : face->glyphs)
-      if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 || g.x + g.width > font->atlasSize_.x ||
-          g.y + g.height > font->atlasSize_.y)
+      if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 || g.width > font->atlasSize_.x - g.x ||
+          g.height > font->atlasSize_.y - g.y)
         return refuse("a glyph lies outside the atlas");
   return font;
 }

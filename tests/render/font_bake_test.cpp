@@ -145,6 +145,14 @@ TEST_F(RenderFontBaking, RefusesStaleAndDamagedFiles) {
          Rechecksum(b);
        },
        "a glyph lies outside the atlas"},
+      {"a glyph so far out that its end overflows",
+       [](std::string& b) {
+         const std::int32_t x = 0x7FFFFFF0, width = 100;
+         std::memcpy(b.data() + kFirstGlyphX, &x, sizeof x);
+         std::memcpy(b.data() + kFirstGlyphX + 8, &width, sizeof width);
+         Rechecksum(b);
+       },
+       "a glyph lies outside the atlas"},
       {"counts beyond the file",
        [](std::string& b) {
          const std::uint32_t glyphs = 0xFFFFFFFF;
