@@ -43,6 +43,22 @@ target_include_directories(stickrail_render BEFORE PRIVATE ${SRC}/render/webgl)
 target_compile_options(stickrail_render PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_render PUBLIC stickrail_platform)
 
+# The text's atlas, baked at build time by the same font code compiled for node, so that its pixels are the
+# ones the browser would bake; the page ships it in place of the two fonts.
+set(FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(FONT_ATLAS "${CMAKE_BINARY_DIR}/fonts/dejavu_sans.atlas")
+target_compile_definitions(stickrail_render PUBLIC STICKRAIL_FONT_ATLAS="/fonts/dejavu_sans.atlas")
+add_executable(bake_font_atlas ${CMAKE_SOURCE_DIR}/tools/bake_font_atlas.cpp)
+target_compile_options(bake_font_atlas PRIVATE ${STICKRAIL_WARNINGS})
+target_link_libraries(bake_font_atlas PRIVATE stickrail_render)
+# Compiled at once from the file: this emscripten would fetch() it, which a recent node refuses for a path.
+target_link_options(bake_font_atlas PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sWASM_ASYNC_COMPILATION=0)
+add_custom_command(OUTPUT ${FONT_ATLAS} COMMAND bake_font_atlas ${FONT_ATLAS}
+                   DEPENDS bake_font_atlas ${FONT_DIR}/DejaVuSans.ttf ${FONT_DIR}/DejaVuSans-Bold.ttf
+                   COMMENT "Baking the font atlas")
+add_custom_target(font_atlas DEPENDS ${FONT_ATLAS})
+
 # The app without the desktop's command line tools, SDL host and developer menu, with the browser host.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator|sdl_audio_device|sdl_haptic_device)\\.cpp$")
@@ -50,8 +66,8 @@ add_library(stickrail_app STATIC ${APP_SOURCES})
 target_compile_options(stickrail_app PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_app PUBLIC stickrail_game stickrail_render)
 
-set(FONT_DIR /usr/share/fonts/truetype/dejavu)
 add_executable(stickrail ${SRC}/app/web_main.cpp)
+add_dependencies(stickrail font_atlas)
 target_compile_options(stickrail PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail PRIVATE stickrail_app)
 target_link_options(stickrail PRIVATE
@@ -59,9 +75,10 @@ target_link_options(stickrail PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # Sound through emscripten's own OpenAL on Web Audio (app/web_audio_device.cpp).
   -lopenal
-  # The assets and the two fonts, packed into stickrail.data at the paths the game reads them from.
+  # The assets and the baked font, packed into stickrail.data at the paths the game reads them from; the
+  # level tool's layouts and the demonstration scenes (a desktop --demo) are not played in the browser.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf")
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/layouts" "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/demos"
+  "SHELL:--preload-file ${FONT_ATLAS}@/fonts/dejavu_sans.atlas")
 set_target_properties(stickrail PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
-                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/build.json")
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/build.json;${FONT_ATLAS}")

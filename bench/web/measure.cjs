@@ -20,7 +20,23 @@ async function firstFrame(browser, url, marker) {
   await page.goto(url);
   await page.waitForFunction((m) => window[m] !== undefined, marker, { timeout: 60000 });
   const ms = await page.evaluate((m) => window[m], marker);  // performance.now() counts from navigation start
-  return { ms, page, context };
+  // When each file arrived and each stage the game marks was reached, in ms after navigation.
+  const stages = await page.evaluate(() => {
+    const at = {};
+    for (const r of performance.getEntriesByType('resource'))
+      if (/stickrail\.(js|wasm|data)$/.test(r.name)) at[r.name.split('/').pop() + ' loaded'] = r.responseEnd;
+    for (const m of performance.getEntriesByType('mark'))
+      if (m.name.startsWith('stickrail ')) at[m.name.slice('stickrail '.length)] = m.startTime;
+    return at;
+  });
+  return { ms, stages, page, context };
+}
+
+// The median of each stage over the runs, in the order the stages came.
+function stageMedians(runs) {
+  const names = [...new Set(runs.flatMap((r) => Object.keys(r)))];
+  const medians = names.map((n) => [n, median(runs.filter((r) => n in r).map((r) => r[n]))]);
+  return medians.sort((a, b) => a[1] - b[1]).map(([n, t]) => `${n} ${t.toFixed(0)}`).join(', ');
 }
 
 async function main() {
@@ -28,13 +44,14 @@ async function main() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const browser = await chromium.launch({ executablePath, headless: true, args });
-  const bare = [], game = [];
+  const bare = [], game = [], gameStages = [];
   for (let i = 0; i < RUNS; ++i) {
     const b = await firstFrame(browser, base + '/bench/bare.html', 'bareFirstFrameAt');
     bare.push(b.ms);
     await b.context.close();
     const g = await firstFrame(browser, base + '/site/index.html', 'stickrailFirstFrameAt');
     game.push(g.ms);
+    gameStages.push(g.stages);
     await g.context.close();
   }
   // A race's frame work: start level 1 and let it run.
@@ -55,6 +72,7 @@ async function main() {
   const rows = [
     ['download to play level 1 (gzip)', kib(total) + ' (' + files.map((f, i) => f + ' ' + kib(sizes[i])).join(', ') + ')', 'at most 2048 KiB'],
     ['navigation to first frame, game (median of ' + RUNS + ')', median(game).toFixed(0) + ' ms', ''],
+    ['where the game\'s start goes (median ms after navigation)', stageMedians(gameStages) + ', first frame ' + median(game).toFixed(0), ''],
     ['navigation to first frame, bare WebGL2 page', median(bare).toFixed(0) + ' ms', ''],
     ['game / bare', (median(game) / median(bare)).toFixed(2) + 'x', 'at most 3x'],
     ['race frame work in the browser (SwiftShader)', work ? `median ${work.medianMs.toFixed(2)} ms, p99 ${work.p99Ms.toFixed(2)} ms over ${work.frames} frames` : 'not reported', ''],

@@ -35,6 +35,10 @@ EM_JS(void, ShowFailure, (const char* text), {
 EM_JS(void, NoteFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// Where the start-up's time goes, for the benchmark (bench/web/measure.cjs) and the browser's profiler.
+EM_JS(void, MarkStartup, (const char* stage), {
+  performance.mark('stickrail ' + UTF8ToString(stage));
+});
 EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
@@ -98,7 +102,9 @@ EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* hos
 
 }  // namespace
 
-WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {}
+WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {
+  MarkStartup("main");
+}
 
 WebHost::~WebHost() {
   // The game goes first, then its sound and everything GL.
@@ -120,21 +126,18 @@ bool WebHost::Open(std::string& error) {
   attributes.stencil = EM_TRUE;
   attributes.antialias = EM_TRUE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer keeps to WebGL2's core; turning on every extension the browser offers took 30 ms of the
+  // start on a software renderer.
+  attributes.enableExtensionsByDefault = EM_FALSE;
+  // The drawing buffer is made at its size at once instead of made small and then made again.
+  FitCanvas();
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     error = "this browser cannot draw with WebGL2";
     return false;
   }
   emscripten_webgl_make_context_current(context);
-  FitCanvas();
-  Status ready = Renderer3D::Create().TakeInto(world_);
-  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-  if (ready) ready = Font::LoadDefault().TakeInto(font_);
-  if (!ready) {
-    error = ready.Message();
-    return false;
-  }
-  drawer_ = std::make_unique<SceneDrawer>();
+  MarkStartup("context");
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, TouchThunk);
@@ -245,6 +248,7 @@ void WebHost::Fail(const std::string& message) {
 }
 
 bool WebHost::StartSession() {
+  MarkStartup("storage read");
   session_ = std::make_unique<GameSession>(options_);
   session_->SetAudioOutput(audioDevice_.get());
   std::string error;
@@ -257,8 +261,27 @@ bool WebHost::StartSession() {
   // goes on: a phone may kill the tab at any moment after.
   if (PrefsStore* prefs = session_->GetEngine().Prefs())
     prefs->SetSaveListener([this, name = prefs->Path().filename().string()] { storage_.KeepCopy(name); });
+  MarkStartup("session started");
   lastFrame_ = emscripten_get_now();
   return true;
+}
+
+void WebHost::PrepareThunk(void* host) { static_cast<WebHost*>(host)->Prepare(); }
+
+void WebHost::Prepare() {
+  if (failed_) return;
+  Status ready = Status::Ok();
+  if (!world_) {
+    ready = Renderer3D::Create().TakeInto(world_);
+    if (ready) ready = Renderer2D::Create().TakeInto(ui_);
+    MarkStartup("renderers");
+  } else {
+    ready = Font::LoadDefault().TakeInto(font_);
+    MarkStartup("font");
+    if (ready) drawer_ = std::make_unique<SceneDrawer>();
+  }
+  if (!ready) return Fail(ready.Message());
+  if (!drawer_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
@@ -267,7 +290,7 @@ void WebHost::Frame() {
   if (failed_) return;
   if (!session_) {
     // The stored level and settings must be back from the browser before the boot scene reads them.
-    if (!storage_.Ready() || !StartSession()) return;
+    if (!drawer_ || !storage_.Ready() || !StartSession()) return;
   }
   FitCanvas();
   const double now = emscripten_get_now();
@@ -295,12 +318,14 @@ void WebHost::Frame() {
       PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()));
   }
   storage_.SyncIfChanged();
-  // The tab shows the level being played, as the title screen does.
-  if (const LevelManager* levels = engine.FindFirst<LevelManager>();
-      levels && levels->CurrentLevel() != shownLevel_) {
+  // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame
+  // has not started: its level manager knows the level only from its first frame on.
+  const LevelManager* levels = engine.FindFirst<LevelManager>();
+  if (levels && engine.SceneLoads() == sceneLoadsSeen_ && levels->CurrentLevel() != shownLevel_) {
     shownLevel_ = levels->CurrentLevel();
     ShowLevel(shownLevel_);
   }
+  sceneLoadsSeen_ = engine.SceneLoads();
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
     NoteFirstFrame();
@@ -308,6 +333,9 @@ void WebHost::Frame() {
 }
 
 void WebHost::Run() {
+  // The renderers and the font are made in tasks of their own: between them the browser answers the
+  // requests that read the stored data back, which it cannot do while one long task runs.
+  emscripten_async_call(&WebHost::PrepareThunk, this, 0);
   // 0 frames per second: the browser's own pace (requestAnimationFrame), which stops while the page is
   // hidden.
   emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, EM_FALSE);

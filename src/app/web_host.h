@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,10 @@ class WebHost {
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
-  // Creates the WebGL2 context and the renderers; false with the reason when the browser has no WebGL2.
+  // Creates the WebGL2 context; false with the reason when the browser has no WebGL2.
   bool Open(std::string& error);
-  // Hands the frames to the browser's loop; the game starts once the stored data has been read back.
+  // Makes the renderers and hands the frames to the browser's loop; the game starts once they are made and
+  // the stored data has been read back.
   void Run();
 
   // Called by the page's event handlers.
@@ -43,6 +45,9 @@ class WebHost {
   void OnHidden();
 
  private:
+  static void PrepareThunk(void* host);
+  // One step of making what draws: the renderers, then (in the next task) the font.
+  void Prepare();
   static void FrameThunk(void* host);
   void Frame();
   bool StartSession();
@@ -67,6 +72,7 @@ class WebHost {
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
   double lastFrame_ = 0;
   int shownLevel_ = 0;
+  std::uint64_t sceneLoadsSeen_ = 0;
   bool firstFrameDrawn_ = false;
   bool failed_ = false;
 };

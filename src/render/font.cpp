@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <set>
+#include <type_traits>
 #include <unordered_map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -56,8 +59,11 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
 }
 
 // stb_truetype trusts the file's table directory; check that it at least stays inside the file.
-bool TablesInsideFile(const std::vector<unsigned char>& file) {
-  const auto read16 = [&](std::size_t at) { return static_cast<std::size_t>(file[at] << 8 | file[at + 1]); };
+bool TablesInsideFile(const std::string& file) {
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(file[at]));
+  };
+  const auto read16 = [&](std::size_t at) { return byte(at) << 8 | byte(at + 1); };
   const auto read32 = [&](std::size_t at) { return read16(at) << 16 | read16(at + 2); };
   if (file.size() < 12) return false;
   const std::size_t tables = read16(4);
@@ -72,6 +78,85 @@ bool TablesInsideFile(const std::vector<unsigned char>& file) {
 
 std::atomic<std::uint64_t> nextFontId{1};
 
+// FNV-1a over 64-bit words: a fingerprint of a font file and the baked file's checksum, quick enough for a
+// megabyte in a browser.
+std::uint64_t Fingerprint(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint64_t hash = 14695981039346656037ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    hash = (hash ^ word) * 1099511628211ull;
+  }
+  for (; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+// One read for the whole file: a byte at a time through the stream takes tens of milliseconds in a browser.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(bytes.data(), size));
+}
+
+// The baked file, little-endian as every machine the game runs on: "SRFA", the bake's fingerprint, per
+// face the fingerprint of its font file, its metrics, glyphs and kerning pairs, then the atlas, and last a
+// checksum of all that. Atlas rows after the first are stored as differences from the row above: the
+// distance field changes slowly down a glyph, which lets gzip (as a web server sends the file) pack it
+// to two thirds of what the plain pixels take.
+constexpr char kBakedMagic[4] = {'S', 'R', 'F', 'A'};
+constexpr std::uint32_t kBakedFormat = 1;
+constexpr std::uint32_t kMaxAtlasHeight = 16384;
+
+struct ByteWriter {
+  std::string bytes;
+  template <class T>
+  void Put(T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+};
+
+// Reads what ByteWriter wrote; past the end it reads zeros and remembers that the file was short.
+struct ByteReader {
+  const std::string& bytes;
+  std::size_t at = 0;
+  bool shortFile = false;
+  template <class T>
+  T Get() {
+    T value{};
+    if (!Has(sizeof value)) return shortFile = true, value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+  }
+  bool Has(std::size_t count) const { return bytes.size() - at >= count; }
+};
+
+// Whatever changes the atlas or the metrics: a file baked with other settings is stale.
+std::uint64_t BakeFingerprint() {
+  ByteWriter settings;
+  settings.Put(kBakedFormat);
+  settings.Put(kBakeSize);
+  settings.Put(kPadding);
+  settings.Put(kOnEdge);
+  settings.Put(kDistanceScale);
+  settings.Put(kAtlasWidth);
+  settings.Put(static_cast<std::uint32_t>(kFallback));
+  for (const char32_t code : Repertoire()) settings.Put(static_cast<std::uint32_t>(code));
+  return Fingerprint(settings.bytes.data(), settings.bytes.size());
+}
+
+std::uint64_t KerningKey(int left, int right) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(left)) << 32 |
+         static_cast<std::uint32_t>(right);
+}
+
 }  // namespace
 
 struct Font::Face {
@@ -81,15 +166,22 @@ struct Font::Face {
     float offsetX = 0.0f, offsetY = 0.0f;     // bitmap's top-left from the pen, baked pixels, y down
     float advance = 0.0f;                     // baked pixels
   };
-  std::vector<unsigned char> file;
-  stbtt_fontinfo info{};
+  // The font file it was baked from, so a baked copy can tell it is stale.
+  std::uint64_t sourceSize = 0, sourceHash = 0;
   float scale = 1.0f;
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // baked pixels, descent negative
   std::unordered_map<char32_t, Glyph> glyphs;
+  // Every pair of the baked glyphs the font kerns, in font units (KerningKey of the glyph indices): the font
+  // file itself is not kept, and the baked copy needs none.
+  std::unordered_map<std::uint64_t, int> kerning;
 
   const Glyph& Find(char32_t code) const {
     const auto found = glyphs.find(code);
     return found != glyphs.end() ? found->second : glyphs.at(kFallback);
+  }
+  float Kerning(const Glyph& left, const Glyph& right) const {
+    const auto found = kerning.find(KerningKey(left.index, right.index));
+    return found != kerning.end() ? static_cast<float>(found->second) * scale : 0.0f;
   }
 };
 
@@ -114,33 +206,160 @@ Result<std::unique_ptr<Font>> Font::Load(const std::string& regularPath, const s
   return font;
 }
 
+Result<std::unique_ptr<Font>> Font::LoadDefault() {
+  if (*kDefaultAtlas == '\0') return Load(kDefaultRegular, kDefaultBold);
+  Result<std::unique_ptr<Font>> baked = LoadBaked(kDefaultAtlas, kDefaultRegular, kDefaultBold);
+  if (baked) return baked;
+  // A font package updated since the build, or a build that has not baked yet: slower, but the same text.
+  Result<std::unique_ptr<Font>> made = Load(kDefaultRegular, kDefaultBold);
+  if (!made) return Status::Error(made.Message() + " (and " + baked.Message() + ")");
+  return made;
+}
+
+Result<std::unique_ptr<Font>> Font::LoadBaked(const std::string& atlasPath, const std::string& regularPath,
+                                              const std::string& boldPath) {
+  std::string bytes;
+  if (!ReadWholeFile(atlasPath, bytes)) return Status::NotFound("cannot open the baked font " + atlasPath);
+  const auto refuse = [&](const std::string& why) { return Status::Error(atlasPath + ": " + why); };
+  constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
+  if (bytes.size() < sizeof kBakedMagic + kChecksumSize || std::memcmp(bytes.data(), kBakedMagic, 4) != 0)
+    return refuse("not a baked font");
+  std::uint64_t checksum = 0;
+  std::memcpy(&checksum, bytes.data() + bytes.size() - kChecksumSize, kChecksumSize);
+  if (checksum != Fingerprint(bytes.data(), bytes.size() - kChecksumSize))
+    return refuse("damaged (bad checksum)");
+  ByteReader reader{bytes, sizeof kBakedMagic};
+  if (reader.Get<std::uint64_t>() != BakeFingerprint()) return refuse("baked with other settings");
+
+  std::unique_ptr<Font> font(new Font());
+  const std::string* sources[] = {&regularPath, &boldPath};
+  for (const std::string* source : sources) {
+    auto face = std::make_unique<Face>();
+    face->sourceSize = reader.Get<std::uint64_t>();
+    face->sourceHash = reader.Get<std::uint64_t>();
+    if (std::string file;
+        ReadWholeFile(*source, file) &&
+        (file.size() != face->sourceSize || Fingerprint(file.data(), file.size()) != face->sourceHash))
+      return refuse("baked from another " + *source);
+    face->scale = reader.Get<float>();
+    face->ascent = reader.Get<float>();
+    face->descent = reader.Get<float>();
+    face->lineGap = reader.Get<float>();
+    for (std::uint32_t glyphs = reader.Get<std::uint32_t>(); glyphs > 0 && !reader.shortFile; --glyphs) {
+      const auto code = static_cast<char32_t>(reader.Get<std::uint32_t>());
+      Face::Glyph& glyph = face->glyphs[code];
+      glyph.index = reader.Get<std::int32_t>();
+      glyph.x = reader.Get<std::int32_t>();
+      glyph.y = reader.Get<std::int32_t>();
+      glyph.width = reader.Get<std::int32_t>();
+      glyph.height = reader.Get<std::int32_t>();
+      glyph.offsetX = reader.Get<float>();
+      glyph.offsetY = reader.Get<float>();
+      glyph.advance = reader.Get<float>();
+    }
+    for (std::uint32_t pairs = reader.Get<std::uint32_t>(); pairs > 0 && !reader.shortFile; --pairs) {
+      const auto key = reader.Get<std::uint64_t>();
+      face->kerning[key] = reader.Get<std::int32_t>();
+    }
+    if (reader.shortFile) return refuse("cut short");
+    if (!face->glyphs.count(kFallback)) return refuse("a face has no '?' glyph");
+    font->faces_.push_back(std::move(face));
+  }
+  const auto width = reader.Get<std::uint32_t>(), height = reader.Get<std::uint32_t>();
+  if (reader.shortFile || width != static_cast<std::uint32_t>(kAtlasWidth) || height == 0 ||
+      height > kMaxAtlasHeight || !reader.Has(static_cast<std::size_t>(width) * height + kChecksumSize))
+    return refuse("cut short");
+  font->atlasSize_ = {static_cast<int>(width), static_cast<int>(height)};
+  const auto* rows = reinterpret_cast<const std::uint8_t*>(bytes.data() + reader.at);
+  font->atlas_.assign(rows, rows + static_cast<std::size_t>(width) * height);
+  for (std::size_t i = width; i < font->atlas_.size(); ++i)
+    font->atlas_[i] = static_cast<std::uint8_t>(font->atlas_[i] + font->atlas_[i - width]);
+  // A glyph must lie inside the atlas, or Layout would hand out coordinates of pixels that are not there.
+  for (const auto& face : font->faces_)
+    for (const auto& [code, g] : face->glyphs)
+      if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 || g.width > font->atlasSize_.x - g.x ||
+          g.height > font->atlasSize_.y - g.y)
+        return refuse("a glyph lies outside the atlas");
+  return font;
+}
+
+Status Font::SaveBaked(const std::string& atlasPath) const {
+  ByteWriter out;
+  out.bytes.append(kBakedMagic, sizeof kBakedMagic);
+  out.Put(BakeFingerprint());
+  for (const auto& face : faces_) {
+    out.Put(face->sourceSize);
+    out.Put(face->sourceHash);
+    out.Put(face->scale);
+    out.Put(face->ascent);
+    out.Put(face->descent);
+    out.Put(face->lineGap);
+    out.Put(static_cast<std::uint32_t>(face->glyphs.size()));
+    for (const auto& [code, glyph] : face->glyphs) {
+      out.Put(static_cast<std::uint32_t>(code));
+      for (const int value : {glyph.index, glyph.x, glyph.y, glyph.width, glyph.height})
+        out.Put(static_cast<std::int32_t>(value));
+      for (const float value : {glyph.offsetX, glyph.offsetY, glyph.advance}) out.Put(value);
+    }
+    out.Put(static_cast<std::uint32_t>(face->kerning.size()));
+    for (const auto& [key, kern] : face->kerning) {
+      out.Put(key);
+      out.Put(static_cast<std::int32_t>(kern));
+    }
+  }
+  out.Put(static_cast<std::uint32_t>(atlasSize_.x));
+  out.Put(static_cast<std::uint32_t>(atlasSize_.y));
+  const std::size_t start = out.bytes.size();
+  out.bytes.append(reinterpret_cast<const char*>(atlas_.data()), atlas_.size());
+  for (std::size_t i = atlas_.size(); i-- > static_cast<std::size_t>(atlasSize_.x);)
+    out.bytes[start + i] = static_cast<char>(atlas_[i] - atlas_[i - static_cast<std::size_t>(atlasSize_.x)]);
+  out.Put(Fingerprint(out.bytes.data(), out.bytes.size()));
+
+  // Written beside and renamed over, so whoever reads the atlas never finds half of one.
+  const std::string part = atlasPath + ".part";
+  {
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    if (!file.write(out.bytes.data(), static_cast<std::streamsize>(out.bytes.size())) || !file.flush())
+      return Status::Error("cannot write " + part);
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, atlasPath, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return Status::Error("cannot write " + atlasPath + ": " + ec.message());
+  }
+  return Status::Ok();
+}
+
 Status Font::AddFace(const std::string& path) {
   auto face = std::make_unique<Face>();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status::Error("cannot open font " + path);
-  face->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string file;
+  if (!ReadWholeFile(path, file)) return Status::Error("cannot open font " + path);
+  const auto* data = reinterpret_cast<const unsigned char*>(file.data());
+  stbtt_fontinfo info{};
   // Single fonts only (offset 0): collections would need their own header checked.
-  if (!TablesInsideFile(face->file) || stbtt_GetFontOffsetForIndex(face->file.data(), 0) != 0 ||
-      !stbtt_InitFont(&face->info, face->file.data(), 0))
+  if (!TablesInsideFile(file) || stbtt_GetFontOffsetForIndex(data, 0) != 0 || !stbtt_InitFont(&info, data, 0))
     return Status::Error("not a TrueType font: " + path);
-  face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakeSize);
+  face->sourceSize = file.size();
+  face->sourceHash = Fingerprint(file.data(), file.size());
+  face->scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
   int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
   face->ascent = static_cast<float>(ascent) * face->scale;
   face->descent = static_cast<float>(descent) * face->scale;
   face->lineGap = static_cast<float>(lineGap) * face->scale;
 
   for (const char32_t code : Repertoire()) {
-    const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(code));
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
     if (index == 0 && code != kFallback) continue;  // not in this font; drawn as the fallback
     Face::Glyph glyph;
     glyph.index = index;
     int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     glyph.advance = static_cast<float>(advance) * face->scale;
 
     int width = 0, height = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, kOnEdge, kDistanceScale,
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info, face->scale, index, kPadding, kOnEdge, kDistanceScale,
                                            &width, &height, &xoff, &yoff);
     if (sdf) {
       if (shelfX_ + width + 1 > kAtlasWidth) {
@@ -166,6 +385,12 @@ Status Font::AddFace(const std::string& path) {
     face->glyphs[code] = glyph;
   }
   if (!face->glyphs.count(kFallback)) return Status::Error("font has no '?' glyph: " + path);
+  std::set<int> indices;
+  for (const auto& [code, glyph] : face->glyphs) indices.insert(glyph.index);
+  for (const int left : indices)
+    for (const int right : indices)
+      if (const int kern = stbtt_GetGlyphKernAdvance(&info, left, right); kern != 0)
+        face->kerning[KerningKey(left, right)] = kern;
   faces_.push_back(std::move(face));
   return Status::Ok();
 }
@@ -186,10 +411,7 @@ void Font::Shape(std::string_view text, const TextStyle& style, std::vector<Line
       if (code == U'\r') continue;
       Line& line = lines.back();
       const Face::Glyph& glyph = face.Find(code == U'\t' ? U' ' : code);
-      if (previous)
-        line.width +=
-            static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous->index, glyph.index)) *
-            face.scale;
+      if (previous) line.width += face.Kerning(*previous, glyph);
       line.items.push_back({&glyph, run.colour, line.width});
       line.width += glyph.advance * (code == U'\t' ? 4.0f : 1.0f);
       previous = &glyph;

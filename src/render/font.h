@@ -10,6 +10,10 @@
 
 #include "platform/core/status.h"
 
+#ifndef STICKRAIL_FONT_ATLAS
+#define STICKRAIL_FONT_ATLAS ""
+#endif
+
 namespace sr {
 
 enum class FontFace { Regular, Bold };
@@ -41,13 +45,26 @@ struct GlyphQuad {
 
 // DejaVu-style regular + bold family baked once into one signed-distance atlas, so any size stays crisp,
 // outlines come free, and both faces draw from one texture. CPU only: the 2D renderer uploads the atlas.
+// Baking takes a quarter of a second in a phone's browser, so the build bakes the default family ahead
+// (tools/bake_font_atlas.cpp writes it with SaveBaked) and the game only reads the result.
 class Font {
  public:
   static constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // Where the build leaves the default family's baked atlas; empty for a build that bakes none.
+  static constexpr const char* kDefaultAtlas = STICKRAIL_FONT_ATLAS;
 
+  // Bakes the atlas from the two font files now.
   static Result<std::unique_ptr<Font>> Load(const std::string& regularPath, const std::string& boldPath);
-  static Result<std::unique_ptr<Font>> LoadDefault() { return Load(kDefaultRegular, kDefaultBold); }
+  // The default family: its baked atlas when that is there and current, otherwise baked now.
+  static Result<std::unique_ptr<Font>> LoadDefault();
+  // An atlas written by SaveBaked. Refused when it is missing or damaged, was baked with other settings than
+  // this code's, or from other files than the fonts at the two paths; a path with no file there is not
+  // compared (the web build ships only the atlas).
+  static Result<std::unique_ptr<Font>> LoadBaked(const std::string& atlasPath, const std::string& regularPath,
+                                                 const std::string& boldPath);
+  // Writes the atlas with every metric and kerning pair Layout needs; the file is replaced only when whole.
+  Status SaveBaked(const std::string& atlasPath) const;
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
