@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
+
+#include "support/temp_dir.h"
 
 // Runs the real game binary, as the tests through it do.
 namespace sr::test {
@@ -31,12 +32,7 @@ inline Run RunGame(const std::string& args, bool withStderr = false) {
   return run;
 }
 
-inline std::filesystem::path TempDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("stickrail-app-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path TempDir() { return MakeTempDir("stickrail-app-"); }
 
 inline std::string Slurp(const std::filesystem::path& p) {
   std::ifstream in(p);

@@ -1,22 +1,13 @@
 #include "support/scene_harness.h"
 
 #include <fstream>
-#include <random>
 
 #include "platform/scene/asset_database.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "support/temp_dir.h"
 
 namespace sr::test {
-
-namespace {
-std::filesystem::path MakeTempDir(const std::string& prefix) {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-}  // namespace
 
 SceneHarness::SceneHarness(bool useProjectAssets, uint64_t seed) {
   if (useProjectAssets) {

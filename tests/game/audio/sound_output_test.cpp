@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 // The first level raced through the game binary with --audio-out: what the WAV holds at the moments the log
 // records, with the player's sound and music settings.
 namespace {
@@ -58,13 +60,7 @@ Wav ReadWav(const std::filesystem::path& path) {
 
 class SoundOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("stickrail-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = sr::test::MakeTempDir("stickrail-sound-"); }
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
+#include "support/temp_dir.h"
 
 // What a win shows and keeps: the win panel's place, score and stars, the level stored at once whatever the
 // player does after it, and the one celebration of the first time through every level.
@@ -19,11 +20,7 @@ namespace {
 
 class WinAndProgressTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GameStarter::ResetForNewRun();
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-  }
+  void SetUp() override { GameStarter::ResetForNewRun(); }
   void TearDown() override {
     GameStarter::ResetForNewRun();
     std::error_code ec;
@@ -55,9 +52,7 @@ class WinAndProgressTest : public ::testing::Test {
     return e && e->ActiveInHierarchy();
   }
 
-  std::filesystem::path dataDir_ =
-      std::filesystem::temp_directory_path() /
-      ("stickrail-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dataDir_ = sr::test::MakeTempDir("stickrail-progress-");
 };
 
 TEST_F(WinAndProgressTest, AWinIsKeptAtOnceAndTheNextStartOpensTheNextLevel) {

@@ -17,6 +17,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/entity.h"
 #include "support/scene_harness.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ class Levels : public ::testing::Test {
     return engine.SceneCountInBuild() - 1;
   }
 
-  std::filesystem::path dataDir_ =
-      std::filesystem::temp_directory_path() /
-      ("stickrail-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dataDir_ = sr::test::MakeTempDir("stickrail-levels-");
 };
 
 TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {

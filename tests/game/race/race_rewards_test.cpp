@@ -14,6 +14,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterThe
 
 // A real level raced by the autoplay pilot until it rams a rival.
 TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText) {
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() /
-      ("stickrail-rewards-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const std::filesystem::path dataDir = sr::test::MakeTempDir("stickrail-rewards-");
   bool knocked = false;
   // The first levels in which the pilot rams someone; the layouts decide which.
   for (int level = 1; level <= 3 && !knocked; ++level) {

@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/wav_file_output.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ TEST(Mixer, UnheardTheVoicesFadesAndDuckingGoOnExactlyAsIfTheyWereHeard) {
 }
 
 TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
-  const auto path = std::filesystem::temp_directory_path() / "stickrail-wav-test.wav";
+  const auto dir = sr::test::MakeTempDir("stickrail-wav-test-");
+  const auto path = dir / "out.wav";
   {
     sr::WavFileOutput wav(path.string());
     ASSERT_TRUE(wav.IsOpen());
@@ -235,7 +237,7 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   }
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir);
   ASSERT_EQ(bytes.size(), 44u + 3000 * 4);
   auto u32 = [&](size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;

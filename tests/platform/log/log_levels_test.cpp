@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/log/log.h"
+#include "support/temp_dir.h"
 
 // Debug records (the vibration pulses) are for tests and tools: the JSON log keeps them, the console not.
 TEST(LogLevels, TheConsoleLeavesOutDebugRecordsAndTheJsonLogKeepsThem) {
-  const auto path = std::filesystem::temp_directory_path() / "stickrail-log-levels.jsonl";
+  const auto dir = sr::test::MakeTempDir("stickrail-log-levels-");
+  const auto path = dir / "log.jsonl";
   std::ostringstream console;
   {
     sr::Log log;
@@ -24,7 +26,7 @@ TEST(LogLevels, TheConsoleLeavesOutDebugRecordsAndTheJsonLogKeepsThem) {
   std::ifstream in(path);
   std::string first;
   std::getline(in, first);
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir);
   EXPECT_NE(first.find("\"level\":\"debug\""), std::string::npos) << first;
   EXPECT_NE(first.find("Vibrate 40 ms"), std::string::npos) << first;
 }
