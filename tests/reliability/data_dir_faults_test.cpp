@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "support/damaged_store.h"
 #include "support/game_process.h"
+#include "support/text_file.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kEndLine = "stickrail: scene ";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 using Outcome = sr::test::GameOutcome;
 
@@ -78,7 +73,7 @@ class DataDirFaults : public ::testing::Test {
     return sr::test::RunGame(args, prefix);
   }
   int StoredLevel(const fs::path& dataDir) {
-    const auto prefs = nlohmann::json::parse(ReadFile(dataDir / "prefs.json"), nullptr, false);
+    const auto prefs = nlohmann::json::parse(sr::test::ReadText(dataDir / "prefs.json"), nullptr, false);
     return prefs.is_object() ? prefs.value("currentLevel", 0) : -1;
   }
 

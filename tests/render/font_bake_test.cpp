@@ -3,26 +3,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "render/font.h"
+#include "support/text_file.h"
 
 namespace sr {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<long>(bytes.size()));
-}
+using test::ReadText;
+using test::WriteText;
 
 // The file ends with a checksum of the rest (FNV-1a over 64-bit words); a deliberate edit writes a fresh
 // one, so that only the check under test sees it.
@@ -116,7 +108,7 @@ TEST_F(RenderFontBaking, ReadsBackWithoutTheFontFiles) {
 
 TEST_F(RenderFontBaking, RefusesStaleAndDamagedFiles) {
   const std::string path = Saved("refused");
-  const std::string good = ReadFile(path);
+  const std::string good = ReadText(path);
   ASSERT_GT(good.size(), 1000u);
   // After "SRFA" and the bake's fingerprint, the regular face's file size, hash and four metrics, the
   // glyph count, then the first glyph: its code, its index, and its place in the atlas.
@@ -165,7 +157,7 @@ TEST_F(RenderFontBaking, RefusesStaleAndDamagedFiles) {
     SCOPED_TRACE(c.what);
     std::string bytes = good;
     c.edit(bytes);
-    WriteFile(path, bytes);
+    WriteText(path, bytes);
     const auto refused = Font::LoadBaked(path, Font::kDefaultRegular, Font::kDefaultBold);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.Message().find(path), std::string::npos) << refused.Message();
@@ -173,7 +165,7 @@ TEST_F(RenderFontBaking, RefusesStaleAndDamagedFiles) {
   }
 
   // Fonts other than the ones it was baked from make it stale, as after an update of the font package.
-  WriteFile(path, good);
+  WriteText(path, good);
   const auto stale = Font::LoadBaked(path, Font::kDefaultBold, Font::kDefaultRegular);
   ASSERT_FALSE(stale);
   EXPECT_NE(stale.Message().find("baked from another " + std::string(Font::kDefaultBold)), std::string::npos)

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/windowed_host.h"
 #include "render/pixel_image.h"
+#include "support/text_file.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -131,10 +132,7 @@ TEST_F(WindowedGame, RemembersTheSizeThePlayerResizedTo) {
   resized.window.data2 = 800;
   ASSERT_EQ(SDL_PushEvent(&resized), 1);
   ASSERT_EQ(host.Run(), 0);
-  const std::string prefs = [&] {
-    std::ifstream in(fs::path(options_.dataDir) / "prefs.json");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }();
+  const std::string prefs = sr::test::ReadText(fs::path(options_.dataDir) / "prefs.json");
   EXPECT_NE(prefs.find("\"windowWidth\": 450"), std::string::npos) << prefs;
   EXPECT_NE(prefs.find("\"windowHeight\": 800"), std::string::npos) << prefs;
 }

@@ -15,6 +15,7 @@
 
 #include "support/damaged_store.h"
 #include "support/stored_events.h"
+#include "support/text_file.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -33,11 +34,6 @@ class AnalyticsKitTest : public ::testing::Test {
 
   sr::AnalyticsKit::WarningSink Capture() {
     return [this](const std::string& text) { warnings_.push_back(text); };
-  }
-
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   fs::path root_;
@@ -303,7 +299,7 @@ TEST_F(AnalyticsKitTest, ADamagedStoreIsMovedAsideAndANewOneStarted) {
     const std::string name = entry.path().string();
     if (name.rfind(stem, 0) != 0) continue;
     ++copies;
-    const std::string content = ReadFile(entry.path());
+    const std::string content = sr::test::ReadText(entry.path());
     if (content == "earlier copy")
       ++earlier;
     else
