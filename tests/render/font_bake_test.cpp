@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "render/font.h"
+#include "support/temp_dir.h"
 #include "support/text_file.h"
 
 namespace sr {
@@ -48,6 +50,7 @@ std::vector<float> Drawn(const Font& font, const std::string& text, const TextSt
 class RenderFontBaking : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    dir_ = test::MakeTempDir("stickrail-font-bake-");
     auto made = Font::Load(Font::kDefaultRegular, Font::kDefaultBold);
     ASSERT_TRUE(made) << made.Message();
     fresh_ = made.Value().release();
@@ -55,6 +58,8 @@ class RenderFontBaking : public ::testing::Test {
   static void TearDownTestSuite() {
     delete fresh_;
     fresh_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   // The same text in every way a baked copy could get wrong: kerning, both faces, other lines, tags, tabs and
   // characters the atlas lacks.
@@ -73,14 +78,16 @@ class RenderFontBaking : public ::testing::Test {
     }
   }
   static std::string Saved(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "font_bake_" + name + ".atlas";
+    const std::string path = (dir_ / ("font_bake_" + name + ".atlas")).string();
     const Status saved = fresh_->SaveBaked(path);
     EXPECT_TRUE(saved) << saved.Message();
     return path;
   }
   static Font* fresh_;
+  static std::filesystem::path dir_;  // this process's own: the saved atlases are damaged on purpose
 };
 Font* RenderFontBaking::fresh_ = nullptr;
+std::filesystem::path RenderFontBaking::dir_;
 
 TEST_F(RenderFontBaking, KernsAsTheFontSays) {
   TextStyle style;

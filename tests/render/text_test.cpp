@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "render/font.h"
 #include "render/text_markup.h"
+#include "support/temp_dir.h"
 
 namespace sr {
 namespace {
@@ -139,7 +140,8 @@ TEST(RenderFontLoading, RefusesMissingAndBrokenFiles) {
   EXPECT_NE(missing.Message().find("/nonexistent/font.ttf"), std::string::npos);
 
   // A table directory that claims far more than the file holds.
-  const std::string path = ::testing::TempDir() + "broken_font.ttf";
+  const auto dir = test::MakeTempDir("stickrail-broken-font-");
+  const std::string path = (dir / "broken_font.ttf").string();
   {
     std::ofstream out(path, std::ios::binary);
     const unsigned char header[] = {0, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p', 0, 0, 0, 0};
@@ -148,7 +150,7 @@ TEST(RenderFontLoading, RefusesMissingAndBrokenFiles) {
   const auto broken = Font::Load(Font::kDefaultRegular, path);
   EXPECT_FALSE(broken);
   EXPECT_NE(broken.Message().find("not a TrueType font"), std::string::npos);
-  std::remove(path.c_str());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
