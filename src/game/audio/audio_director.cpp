@@ -70,11 +70,7 @@ void AudioDirector::Update() {
 }
 
 // The settings panel is open on a paused race: a switch there is heard at once too.
-void AudioDirector::UpdateWhilePaused() {
-  ApplySettings(false);
-  bank_.BuildSomeMore();
-  PlayWantedMusic();
-}
+void AudioDirector::UpdateWhilePaused() { Update(); }
 
 void AudioDirector::LateUpdate() {
   // A multiplier with no nitro behind it in the same frame was a booster's.

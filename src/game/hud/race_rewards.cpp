@@ -1,6 +1,7 @@
 #include "game/hud/race_rewards.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
@@ -14,7 +15,8 @@
 
 void RaceRewards::Start() {
   // Here and not in OnEnable: a racer's channel knows whether it is the player only after its own Awake.
-  for (StickmanEvents* racer : GetEngine().FindAll<StickmanEvents>()) {
+  const std::vector<StickmanEvents*> racers = GetEngine().FindAll<StickmanEvents>();
+  for (StickmanEvents* racer : racers) {
     if (racer->IsPlayer()) continue;
     const sr::Ref<StickmanEvents> rival(racer);
     auto hit = [this, rival] {
@@ -24,7 +26,7 @@ void RaceRewards::Start() {
     racer->OnHitFromSide.Subscribe(hit, this, this);
   }
   // Filled during the race, which must not allocate.
-  knockedDown_.reserve(GetEngine().FindAll<StickmanEvents>().size());
+  knockedDown_.reserve(racers.size());
 }
 
 bool RaceRewards::RaceIsOn() {

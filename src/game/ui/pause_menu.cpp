@@ -45,7 +45,10 @@ void PauseMenu::SubscribeToNecessaryEvents() {
 
 void PauseMenu::OnDisable() {
   // The scene is going (a restart, another level): its pause goes with it.
-  if (!pausedByMenu_) return;
+  if (pausedByMenu_) LiftPause();
+}
+
+void PauseMenu::LiftPause() {
   pausedByMenu_ = false;
   countdownLeft_ = 0.0;
   GetEngine().SetPaused(false);
@@ -127,10 +130,8 @@ void PauseMenu::ShowCount() {
 }
 
 void PauseMenu::EndPause() {
-  countdownLeft_ = 0.0;
   if (sr::Text* text = countdownText.Get()) SetShown(&text->GetEntity(), false);
-  pausedByMenu_ = false;
-  GetEngine().SetPaused(false);
+  LiftPause();
   // Nothing the fingers did during the pause may finish as a swipe in the race.
   if (SwipeDetector* detector = GetEngine().FindFirst<SwipeDetector>()) detector->ForgetGesture();
   sr::Log::Info("Game resumed");
@@ -139,9 +140,7 @@ void PauseMenu::EndPause() {
 
 void PauseMenu::Restart() {
   if (!pausedByMenu_) return;
-  countdownLeft_ = 0.0;
-  pausedByMenu_ = false;
-  GetEngine().SetPaused(false);
+  LiftPause();
   SetShown(pausePanel.Get(), false);
   sr::Log::Info("Game restarted");
   if (Observer* hub = Observer::Instance()) hub->OnRestartGame.Raise();

@@ -49,6 +49,8 @@ class PauseMenu : public sr::Component {
   void ShowPanel();
   void ShowCount();
   void EndPause();
+  // Time runs again and the menu holds no pause or count any more.
+  void LiftPause();
   void SettingsClosed();
   void ShowButtons();
 
