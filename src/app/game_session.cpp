@@ -147,7 +147,7 @@ Status GameSession::Frame(float dt) {
     // The mix is brought up to this frame's time before the frame runs, so what the frame starts is heard
     // from the frame's own time on. It follows the unscaled clock: on the pause panel the music and the
     // taps go on while the race stands still.
-    engine_->Audio().AdvanceTo(engine_->Time().unscaledTime + dt, audioOutput_);
+    engine_->Audio().AdvanceTo(frameTime, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
     return Status::Error(e.what());
