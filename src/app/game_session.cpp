@@ -147,7 +147,7 @@ Status GameSession::Frame(float dt) {
     // The mix is brought up to this frame's time before the frame runs, so what the frame starts is heard
     // from the frame's own time on. It follows the unscaled clock: on the pause panel the music and the
     // taps go on while the race stands still.
-    engine_->Audio().AdvanceTo(engine_->Time().unscaledTime + dt, audioOutput_);
+    engine_->Audio().AdvanceTo(frameTime, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
     return Status::Error(e.what());
@@ -205,10 +205,8 @@ int RunHeadless(const CommandLine& options) {
   SetUrlLauncher(
       [](const std::vector<std::string>& argv) { Log::Info("headless: not opening " + argv.back()); });
   GameSession session(o);
-  std::string error;
   if (const ::sr::Status started = session.Start(); !started) {
-    error = started.Message();
-    std::cerr << "stickrail: " << error << "\n";
+    std::cerr << "stickrail: " << started.Message() << "\n";
     return 2;
   }
   const float dt = 1.0f / static_cast<float>(o.fps);
@@ -216,8 +214,7 @@ int RunHeadless(const CommandLine& options) {
   const double limit = o.seconds.value_or(600.0);
   while (!session.Done() && session.GetEngine().Time().unscaledTime + 1e-9 < limit) {
     if (const ::sr::Status framed = session.Frame(session.NextFrameTime(dt)); !framed) {
-      error = framed.Message();
-      std::cerr << "stickrail: " << error << "\n";
+      std::cerr << "stickrail: " << framed.Message() << "\n";
       std::cout << session.EndLine() << std::endl;
       return 2;
     }

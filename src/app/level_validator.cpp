@@ -142,10 +142,10 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   if (hubs.size() != 1) problems.push_back("expected one hub, found " + std::to_string(hubs.size()));
 
   Entity* player = nullptr;
-  for (PlayerManager* pm : engine.FindAll<PlayerManager>())
+  const auto players = engine.FindAll<PlayerManager>();
+  for (PlayerManager* pm : players)
     if (pm->GetEntity().Name() == "Player") player = &pm->GetEntity();
-  if (engine.FindAll<PlayerManager>().size() != 1 || !player)
-    problems.push_back("expected one player named \"Player\"");
+  if (players.size() != 1 || !player) problems.push_back("expected one player named \"Player\"");
 
   auto managers = engine.FindAll<RailwaysManager>();
   RailwaysManager* rails = managers.size() == 1 ? managers.front() : nullptr;
@@ -165,11 +165,12 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
                 all[static_cast<size_t>(i + 1)]->EvaluatePosition(0).x)
           problems.push_back("the rails are not listed left to right");
     }
+    // The rail-end triggers, gathered once for every rail end and gap below.
+    std::vector<const Collider*> edges;
+    for (Collider* c : engine.FindAll<Collider>())
+      if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge)) edges.push_back(c);
     const auto edgeCovers = [&](const glm::vec3& point) {
-      for (Collider* c : engine.FindAll<Collider>())
-        if (c->isTrigger && c->GetEntity().CompareTag(GameConstants::TagEdge) && Covers(*c, point))
-          return true;
-      return false;
+      return std::any_of(edges.begin(), edges.end(), [&](const Collider* c) { return Covers(*c, point); });
     };
     // Every rail ends in a rail-end trigger, and every gap starts behind one.
     for (const auto& r : all) {

@@ -192,10 +192,9 @@ void WebHost::OnMouse(int eventType, const void* event) {
   const auto& e = *static_cast<const EmscriptenMouseEvent*>(event);
   if (e.button != 0 && eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) return;
   if (eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) StartSound();
-  double left = 0, top = 0;
   // Page events come relative to the viewport; the canvas fills it, so only its origin is taken off.
-  left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
-  top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+  const double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+  const double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
   const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
   const glm::vec2 position(static_cast<float>((e.clientX - left) * scale.x),
                            static_cast<float>(canvas_.y - (e.clientY - top) * scale.y));
@@ -251,10 +250,8 @@ bool WebHost::StartSession() {
   MarkStartup("storage read");
   session_ = std::make_unique<GameSession>(options_);
   session_->SetAudioOutput(audioDevice_.get());
-  std::string error;
   if (const ::sr::Status started = session_->Start(); !started) {
-    error = started.Message();
-    Fail(error);
+    Fail(started.Message());
     return false;
   }
   // The level reached and the settings are copied to the browser the moment they change, before the game
@@ -300,10 +297,8 @@ void WebHost::Frame() {
   Engine& engine = session_->GetEngine();
   engine.GetInput().SetScreenSize(canvas_);
   input_.Flush(engine.GetInput());
-  std::string error;
   if (const ::sr::Status framed = session_->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds)); !framed) {
-    error = framed.Message();
-    Fail(error);
+    Fail(framed.Message());
     return;
   }
   drawer_->Draw(engine, *world_, *ui_, *font_, canvas_);

@@ -199,10 +199,8 @@ int WindowedHost::Run() {
   CommandLine o = options_;
   o.headless = false;
   session_ = std::make_unique<GameSession>(o);
-  std::string error;
   if (const ::sr::Status started = session_->Start(); !started) {
-    error = started.Message();
-    std::cerr << "stickrail: " << error << "\n";
+    std::cerr << "stickrail: " << started.Message() << "\n";
     return 2;
   }
   Engine& engine = session_->GetEngine();
@@ -214,6 +212,15 @@ int WindowedHost::Run() {
   bool screenshotTaken = false;
   Clock::time_point lastPresent = Clock::now(), lastFrameStart = lastPresent;
   bool wasPaused = false;
+  // One game frame; a scene load that fails mid-run ends the run with its message.
+  const auto frame = [&](float dt) {
+    const ::sr::Status framed = session_->Frame(dt);
+    if (!framed) {
+      std::cerr << "stickrail: " << framed.Message() << "\n";
+      status = 2;
+    }
+    return framed.IsOk();
+  };
 
   while (!window_->CloseRequested() && !session_->Done()) {
     HandleEvents();
@@ -226,14 +233,7 @@ int WindowedHost::Run() {
       clock_.Reset();
       input_.Flush(engine.GetInput());
       const double realDt = std::chrono::duration<double>(frameStart - lastFrameStart).count();
-      if (const ::sr::Status framed =
-              session_->Frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)));
-          !framed) {
-        error = framed.Message();
-        std::cerr << "stickrail: " << error << "\n";
-        status = 2;
-        break;
-      }
+      if (!frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)))) break;
     } else {
       // Time spent paused is not owed to the game.
       if (!wasPaused) clock_.AddRealTime(std::chrono::duration<double>(frameStart - lastFrameStart).count());
@@ -244,12 +244,7 @@ int WindowedHost::Run() {
         // A frame's touches go to the first step; a frame that runs none keeps them for the next.
         if (!inputHandedOver) input_.Flush(engine.GetInput());
         inputHandedOver = true;
-        if (const ::sr::Status framed = session_->Frame(dt); !framed) {
-          error = framed.Message();
-          std::cerr << "stickrail: " << error << "\n";
-          status = 2;
-          break;
-        }
+        if (!frame(dt)) break;
       }
       if (status != 0) break;
     }
