@@ -56,4 +56,11 @@ std::string FewChoices(const std::vector<std::string>& names, size_t most) {
   return text;
 }
 
+std::string DidYouMeanOrChoices(const std::string& word, const std::vector<std::string>& names,
+                                const std::string& lead) {
+  if (std::string hint = DidYouMean(word, names); !hint.empty()) return hint;
+  const std::string few = FewChoices(names);
+  return few.empty() ? "" : " (" + lead + " " + few + ")";
+}
+
 }  // namespace sr

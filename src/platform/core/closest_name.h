@@ -14,4 +14,9 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 // "A, B and C" for a short list of choices, or empty when there are more than `most`.
 std::string FewChoices(const std::vector<std::string>& names, size_t most = 8);
 
+// DidYouMean's hint when a close name exists, else " (<lead> A, B and C)" when the choices are few, else
+// empty: `lead` is what introduces them ("it has", "the fields are").
+std::string DidYouMeanOrChoices(const std::string& word, const std::vector<std::string>& names,
+                                const std::string& lead);
+
 }  // namespace sr

@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -17,6 +14,7 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/load_limits.h"
+#include "platform/os/corrupt_copy.h"
 
 namespace sr {
 namespace {
@@ -136,15 +134,9 @@ void PrefsStore::Load() {
 
 void PrefsStore::MoveAside(const std::string& reason) {
   values_.clear();
-  // Never overwrite an earlier corrupt copy: it may be the one someone wants back.
-  const std::string stem = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
-  std::filesystem::path aside = stem;
-  // symlink_status: a dangling link or a link to a device still takes the name.
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-    aside = stem + "-" + std::to_string(n);
-  std::filesystem::rename(file_, aside, ec);
-  if (ec)
+  const std::filesystem::path aside = MoveToCorruptCopy(file_, ec);
+  if (aside.empty())
     Warn("prefs: " + file_.string() + " " + reason + " and cannot be moved aside (" + ec.message() +
          "); starting empty");
   else

@@ -225,6 +225,15 @@ struct FieldCodec<glm::quat> {
   static void Read(glm::quat& out, const Json& j, const FieldContext& ctx) { out = ReadRotation(j, ctx); }
 };
 
+// "A, B, C": the member names of an enumeration, for its load errors and its reference page.
+template <class E>
+std::string EnumNameList() {
+  std::string names;
+  for (size_t i = 0; i < std::size(EnumNames<E>::names); ++i)
+    names += std::string(i ? ", " : "") + EnumNames<E>::names[i];
+  return names;
+}
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(E& out, const Json& j, const FieldContext& ctx) {
@@ -236,9 +245,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             out = static_cast<E>(i);
             return;
           }
-        std::string options;
-        for (size_t i = 0; i < count; ++i) options += std::string(i ? ", " : "") + EnumNames<E>::names[i];
-        ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (expected one of " + options + ")");
+        ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (expected one of " + EnumNameList<E>() +
+                 ")");
       }
     }
     if (!j.is_number_integer()) ctx.Fail("expected an enumeration member");
@@ -350,10 +358,7 @@ template <class E>
 struct FieldDescription<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string Text(FieldRecords&) {
     if constexpr (EnumNames<E>::defined) {
-      std::string options;
-      for (size_t i = 0; i < std::size(EnumNames<E>::names); ++i)
-        options += std::string(i ? ", " : "") + EnumNames<E>::names[i];
-      return "one of " + options;
+      return "one of " + EnumNameList<E>();
     } else {
       return "enumeration member (a number)";
     }

@@ -171,12 +171,9 @@ class Builder {
       FieldContext octx = ctx.Child(PointerToken(it.key()));
       octx.entity = instance.Path();
       Entity* target = instance.FindChild(it.key());
-      if (!target) {
-        const std::vector<std::string> paths = PathsBelow(instance);
-        std::string hint = DidYouMean(it.key(), paths);
-        if (hint.empty() && !FewChoices(paths).empty()) hint = " (it has " + FewChoices(paths) + ")";
-        octx.Fail("the prefab has no entity \"" + it.key() + "\"" + hint);
-      }
+      if (!target)
+        octx.Fail("the prefab has no entity \"" + it.key() + "\"" +
+                  DidYouMeanOrChoices(it.key(), PathsBelow(instance), "it has"));
       octx.entity = target->Path();
       if (!it.value().is_object()) octx.Fail("expected {\"Component\": {...}}");
       for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {

@@ -95,9 +95,8 @@ void ReadFields(const TypeInfo& info, void* object, const Json& j, const FieldCo
     if (field == info.fields.end()) {
       std::vector<std::string> names;
       for (const auto& [name, read] : info.fields) names.push_back(name);
-      std::string hint = DidYouMean(it.key(), names);
-      if (hint.empty() && !FewChoices(names).empty()) hint = " (the fields are " + FewChoices(names) + ")";
-      child.Fail("unknown field \"" + it.key() + "\"" + (info.name.empty() ? "" : " of " + info.name) + hint);
+      child.Fail("unknown field \"" + it.key() + "\"" + (info.name.empty() ? "" : " of " + info.name) +
+                 DidYouMeanOrChoices(it.key(), names, "the fields are"));
     }
     field->second(object, it.value(), child);
   }
