@@ -16,6 +16,7 @@
 #include "app/game_session.h"
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
+#include "game/core/game_settings.h"
 #include "game/ui/pause_menu.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
@@ -146,9 +147,11 @@ void WindowedHost::RememberWindowSize(int width, int height) {
 
 bool WindowedHost::AntiAliasingOn() {
   if (options_.antiAliasing) return *options_.antiAliasing;
-  // Read every frame: the settings panel may turn it over mid-game.
+  // Read every frame: the settings panel may turn it over mid-game. The setting (1 on, 0 off) wins; without
+  // it, on while the frames allow.
   const PrefsStore* prefs = session_->GetEngine().Prefs();
-  if (prefs && prefs->HasKey(kAntiAliasingKey)) return prefs->GetInt(kAntiAliasingKey) != 0;
+  if (prefs && prefs->HasKey(GameSettings::AntiAliasing))
+    return prefs->GetInt(GameSettings::AntiAliasing) != 0;
   if (scaler_.AtFloorAndSlow()) antiAliasingWithinBudget_ = false;
   return antiAliasingWithinBudget_;
 }

@@ -29,8 +29,6 @@ class WorldTarget;
 // developer menu on F1.
 class WindowedHost {
  public:
-  // The preference key for the anti-aliasing setting: 1 on, 0 off; without it, on while the frames allow.
-  static constexpr const char* kAntiAliasingKey = "antiAliasing";
   // The window's size once the player has resized it, in screen units.
   static constexpr const char* kWindowWidthKey = "windowWidth";
   static constexpr const char* kWindowHeightKey = "windowHeight";
