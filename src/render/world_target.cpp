@@ -175,7 +175,8 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
   scale = std::isnan(scale) ? kMaxScale : std::clamp(scale, kMinScale, kMaxScale);
   const glm::ivec2 size = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * scale)), glm::ivec2(1));
   // At full size with nothing to filter the world goes straight to the window: no copy to pay for.
-  if (size == drawable_ && mode == AntiAliasing::Off) {
+  direct_ = size == drawable_ && mode == AntiAliasing::Off;
+  if (direct_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return drawable_;
   }
@@ -186,9 +187,7 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
 }
 
 void WorldTarget::Present() {
-  GLint bound = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  if (bound == 0) return;  // drawn straight to the window
+  if (direct_) return;
   if (mode_ == AntiAliasing::Multisample) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
