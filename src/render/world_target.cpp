@@ -160,10 +160,6 @@ void WorldTarget::Resize(glm::ivec2 size, bool multisample) {
     depth_ = MakeRenderbuffer(size, GL_DEPTH24_STENCIL8, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
   }
-  filtered_ = MakeColourTexture(size);
-  glGenFramebuffers(1, &filteredFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -201,7 +197,14 @@ void WorldTarget::Present() {
   unsigned image = colour_;
   const bool filter = mode_ == AntiAliasing::EdgeFilter;
   if (filter && size_ != drawable_) {
-    // Filtered at the world's own resolution, where it costs a fraction, then scaled up.
+    // Filtered at the world's own resolution, where it costs a fraction, then scaled up. Its image is
+    // made on first need: at full size or multisampled there is none to keep.
+    if (!filteredFramebuffer_) {
+      filtered_ = MakeColourTexture(size_);
+      glGenFramebuffers(1, &filteredFramebuffer_);
+      glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
     glViewport(0, 0, size_.x, size_.y);
     filter_.Use();
