@@ -14,6 +14,7 @@
 #define STBTT_STATIC  // keeps stb's symbols private to this file whatever other code links in
 #include <stb_truetype.h>
 
+#include "platform/io/file_reader.h"
 #include "render/text_markup.h"
 
 namespace sr {
@@ -93,17 +94,6 @@ std::uint64_t Fingerprint(const void* data, std::size_t size) {
   return hash;
 }
 
-// One read for the whole file: a byte at a time through the stream takes tens of milliseconds in a browser.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(bytes.data(), size));
-}
-
 // The baked file, little-endian as every machine the game runs on: "SRFA", the bake's fingerprint, per
 // face the fingerprint of its font file, its metrics, glyphs and kerning pairs, then the atlas, and last a
 // checksum of all that. Atlas rows after the first are stored as differences from the row above: the
@@ -112,6 +102,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 constexpr char kBakedMagic[4] = {'S', 'R', 'F', 'A'};
 constexpr std::uint32_t kBakedFormat = 1;
 constexpr std::uint32_t kMaxAtlasHeight = 16384;
+// A font file or a baked atlas: the largest fonts are some 20 MB, and an atlas at most
+// kAtlasWidth * kMaxAtlasHeight (16 MB) with its tables.
+constexpr std::size_t kMaxFontFileBytes = 32u << 20;
 
 struct ByteWriter {
   std::string bytes;
@@ -218,8 +211,9 @@ Result<std::unique_ptr<Font>> Font::LoadDefault() {
 
 Result<std::unique_ptr<Font>> Font::LoadBaked(const std::string& atlasPath, const std::string& regularPath,
                                               const std::string& boldPath) {
-  std::string bytes;
-  if (!ReadWholeFile(atlasPath, bytes)) return Status::NotFound("cannot open the baked font " + atlasPath);
+  Result<std::string> read = FileReader::Read(atlasPath, kMaxFontFileBytes);
+  if (!read) return Status::NotFound("cannot open the baked font " + atlasPath);
+  const std::string& bytes = *read;
   const auto refuse = [&](const std::string& why) { return Status::Error(atlasPath + ": " + why); };
   constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
   if (bytes.size() < sizeof kBakedMagic + kChecksumSize || std::memcmp(bytes.data(), kBakedMagic, 4) != 0)
@@ -237,9 +231,9 @@ Result<std::unique_ptr<Font>> Font::LoadBaked(const std::string& atlasPath, cons
     auto face = std::make_unique<Face>();
     face->sourceSize = reader.Get<std::uint64_t>();
     face->sourceHash = reader.Get<std::uint64_t>();
-    if (std::string file;
-        ReadWholeFile(*source, file) &&
-        (file.size() != face->sourceSize || Fingerprint(file.data(), file.size()) != face->sourceHash))
+    if (Result<std::string> file = FileReader::Read(*source, kMaxFontFileBytes);
+        file &&
+        (file->size() != face->sourceSize || Fingerprint(file->data(), file->size()) != face->sourceHash))
       return refuse("baked from another " + *source);
     face->scale = reader.Get<float>();
     face->ascent = reader.Get<float>();
@@ -333,8 +327,9 @@ Status Font::SaveBaked(const std::string& atlasPath) const {
 
 Status Font::AddFace(const std::string& path) {
   auto face = std::make_unique<Face>();
-  std::string file;
-  if (!ReadWholeFile(path, file)) return Status::Error("cannot open font " + path);
+  Result<std::string> read = FileReader::Read(path, kMaxFontFileBytes);
+  if (!read) return Status::Error("cannot open font " + path);
+  const std::string& file = *read;
   const auto* data = reinterpret_cast<const unsigned char*>(file.data());
   stbtt_fontinfo info{};
   // Single fonts only (offset 0): collections would need their own header checked.

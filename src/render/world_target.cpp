@@ -160,10 +160,6 @@ void WorldTarget::Resize(glm::ivec2 size, bool multisample) {
     depth_ = MakeRenderbuffer(size, GL_DEPTH24_STENCIL8, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
   }
-  filtered_ = MakeColourTexture(size);
-  glGenFramebuffers(1, &filteredFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -175,7 +171,8 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
   scale = std::isnan(scale) ? kMaxScale : std::clamp(scale, kMinScale, kMaxScale);
   const glm::ivec2 size = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * scale)), glm::ivec2(1));
   // At full size with nothing to filter the world goes straight to the window: no copy to pay for.
-  if (size == drawable_ && mode == AntiAliasing::Off) {
+  direct_ = size == drawable_ && mode == AntiAliasing::Off;
+  if (direct_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return drawable_;
   }
@@ -186,9 +183,7 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
 }
 
 void WorldTarget::Present() {
-  GLint bound = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  if (bound == 0) return;  // drawn straight to the window
+  if (direct_) return;
   if (mode_ == AntiAliasing::Multisample) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
@@ -202,7 +197,14 @@ void WorldTarget::Present() {
   unsigned image = colour_;
   const bool filter = mode_ == AntiAliasing::EdgeFilter;
   if (filter && size_ != drawable_) {
-    // Filtered at the world's own resolution, where it costs a fraction, then scaled up.
+    // Filtered at the world's own resolution, where it costs a fraction, then scaled up. Its image is
+    // made on first need: at full size or multisampled there is none to keep.
+    if (!filteredFramebuffer_) {
+      filtered_ = MakeColourTexture(size_);
+      glGenFramebuffers(1, &filteredFramebuffer_);
+      glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
     glViewport(0, 0, size_.x, size_.y);
     filter_.Use();

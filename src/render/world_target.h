@@ -64,6 +64,7 @@ class WorldTarget {
   glm::ivec2 size_{0};
   glm::ivec2 drawable_{0};
   bool multisample_ = false;
+  bool direct_ = true;  // the world went straight to the window: nothing to present
   bool multisampleCheap_ = false;
   AntiAliasing mode_ = AntiAliasing::Off;
   int drawCalls_ = 0;
