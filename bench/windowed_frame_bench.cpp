@@ -25,7 +25,7 @@
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
 #include "render/window.h"
-#include "render/world_target.h"
+#include "render/world_frames.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ void LevelFrame(benchmark::State& state, int width, int height) {
   std::unique_ptr<sr::Renderer3D> world;
   std::unique_ptr<sr::Renderer2D> ui;
   std::unique_ptr<sr::Font> font;
-  std::unique_ptr<sr::WorldTarget> target;
+  std::unique_ptr<sr::WorldFrames> frames;
   sr::Status ready = sr::Renderer3D::Create().TakeInto(world);
   if (ready) ready = sr::Renderer2D::Create().TakeInto(ui);
   if (ready) ready = sr::Font::LoadDefault().TakeInto(font);
-  if (ready) ready = sr::WorldTarget::Create().TakeInto(target);
+  if (ready) ready = sr::WorldFrames::Create().TakeInto(frames);
   if (!ready) {
     state.SkipWithError(ready.Message().c_str());
     return;
@@ -138,11 +138,10 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       lastStart = start;
       while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds));
       antiAliasing = antiAliasing && !scaler.AtFloorAndSlow();
-      const glm::ivec2 worldSize = target->Begin(
-          size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off);
-      drawer.DrawWorld(engine, *world, worldSize);
-      target->Present();
-      drawer.DrawUi(engine, *ui, *font, size);
+      frames->Draw(
+          size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off, false,
+          [&](glm::ivec2 worldSize) { drawer.DrawWorld(engine, *world, worldSize); },
+          [&] { drawer.DrawUi(engine, *ui, *font, size); });
       const Clock::time_point swapStart = Clock::now();
       window->Swap();
       const Clock::time_point presented = Clock::now();
@@ -153,7 +152,7 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       intervals.push_back(interval);
       work.push_back(Milliseconds(swapStart - start));
       swap.push_back(Milliseconds(presented - swapStart));
-      drawCalls += world->DrawCalls() + target->DrawCalls() + ui->DrawCalls();
+      drawCalls += world->DrawCalls() + frames->DrawCalls() + ui->DrawCalls();
     };
     for (int i = 0; i < kWarmUpFrames; ++i) frame(false);
     const float settledScale = scaler.Scale();
@@ -165,6 +164,7 @@ void LevelFrame(benchmark::State& state, int width, int height) {
     state.counters["render_scale"] = scaler.Scale();
     state.counters["scale_changes_while_measured"] = scaler.Scale() != settledScale ? 1 : 0;
     state.counters["anti_aliasing"] = antiAliasing ? 1 : 0;
+    state.counters["world_a_frame_late"] = frames->Overlaps() ? 1 : 0;
     state.counters["draw_calls"] =
         intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
   }

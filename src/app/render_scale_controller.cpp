@@ -44,19 +44,19 @@ void RenderScaleController::AddFrame(double intervalMs) {
     const float guess = static_cast<float>(std::sqrt(budgetMs_ / median)) * scale_;
     const float steps = std::ceil((max_ - guess) / kStep - 1e-4f);
     SetScale(max_ - steps * kStep);
-    atFloorAndSlow_ = scale_ <= min_ && median * (min_ * min_) / (max_ * max_) > budgetMs_ * kSlowFactor;
+    atFloorAndSlow_ = scale_ <= min_ && median * (min_ * min_) / (max_ * max_) > budgetMs_;
     return;
   }
+  // At the floor only the budget itself counts: the slack that keeps the scale from swinging would leave
+  // frames late enough to miss every other refresh.
+  atFloorAndSlow_ = scale_ <= min_ && median > budgetMs_;
   if (median > budgetMs_ * kSlowFactor) {
-    atFloorAndSlow_ = scale_ <= min_;
     if (scale_ > min_) {
       ceiling_ = std::min(ceiling_, scale_);
       SetScale(scale_ - kStep);
     }
-  } else {
-    atFloorAndSlow_ = false;
-    if (median < budgetMs_ * kSpareFactor && scale_ + kStep < ceiling_ - 1e-4f && scale_ < max_)
-      SetScale(scale_ + kStep);
+  } else if (median < budgetMs_ * kSpareFactor && scale_ + kStep < ceiling_ - 1e-4f && scale_ < max_) {
+    SetScale(scale_ + kStep);
   }
 }
 

@@ -27,7 +27,7 @@
 #include "render/scene_drawer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "render/world_target.h"
+#include "render/world_frames.h"
 
 namespace sr {
 
@@ -66,7 +66,7 @@ WindowedHost::~WindowedHost() {
   audioDevice_.reset();
   hapticDevice_.reset();
   imgui_.reset();
-  target_.reset();
+  frames_.reset();
   drawer_.reset();
   font_.reset();
   ui_.reset();
@@ -94,7 +94,7 @@ Status WindowedHost::Open() {
   Status ready = Renderer3D::Create().TakeInto(world_);
   if (ready) ready = Renderer2D::Create().TakeInto(ui_);
   if (ready) ready = Font::LoadDefault().TakeInto(font_);
-  if (ready) ready = WorldTarget::Create().TakeInto(target_);
+  if (ready) ready = WorldFrames::Create().TakeInto(frames_);
   if (!ready) return ready;
   drawer_ = std::make_unique<SceneDrawer>();
   scaler_ =
@@ -156,17 +156,18 @@ bool WindowedHost::AntiAliasingOn() {
   return antiAliasingWithinBudget_;
 }
 
-void WindowedHost::DrawFrame() {
+void WindowedHost::DrawFrame(bool showCurrentWorld) {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
   AntiAliasing mode = AntiAliasing::Off;
   if (AntiAliasingOn())
-    mode = target_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
-  // The world at the render scale, then the UI and text over it at the window's full resolution.
-  drawer_->DrawWorld(engine, *world_, target_->Begin(size, scaler_.Scale(), mode));
-  target_->Present();
-  drawer_->DrawUi(engine, *ui_, *font_, size);
-  int drawCalls = world_->DrawCalls() + target_->DrawCalls() + ui_->DrawCalls();
+    mode = frames_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
+  // The world at the render scale, and the UI and text over it at the window's full resolution.
+  frames_->Draw(
+      size, scaler_.Scale(), mode, showCurrentWorld,
+      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
+      [&] { drawer_->DrawUi(engine, *ui_, *font_, size); });
+  int drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
   const std::string& reloadError = session_->GetEngine().HotReloadError();
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
@@ -253,10 +254,12 @@ int WindowedHost::Run() {
     }
     wasPaused = paused;
     lastFrameStart = frameStart;
-    DrawFrame();
+    const bool screenshotDue = options_.screenshotTime && !screenshotTaken &&
+                               engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime;
+    // A screenshot shows the world of its own frame.
+    DrawFrame(screenshotDue || screenshotRequested_);
 
-    if (options_.screenshotTime && !screenshotTaken &&
-        engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime) {
+    if (screenshotDue) {
       screenshotTaken = true;
       if (!SaveScreenshot(options_.screenshotFile)) status = 2;
     }

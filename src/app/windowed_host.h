@@ -22,7 +22,7 @@ class SdlAudioDevice;
 class SdlHapticDevice;
 class SceneDrawer;
 class Window;
-class WorldTarget;
+class WorldFrames;
 
 // The game in a window: real frame times, SDL input, the race's pause when the window loses focus,
 // fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
@@ -53,7 +53,7 @@ class WindowedHost {
   void HandleEvents();
   void RememberWindowSize(int width, int height);
   bool AntiAliasingOn();
-  void DrawFrame();
+  void DrawFrame(bool showCurrentWorld);
   bool SaveScreenshot(const std::string& path);
   std::string NextScreenshotPath() const;
 
@@ -63,7 +63,7 @@ class WindowedHost {
   std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<Font> font_;
   std::unique_ptr<SceneDrawer> drawer_;
-  std::unique_ptr<WorldTarget> target_;
+  std::unique_ptr<WorldFrames> frames_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlAudioDevice> audioDevice_;

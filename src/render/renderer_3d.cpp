@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "render/mesh_builder.h"
-#include "render/software_renderer.h"
 
 namespace sr {
 
@@ -373,8 +372,6 @@ Status Renderer3D::Init() {
   shadowMesh_ =
       Mesh(MeshBuilder().AddDisc(0.5f, 24, core, middle).AddRing(0.5f, 1.0f, 24, middle, edge).Data());
 
-  const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  backdropFirst_ = IsSoftwareRenderer(glRenderer ? glRenderer : "");
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVertexArray_);
   // The backdrop grid's two triangles a cell, counter-clockwise like the quads they replace.
@@ -435,7 +432,9 @@ void Renderer3D::BeginFrame(const Camera& camera, glm::ivec2 viewport) {
   glViewport(0, 0, viewport.x, viewport.y);
   glClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The stencil too, though nothing uses it: clearing only the depth of a combined depth and stencil
+  // buffer makes a software renderer read and write every pixel to keep its stencil.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint) {
@@ -689,16 +688,9 @@ void Renderer3D::EndFrame() {
   litProgram_.Set("u_decal", 0.0f);
 
   std::size_t cursor = 0, instanceOffset = 0;
-  if (backdropFirst_) {
-    // A software rasteriser's threads fill the backdrop while this one works out the props' vertices;
-    // that beats leaving the backdrop to the pixels the props do not cover.
-    DrawSky();
-    glFlush();
-    glDepthMask(GL_TRUE);
-    litProgram_.Use();
-  }
+  // The backdrop after the props: the depth test spares the pixels they cover.
   DrawItems(Pass::Opaque, cursor, instanceOffset);
-  if (!backdropFirst_) DrawSky();
+  DrawSky();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -97,7 +97,6 @@ class Renderer3D {
   int drawCalls_ = 0;
   bool hasGround_ = false;
   bool exactSky_ = false;
-  bool backdropFirst_ = false;  // before the props instead of after them, for a software rasteriser
   float groundY_ = 0.0f;
   glm::vec3 groundColour_{0.0f};
 
