@@ -11,10 +11,6 @@ namespace sr {
 
 namespace {
 
-constexpr float kModeShape = 0.0f;
-constexpr float kModeImage = 1.0f;
-constexpr float kModeGlyph = 2.0f;
-
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -41,39 +37,49 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+// One fragment shader a kind of quad: a software rasteriser runs every branch of a shared one for every
+// pixel, so text would pay for the rounded rectangles' distances and the other way round.
+constexpr const char* kFragmentInputs = R"(
 in vec2 v_uv;
 in vec4 v_colour;
 in vec4 v_outline;
 in vec2 v_local;
 in vec2 v_halfSize;
 in vec4 v_params;
-uniform sampler2D u_glyphs;
-uniform sampler2D u_image;
 layout(location = 0) out vec4 o_colour;
+)";
+
+constexpr const char* kShapeFragment = R"(
 void main() {
   vec4 colour = v_colour;
-  if (v_params.x < 0.5) {
-    float radius = min(v_params.y, min(v_halfSize.x, v_halfSize.y));
-    float blur = v_params.w;
-    if (radius > 0.0 || blur > 0.0) {
-      // Distance to the rounded rectangle's edge in pixels, antialiased over one pixel, or faded over
-      // `blur` pixels either side of it for soft shadows.
-      vec2 q = abs(v_local) - v_halfSize + radius;
-      float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-      colour.a *= blur > 0.0 ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d, 0.0, 1.0);
-    }
-  } else if (v_params.x < 1.5) {
-    colour *= texture(u_image, v_uv);
-  } else {
-    float d = texture(u_glyphs, v_uv).r;
-    float soft = max(fwidth(d) * 0.75, 0.001);
-    float fill = smoothstep(0.5 - soft, 0.5 + soft, d);
-    float edge = v_params.z;
-    float cover = smoothstep(edge - soft, edge + soft, d);
-    colour = mix(v_outline, v_colour, fill);
-    colour.a *= max(cover, fill);
+  float radius = min(v_params.y, min(v_halfSize.x, v_halfSize.y));
+  float blur = v_params.w;
+  if (radius > 0.0 || blur > 0.0) {
+    // Distance to the rounded rectangle's edge in pixels, antialiased over one pixel, or faded over
+    // `blur` pixels either side of it for soft shadows.
+    vec2 q = abs(v_local) - v_halfSize + radius;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    colour.a *= blur > 0.0 ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d, 0.0, 1.0);
   }
+  o_colour = colour;
+}
+)";
+
+constexpr const char* kImageFragment = R"(
+uniform sampler2D u_image;
+void main() { o_colour = v_colour * texture(u_image, v_uv); }
+)";
+
+constexpr const char* kGlyphFragment = R"(
+uniform sampler2D u_glyphs;
+void main() {
+  float d = texture(u_glyphs, v_uv).r;
+  float soft = max(fwidth(d) * 0.75, 0.001);
+  float fill = smoothstep(0.5 - soft, 0.5 + soft, d);
+  float edge = v_params.z;
+  float cover = smoothstep(edge - soft, edge + soft, d);
+  vec4 colour = mix(v_outline, v_colour, fill);
+  colour.a *= max(cover, fill);
   o_colour = colour;
 }
 )";
@@ -87,10 +93,16 @@ Result<std::unique_ptr<Renderer2D>> Renderer2D::Create() {
 }
 
 Status Renderer2D::Init() {
-  if (Status built = program_.Build("ui", kVertex, kFragment); !built) return built;
-  program_.Use();
-  program_.Set("u_glyphs", 0);
-  program_.Set("u_image", 1);
+  const std::string inputs = kFragmentInputs;
+  const std::pair<const char*, const char*> kinds[kKinds] = {
+      {"ui shapes", kShapeFragment}, {"ui images", kImageFragment}, {"ui text", kGlyphFragment}};
+  for (int kind = 0; kind < kKinds; ++kind)
+    if (Status built = programs_[kind].Build(kinds[kind].first, kVertex, inputs + kinds[kind].second); !built)
+      return built;
+  Program(Kind::Glyph).Use();
+  Program(Kind::Glyph).Set("u_glyphs", 0);
+  Program(Kind::Image).Use();
+  Program(Kind::Image).Set("u_image", 1);
 
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
@@ -126,6 +138,7 @@ void Renderer2D::Begin(glm::ivec2 viewport) {
   drawCalls_ = 0;
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
   boundImage_ = boundGlyphs_ = 0;
 }
 
@@ -133,7 +146,7 @@ void Renderer2D::PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape,
                           const glm::vec4& bottom, float cornerRadius, float blur) {
   const glm::vec2 halfSize = shape.size * 0.5f;
   const glm::vec2 centre = shape.position + halfSize;
-  const glm::vec4 params(kModeShape, std::max(cornerRadius, 0.0f), 0.0f, std::max(blur, 0.0f));
+  const glm::vec4 params(0.0f, std::max(cornerRadius, 0.0f), 0.0f, std::max(blur, 0.0f));
   // The gradient runs over the whole shape, so a partial fill shows the part of it that it covers.
   const auto colourAt = [&](float y) {
     const float t = shape.size.y > 0.0f ? (y - shape.position.y) / shape.size.y : 0.0f;
@@ -144,7 +157,14 @@ void Renderer2D::PushQuad(glm::vec2 min, glm::vec2 max, const ScreenRect& shape,
        {glm::vec2(min.x, min.y), glm::vec2(max.x, min.y), glm::vec2(max.x, max.y), glm::vec2(min.x, max.y)})
     vertices_.push_back(
         {corner, glm::vec2(0.0f), colourAt(corner.y), glm::vec4(0.0f), corner - centre, halfSize, params});
+  AddQuad(Kind::Shape, base);
+}
+
+void Renderer2D::AddQuad(Kind kind, std::uint32_t base) {
+  // Quads of a kind in a row share a draw; the order of the runs keeps what is drawn over what.
+  if (runs_.empty() || runs_.back().kind != kind) runs_.push_back({kind, indices_.size(), 0});
   indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  runs_.back().count += 6;
 }
 
 void Renderer2D::DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius) {
@@ -202,14 +222,14 @@ void Renderer2D::DrawImage(const Texture& texture, const ScreenRect& rect, const
   if (!texture.Valid() || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   UseImage(texture.Id());
   const glm::vec2 min = rect.position, max = rect.position + rect.size;
-  const glm::vec4 params(kModeImage, 0.0f, 0.0f, 0.0f);
+  const glm::vec4 params(0.0f);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   const glm::vec2 zero(0.0f);
   vertices_.push_back({{min.x, min.y}, {uv.x, uv.w}, tint, glm::vec4(0.0f), zero, zero, params});
   vertices_.push_back({{max.x, min.y}, {uv.z, uv.w}, tint, glm::vec4(0.0f), zero, zero, params});
   vertices_.push_back({{max.x, max.y}, {uv.z, uv.y}, tint, glm::vec4(0.0f), zero, zero, params});
   vertices_.push_back({{min.x, max.y}, {uv.x, uv.y}, tint, glm::vec4(0.0f), zero, zero, params});
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  AddQuad(Kind::Image, base);
 }
 
 void Renderer2D::PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 offset, bool shadow) {
@@ -217,7 +237,7 @@ void Renderer2D::PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 
   // width so it sits under the whole outlined shape.
   const float outline = std::max(style.outlineWidth, 0.0f);
   const float edge = std::max(0.5f - outline * font.DistancePerPixel(style.size), 0.02f);
-  const glm::vec4 params(kModeGlyph, 0.0f, outline > 0.0f ? edge : 0.5f, 0.0f);
+  const glm::vec4 params(0.0f, 0.0f, outline > 0.0f ? edge : 0.5f, 0.0f);
   const glm::vec2 zero(0.0f);
   for (const GlyphQuad& g : glyphs_) {
     glm::vec4 colour = g.colour, outlineColour = style.outlineColour;
@@ -234,7 +254,7 @@ void Renderer2D::PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 
         {{max.x, max.y}, {g.uvBottomRight.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
     vertices_.push_back(
         {{min.x, max.y}, {g.uvTopLeft.x, g.uvTopLeft.y}, colour, outlineColour, zero, zero, params});
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    AddQuad(Kind::Glyph, base);
   }
 }
 
@@ -257,9 +277,6 @@ void Renderer2D::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  program_.Set("u_projection",
-               glm::ortho(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, boundGlyphs_);
   glActiveTexture(GL_TEXTURE1);
@@ -272,11 +289,20 @@ void Renderer2D::Flush() {
                vertices_.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
                indices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+  const glm::mat4 projection =
+      glm::ortho(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y));
+  for (const Run& run : runs_) {
+    const ShaderProgram& program = Program(run.kind);
+    program.Use();
+    program.Set("u_projection", projection);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.first * sizeof(std::uint32_t)));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
-  ++drawCalls_;
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
 }
 
 void Renderer2D::End() { Flush(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -59,12 +60,21 @@ class Renderer2D {
     glm::vec4 outline;
     glm::vec2 local;     // from the shape's centre, pixels
     glm::vec2 halfSize;  // of the whole shape, pixels
-    glm::vec4 params;    // mode, corner radius, outline threshold, blur
+    glm::vec4 params;    // unused, corner radius, outline threshold, blur
+  };
+  // Each kind of quad has its own fragment shader.
+  enum class Kind { Shape, Image, Glyph };
+  static constexpr int kKinds = 3;
+  struct Run {
+    Kind kind;
+    std::size_t first, count;  // in indices_
   };
 
   Renderer2D() = default;
   Status Init();
   void Flush();
+  void AddQuad(Kind kind, std::uint32_t base);  // the four vertices from `base`
+  const ShaderProgram& Program(Kind kind) const { return programs_[static_cast<int>(kind)]; }
   void UseImage(unsigned texture);
   void UseGlyphs(const Font& font);
   // The quad from `min` to `max`; `shape` is the rect whose rounded outline clips it.
@@ -72,7 +82,7 @@ class Renderer2D {
                 const glm::vec4& bottom, float cornerRadius, float blur = 0.0f);
   void PushGlyphs(const Font& font, const TextStyle& style, glm::vec2 offset, bool shadow);
 
-  ShaderProgram program_;
+  std::array<ShaderProgram, kKinds> programs_;
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
@@ -83,6 +93,7 @@ class Renderer2D {
 
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::vector<Run> runs_;
   std::vector<GlyphQuad> glyphs_;
   std::unordered_map<std::uint64_t, Texture> atlases_;  // by Font::Id
 };

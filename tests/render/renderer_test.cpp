@@ -128,7 +128,7 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
   style.baseline = TextBaseline::Middle;
   ui_->DrawText(*font_, "<color=#FFFFFF>HELLO</color>", panel.position + glm::vec2(16.0f, 40.0f), style);
   ui_->End();
-  EXPECT_EQ(ui_->DrawCalls(), 1);
+  EXPECT_EQ(ui_->DrawCalls(), 2);  // the two rectangles in one draw, the text in another
 
   const PixelImage shot = Screenshot::Capture(size_);
   env = saved;
