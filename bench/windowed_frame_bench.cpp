@@ -61,7 +61,8 @@ void Report(benchmark::State& state, std::vector<double>& intervals, glm::ivec2 
   state.counters["height"] = drawable.y;
 }
 
-void EmptyFrame(benchmark::State& state, int width, int height) {
+void EmptyFrame(benchmark::State& state, int width, int height,
+                GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
   auto window = OpenWindow(state, width, height);
   if (!window) return;
   std::vector<double> intervals;
@@ -71,7 +72,7 @@ void EmptyFrame(benchmark::State& state, int width, int height) {
     for (int i = frame++ == 0 ? kWarmUpFrames / 5 : 0; i >= 0; --i) {
       window->PollEvents();
       glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClear(clear);
       window->Swap();
       const Clock::time_point now = Clock::now();
       if (i == 0) intervals.push_back(Milliseconds(now - last));
@@ -175,10 +176,19 @@ void LevelFrame(benchmark::State& state, int width, int height) {
 // Separate names, so the figures table can tell the sizes apart.
 void BM_EmptyFrame540x960(benchmark::State& state) { EmptyFrame(state, 540, 960); }
 void BM_EmptyFrame1080x1920(benchmark::State& state) { EmptyFrame(state, 1080, 1920); }
+// Mesa clears the depth of a combined depth and stencil buffer by reading and writing every pixel to keep
+// the stencil; with the stencil cleared too it is a plain fill. For comparison beside the frame above.
+void BM_EmptyFrameAllCleared1080x1920(benchmark::State& state) {
+  EmptyFrame(state, 1080, 1920, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 void BM_WindowedFrame540x960(benchmark::State& state) { LevelFrame(state, 540, 960); }
 void BM_WindowedFrame1080x1920(benchmark::State& state) { LevelFrame(state, 1080, 1920); }
 BENCHMARK(BM_EmptyFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_EmptyFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
+BENCHMARK(BM_EmptyFrameAllCleared1080x1920)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames)
+    ->UseRealTime();
 BENCHMARK(BM_WindowedFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_WindowedFrame1080x1920)
     ->Unit(benchmark::kMillisecond)

@@ -36,7 +36,11 @@ COUNTERS = [
     ("level 1 in play at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms", None, None, " ms"),
     ("level 1 in play at 540 x 960: render scale", "BM_WindowedFrame540x960", "render_scale", None, None, ""),
     ("empty frame (clear and swap) at 1080 x 1920: interval", "BM_EmptyFrame1080x1920", "interval_ms", None, None, " ms"),
+    ("empty frame, depth and stencil cleared together, at 1080 x 1920: interval", "BM_EmptyFrameAllCleared1080x1920",
+     "interval_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: world shown a frame late (1 yes)", "BM_WindowedFrame1080x1920",
+     "world_a_frame_late", None, None, ""),
     ("level 1 in play at 1080 x 1920: work before the swap", "BM_WindowedFrame1080x1920", "work_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: the swap", "BM_WindowedFrame1080x1920", "swap_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: render scale", "BM_WindowedFrame1080x1920", "render_scale", None, None, ""),
@@ -47,6 +51,8 @@ COUNTERS = [
 COUNTER_RATIOS = [
     ("level in play / empty frame at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms",
      "BM_EmptyFrame1080x1920", "interval_ms", 3.0, "<="),
+    ("level in play / empty frame with depth and stencil cleared together at 1080 x 1920", "BM_WindowedFrame1080x1920",
+     "interval_ms", "BM_EmptyFrameAllCleared1080x1920", "interval_ms", None, None),
     ("level in play / empty frame at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms",
      "BM_EmptyFrame540x960", "interval_ms", None, None),
 ]

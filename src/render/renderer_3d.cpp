@@ -205,6 +205,11 @@ uniform float u_groundY;
 uniform vec2 u_fogRange;
 out vec3 v_ray;
 out vec4 v_sky;
+#ifdef CLOUDS
+uniform vec3 u_cloudColour;
+uniform vec4 u_clouds[12];
+uniform vec4 u_cloudBounds[4];
+#endif
 void main() {
   // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
   // point is worked out once however many cells share it.
@@ -212,9 +217,9 @@ void main() {
   int row = gl_VertexID / (columns + 1);
   vec2 f = vec2(float(gl_VertexID - row * (columns + 1)), float(row)) / u_cells;
   // Rows crowd towards the horizon, where the haze and the ground's fade change fastest.
-#ifdef GROUND
+#if defined(GROUND)
   f.y = 1.0 - (1.0 - f.y) * (1.0 - f.y);
-#else
+#elif !defined(CLOUDS)
   f.y *= f.y;
 #endif
   vec2 at = mix(mix(u_corners[0], u_corners[1], f.x), mix(u_corners[3], u_corners[2], f.x), f.y);
@@ -238,6 +243,22 @@ void main() {
     v_sky = vec4(mix(u_horizon, u_below, clamp(-direction.y * 4.0, 0.0, 1.0)), 1.0);
   else
     v_sky = vec4(SkyGlowAt(direction), 1.0);
+#ifdef CLOUDS
+  // The clouds' soft puffs change slowly enough for the vertices of a grid over their patch; the same
+  // sum as the per-pixel sky's, blended over the backdrop by how much cloud there is.
+  float cloud = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    vec3 b = direction - u_cloudBounds[c].xyz;
+    b.y *= 2.2;  // kCloudFlattening
+    if (dot(b, b) >= u_cloudBounds[c].w) continue;
+    for (int i = c * 3; i < c * 3 + 3; ++i) {
+      vec3 d = direction - u_clouds[i].xyz;
+      d.y *= 2.2;
+      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
+    }
+  }
+  v_sky = vec4(u_cloudColour, cloud * 0.85);
+#endif
 }
 )";
 
@@ -260,6 +281,8 @@ void main() {
   vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
   float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
   o_colour = vec4(mix(mix(u_groundColour, u_gridColour, grid), v_sky.rgb, v_sky.a), 1.0);
+#elif defined(CLOUDS)
+  o_colour = v_sky;
 #else
   o_colour = vec4(v_sky.rgb, 1.0);
 #endif
@@ -359,6 +382,11 @@ Status Renderer3D::Init() {
                                            ground + kBackdropFragment);
       !built)
     return built;
+  const std::string clouds = "#define CLOUDS\n";
+  if (Status built = cloudBackdrop_.Build("cloud backdrop", clouds + skyColour + kBackdropVertex,
+                                          clouds + kBackdropFragment);
+      !built)
+    return built;
   if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
     return built;
 
@@ -367,6 +395,9 @@ Status Renderer3D::Init() {
   skyProgram_.Use();
   skyProgram_.Set("u_clouds", std::span<const glm::vec4>(puffs));
   skyProgram_.Set("u_cloudBounds", std::span<const glm::vec4>(cloudBounds_));
+  cloudBackdrop_.Use();
+  cloudBackdrop_.Set("u_clouds", std::span<const glm::vec4>(puffs));
+  cloudBackdrop_.Set("u_cloudBounds", std::span<const glm::vec4>(cloudBounds_));
   // A dark core with a soft edge; a single fan would fade linearly and look like a cone.
   const glm::vec4 core(1.0f), middle(1.0f, 1.0f, 1.0f, 0.7f), edge(1.0f, 1.0f, 1.0f, 0.0f);
   shadowMesh_ =
@@ -553,11 +584,12 @@ void Renderer3D::DrawSky() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 4 * 6));
     ++drawCalls_;
   };
-  const auto drawBackdrop = [&](const ShaderProgram& backdrop, const std::array<glm::vec2, 4>& corners) {
+  const auto drawBackdrop = [&](const ShaderProgram& backdrop, std::span<const glm::vec2> corners,
+                                int rows = kBackdropRows) {
     setUp(backdrop);
-    backdrop.Set("u_corners", std::span<const glm::vec2>(corners));
-    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
-    glDrawElements(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr);
+    backdrop.Set("u_corners", corners);
+    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, rows));
+    glDrawElements(GL_TRIANGLES, kBackdropColumns * rows * 6, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;
@@ -566,19 +598,27 @@ void Renderer3D::DrawSky() {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
     if (std::max(left, right) - margin < 1.0f)
-      drawBackdrop(skyBackdrop_, {{{-1.0f, std::max(left - margin, -1.0f)},
-                                   {1.0f, std::max(right - margin, -1.0f)},
-                                   {1.0f, 1.0f},
-                                   {-1.0f, 1.0f}}});
+      drawBackdrop(skyBackdrop_, std::array<glm::vec2, 4>{{{-1.0f, std::max(left - margin, -1.0f)},
+                                                           {1.0f, std::max(right - margin, -1.0f)},
+                                                           {1.0f, 1.0f},
+                                                           {-1.0f, 1.0f}}});
     if (std::min(left, right) + margin > -1.0f)
-      drawBackdrop(groundBackdrop_, {{{-1.0f, -1.0f},
-                                      {1.0f, -1.0f},
-                                      {1.0f, std::min(right + margin, 1.0f)},
-                                      {-1.0f, std::min(left + margin, 1.0f)}}});
-    // The clouds and the sun's disc, per pixel, over the backdrop.
+      drawBackdrop(groundBackdrop_, std::array<glm::vec2, 4>{{{-1.0f, -1.0f},
+                                                              {1.0f, -1.0f},
+                                                              {1.0f, std::min(right + margin, 1.0f)},
+                                                              {-1.0f, std::min(left + margin, 1.0f)}}});
+    // The clouds over the backdrop on grids of their own, then the sun's disc, too sharp for a grid, per
+    // pixel.
     std::array<glm::vec2, 4 * kSkyQuads> details;
-    if (const std::size_t quads = SkyDetailQuads(details); quads > 0)
-      drawQuads(std::span<const glm::vec2>(details.data(), quads * 4));
+    std::size_t cloudQuads = 0;
+    const std::size_t quads = SkyDetailQuads(details, cloudQuads);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (std::size_t quad = 0; quad < cloudQuads; ++quad)
+      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data() + 4 * quad, 4), kCloudRows);
+    glDisable(GL_BLEND);
+    if (quads > cloudQuads)
+      drawQuads(std::span<const glm::vec2>(details.data() + 4 * cloudQuads, (quads - cloudQuads) * 4));
   } else {
     const std::array<glm::vec2, 4> screen = {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}};
     drawQuads(screen);
@@ -587,7 +627,8 @@ void Renderer3D::DrawSky() {
   glDepthFunc(GL_LESS);
 }
 
-std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const {
+std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners,
+                                       std::size_t& cloudQuads) const {
   const glm::mat4 viewProjection = camera_.ViewProjection();
   std::size_t count = 0;
   // The screen rectangle of the directions within `extent` of `centre` along each axis; what only the
@@ -620,6 +661,7 @@ std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& cor
     const float radius = std::sqrt(bound.w);
     add(glm::vec3(bound), glm::vec3(radius, radius / kCloudFlattening, radius));
   }
+  cloudQuads = count;
   // The disc ends where the direction's cosine to the sun falls under 0.9985, about 0.055 radians off.
   add(glm::normalize(environment_.skySunDirection), glm::vec3(0.065f));
   return count;

@@ -85,10 +85,12 @@ class Renderer3D {
   // The backdrop's grid: fine enough that the sun's halo and the haze show no facets.
   static constexpr int kBackdropColumns = 16;
   static constexpr int kBackdropRows = 64;
-  // The screen rectangles around the four clouds and the sun's disc, drawn per pixel in one call: their
-  // corners, four a quad, and how many quads there are.
+  // A cloud's patch is a grid of the backdrop's columns and this many rows.
+  static constexpr int kCloudRows = 64;
+  // The screen rectangles around the four clouds and then the sun's disc: their corners, four a quad,
+  // how many quads there are and how many of them are clouds'.
   static constexpr std::size_t kSkyQuads = 5;
-  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners) const;
+  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners, std::size_t& cloudQuads) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
@@ -103,6 +105,7 @@ class Renderer3D {
   ShaderProgram litProgram_;
   ShaderProgram skyProgram_;      // per pixel, everything the camera sees beyond the props
   ShaderProgram skyBackdrop_;     // per vertex: the sky above the horizon
+  ShaderProgram cloudBackdrop_;   // per vertex too: the clouds, blended over their patches
   ShaderProgram groundBackdrop_;  // per vertex but for the grid lines: the ground below it
   std::array<glm::vec4, 4> cloudBounds_{};
   ShaderProgram particleProgram_;
