@@ -83,7 +83,7 @@ void main() { o_colour = v_colour; }
 // the ground: a ray that looks down meets the ground plane, whose grass, grid lines and fog are worked
 // out here, so the ground costs no mesh. This is the exact look, per pixel; the backdrop below draws most
 // of the screen more cheaply, and this shader only the cameras that see no straight horizon and the
-// patches of sky around the clouds and the sun's disc.
+// patch of sky around the sun's disc.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -125,12 +125,33 @@ vec3 SkyGlowAt(vec3 direction) {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in vec3 v_ray;
-uniform vec3 u_cameraPosition;
+// How much cloud covers a direction, 0 to 1: a few soft clouds, each a handful of round puffs at a fixed
+// place in the sky. Shared by the per-pixel sky and the clouds' grids, so the two agree.
+constexpr const char* kCloudCover = R"(
 uniform vec3 u_cloudColour;
 uniform vec4 u_clouds[12];
 uniform vec4 u_cloudBounds[4];
+float CloudCover(vec3 direction) {
+  float cloud = 0.0;
+  // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
+  // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
+  for (int c = 0; c < 4 && direction.y < 0.35; ++c) {
+    vec3 b = direction - u_cloudBounds[c].xyz;
+    b.y *= 2.2;  // kCloudFlattening
+    if (dot(b, b) >= u_cloudBounds[c].w) continue;
+    for (int i = c * 3; i < c * 3 + 3; ++i) {
+      vec3 d = direction - u_clouds[i].xyz;
+      d.y *= 2.2;  // flattened, as clouds near the horizon look
+      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
+    }
+  }
+  return cloud;
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 v_ray;
+uniform vec3 u_cameraPosition;
 uniform float u_groundY;
 uniform float u_hasGround;
 uniform vec3 u_groundColour;
@@ -171,31 +192,15 @@ void main() {
     o_colour = vec4(mix(u_horizon, u_below, clamp(-height * 4.0, 0.0, 1.0)), 1.0);
     return;
   }
-  vec3 colour = SkyAt(direction);
-  // A few soft clouds, each a handful of round puffs at a fixed place in the sky.
-  float cloud = 0.0;
-  // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
-  // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
-  for (int c = 0; c < 4 && height < 0.35; ++c) {
-    vec3 b = direction - u_cloudBounds[c].xyz;
-    b.y *= 2.2;  // kCloudFlattening
-    if (dot(b, b) >= u_cloudBounds[c].w) continue;
-    for (int i = c * 3; i < c * 3 + 3; ++i) {
-      vec3 d = direction - u_clouds[i].xyz;
-      d.y *= 2.2;  // flattened, as clouds near the horizon look
-      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
-    }
-  }
-  colour = mix(colour, u_cloudColour, cloud * 0.85);
-  o_colour = vec4(colour, 1.0);
+  o_colour = vec4(mix(SkyAt(direction), u_cloudColour, CloudCover(direction) * 0.85), 1.0);
 }
 )";
 
 // The backdrop most of the screen shows: the sky above the horizon and the ground below it, with their
 // gradients, sun glow, fog and haze worked out per vertex of a fine screen grid, so the fragments have
 // little left to do (a software rasteriser pays for every pixel). The ground keeps its grid lines per
-// pixel; the sun's disc and the clouds, too small and sharp for the grid, are drawn over it per pixel in
-// small quads by the sky shader above.
+// pixel. The clouds are drawn over it on grids of their own patches (the CLOUDS variant), and the sun's
+// disc, too small and sharp for a grid, per pixel in a small quad by the sky shader above.
 constexpr const char* kBackdropVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -205,11 +210,6 @@ uniform float u_groundY;
 uniform vec2 u_fogRange;
 out vec3 v_ray;
 out vec4 v_sky;
-#ifdef CLOUDS
-uniform vec3 u_cloudColour;
-uniform vec4 u_clouds[12];
-uniform vec4 u_cloudBounds[4];
-#endif
 void main() {
   // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
   // point is worked out once however many cells share it.
@@ -227,6 +227,12 @@ void main() {
   v_ray = point.xyz / point.w - u_cameraPosition;
   gl_Position = vec4(at, 1.0, 1.0);
   vec3 direction = normalize(v_ray);
+#ifdef CLOUDS
+  // The clouds' soft puffs change slowly enough for the vertices of a grid over their patch: only how
+  // much cloud there is, blended over the backdrop's own sky.
+  v_sky = vec4(u_cloudColour, CloudCover(direction) * 0.85);
+  return;
+#endif
 #ifdef GROUND
   if (direction.y < 0.0) {
     float t = (u_cameraPosition.y - u_groundY) / max(-direction.y, 1e-4);
@@ -243,22 +249,6 @@ void main() {
     v_sky = vec4(mix(u_horizon, u_below, clamp(-direction.y * 4.0, 0.0, 1.0)), 1.0);
   else
     v_sky = vec4(SkyGlowAt(direction), 1.0);
-#ifdef CLOUDS
-  // The clouds' soft puffs change slowly enough for the vertices of a grid over their patch; the same
-  // sum as the per-pixel sky's, blended over the backdrop by how much cloud there is.
-  float cloud = 0.0;
-  for (int c = 0; c < 4; ++c) {
-    vec3 b = direction - u_cloudBounds[c].xyz;
-    b.y *= 2.2;  // kCloudFlattening
-    if (dot(b, b) >= u_cloudBounds[c].w) continue;
-    for (int i = c * 3; i < c * 3 + 3; ++i) {
-      vec3 d = direction - u_clouds[i].xyz;
-      d.y *= 2.2;
-      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
-    }
-  }
-  v_sky = vec4(u_cloudColour, cloud * 0.85);
-#endif
 }
 )";
 
@@ -373,7 +363,9 @@ Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
 Status Renderer3D::Init() {
   if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
   const std::string skyColour = kSkyColour;
-  if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + kSkyFragment); !built) return built;
+  const std::string cloudCover = kCloudCover;
+  if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + cloudCover + kSkyFragment); !built)
+    return built;
   if (Status built = skyBackdrop_.Build("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
       !built)
     return built;
@@ -383,7 +375,7 @@ Status Renderer3D::Init() {
       !built)
     return built;
   const std::string clouds = "#define CLOUDS\n";
-  if (Status built = cloudBackdrop_.Build("cloud backdrop", clouds + skyColour + kBackdropVertex,
+  if (Status built = cloudBackdrop_.Build("cloud backdrop", clouds + skyColour + cloudCover + kBackdropVertex,
                                           clouds + kBackdropFragment);
       !built)
     return built;
@@ -584,12 +576,11 @@ void Renderer3D::DrawSky() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 4 * 6));
     ++drawCalls_;
   };
-  const auto drawBackdrop = [&](const ShaderProgram& backdrop, std::span<const glm::vec2> corners,
-                                int rows = kBackdropRows) {
+  const auto drawBackdrop = [&](const ShaderProgram& backdrop, std::span<const glm::vec2> corners) {
     setUp(backdrop);
     backdrop.Set("u_corners", corners);
-    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, rows));
-    glDrawElements(GL_TRIANGLES, kBackdropColumns * rows * 6, GL_UNSIGNED_SHORT, nullptr);
+    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
+    glDrawElements(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;
@@ -615,7 +606,7 @@ void Renderer3D::DrawSky() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (std::size_t quad = 0; quad < cloudQuads; ++quad)
-      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data() + 4 * quad, 4), kCloudRows);
+      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data() + 4 * quad, 4));
     glDisable(GL_BLEND);
     if (quads > cloudQuads)
       drawQuads(std::span<const glm::vec2>(details.data() + 4 * cloudQuads, (quads - cloudQuads) * 4));

@@ -82,11 +82,10 @@ class Renderer3D {
   // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
   // camera sees no usable line (looking straight up or down, or upside down).
   bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
-  // The backdrop's grid: fine enough that the sun's halo and the haze show no facets.
+  // The backdrop's grid, also over each cloud's patch: fine enough that the sun's halo, the haze and the
+  // clouds' edges show no facets.
   static constexpr int kBackdropColumns = 16;
   static constexpr int kBackdropRows = 64;
-  // A cloud's patch is a grid of the backdrop's columns and this many rows.
-  static constexpr int kCloudRows = 64;
   // The screen rectangles around the four clouds and then the sun's disc: their corners, four a quad,
   // how many quads there are and how many of them are clouds'.
   static constexpr std::size_t kSkyQuads = 5;

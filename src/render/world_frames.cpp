@@ -35,13 +35,12 @@ void WorldFrames::ShowNext() {
   drawCalls_ = targets_[next_]->DrawCalls();
 }
 
-void WorldFrames::FinishOverlapped() {
+void WorldFrames::FinishOverlapped(glm::ivec2 drawable) {
   // The next world starts filling at once instead of at the swap; the window is bound again for whatever
   // the caller draws after the frame (the developer menu).
   glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const glm::ivec2 size = targets_[next_]->Drawable();
-  glViewport(0, 0, size.x, size.y);
+  glViewport(0, 0, drawable.x, drawable.y);
 }
 
 }  // namespace sr

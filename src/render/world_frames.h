@@ -33,7 +33,7 @@ class WorldFrames {
     if (ShowPrevious(drawable, showCurrent)) {
       drawUi();
       drawWorld(BeginNext(drawable, scale, mode));
-      FinishOverlapped();
+      FinishOverlapped(drawable);
     } else {
       drawWorld(BeginNext(drawable, scale, mode));
       ShowNext();
@@ -50,7 +50,7 @@ class WorldFrames {
   bool ShowPrevious(glm::ivec2 drawable, bool showCurrent);
   glm::ivec2 BeginNext(glm::ivec2 drawable, float scale, AntiAliasing mode);
   void ShowNext();
-  void FinishOverlapped();
+  void FinishOverlapped(glm::ivec2 drawable);
 
   std::array<std::unique_ptr<WorldTarget>, 2> targets_;
   int next_ = 0;  // the target this frame's world goes into; the other holds the last frame's

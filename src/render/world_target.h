@@ -42,7 +42,6 @@ class WorldTarget {
   void Present();
 
   glm::ivec2 Size() const { return size_; }
-  glm::ivec2 Drawable() const { return drawable_; }
   // Whether the last Begin drew into an image of this target that Present can show in `drawable`.
   bool HoldsImageFor(glm::ivec2 drawable) const { return !direct_ && framebuffer_ && drawable_ == drawable; }
   int DrawCalls() const { return drawCalls_; }
