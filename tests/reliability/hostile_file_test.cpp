@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/text_file.h"
@@ -332,50 +333,36 @@ const char* SpecialName(Special kind) {
   return "?";
 }
 
-struct SpecialCase {
-  const char* file;  // under the assets, or "script" for an input script
-  Special kind;
-};
-
-void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.file << " as a " << SpecialName(c.kind); }
+// Each file of a kind the game reads, with a directory, a FIFO or a device in its place.
+using SpecialCase = std::tuple<const char*, Special>;  // under the assets, or "script" for an input script
 
 class SpecialFileTest : public ::testing::TestWithParam<SpecialCase> {};
 
 TEST_P(SpecialFileTest, IsRefusedWithoutReading) {
-  const SpecialCase& c = GetParam();
-  Workspace w(std::string(SpecialName(c.kind)) + "-" + std::to_string(std::hash<std::string>()(c.file)));
+  const auto [file, kind] = GetParam();
+  Workspace w(std::string(SpecialName(kind)) + "-" + std::to_string(std::hash<std::string>()(file)));
   std::vector<std::string> args = w.Args();
-  fs::path target = w.Assets() / c.file;
-  if (std::string(c.file) == "script") {
+  fs::path target = w.Assets() / file;
+  if (std::string(file) == "script") {
     target = w.Root() / "race.script";
     args.insert(args.end(), {"--script", target.string()});
   }
-  MakeSpecial(target, c.kind);
-  const std::string why = c.kind == Special::Directory ? "is a directory"
-                          : c.kind == Special::Fifo    ? "is a FIFO"
-                                                       : "is a device";
+  MakeSpecial(target, kind);
+  const std::string why = kind == Special::Directory ? "is a directory"
+                          : kind == Special::Fifo    ? "is a FIFO"
+                                                     : "is a device";
   ExpectLoadError(RunGame(args), {target.string(), why});
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
-                         ::testing::Values(SpecialCase{"scenes/level1.json", Special::Directory},
-                                           SpecialCase{"scenes/level1.json", Special::Fifo},
-                                           SpecialCase{"scenes/level1.json", Special::DevZero},
-                                           SpecialCase{"prefabs/player.json", Special::Directory},
-                                           SpecialCase{"prefabs/player.json", Special::Fifo},
-                                           SpecialCase{"prefabs/player.json", Special::DevZero},
-                                           SpecialCase{"animators/player_stickman.json", Special::Directory},
-                                           SpecialCase{"animators/player_stickman.json", Special::Fifo},
-                                           SpecialCase{"animators/player_stickman.json", Special::DevZero},
-                                           SpecialCase{"particles/confetti.json", Special::Directory},
-                                           SpecialCase{"particles/confetti.json", Special::Fifo},
-                                           SpecialCase{"particles/confetti.json", Special::DevZero},
-                                           SpecialCase{"script", Special::Directory},
-                                           SpecialCase{"script", Special::Fifo},
-                                           SpecialCase{"script", Special::DevZero}),
+                         ::testing::Combine(::testing::Values("scenes/level1.json", "prefabs/player.json",
+                                                              "animators/player_stickman.json",
+                                                              "particles/confetti.json", "script"),
+                                            ::testing::Values(Special::Directory, Special::Fifo,
+                                                              Special::DevZero)),
                          [](const ::testing::TestParamInfo<SpecialCase>& info) {
-                           std::string name =
-                               std::string(info.param.file) + "_" + SpecialName(info.param.kind);
+                           std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                              SpecialName(std::get<1>(info.param));
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
