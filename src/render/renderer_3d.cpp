@@ -204,7 +204,7 @@ void main() {
 constexpr const char* kBackdropVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
-uniform vec2 u_corners[4];
+uniform vec2 u_corners[16];  // four a quad, a quad an instance: the clouds' patches in one draw
 uniform vec2 u_cells;  // columns, rows
 uniform float u_groundY;
 uniform vec2 u_fogRange;
@@ -222,7 +222,8 @@ void main() {
 #elif !defined(CLOUDS)
   f.y *= f.y;
 #endif
-  vec2 at = mix(mix(u_corners[0], u_corners[1], f.x), mix(u_corners[3], u_corners[2], f.x), f.y);
+  int q = gl_InstanceID * 4;
+  vec2 at = mix(mix(u_corners[q], u_corners[q + 1], f.x), mix(u_corners[q + 3], u_corners[q + 2], f.x), f.y);
   vec4 point = u_inverseViewProjection * vec4(at, 0.0, 1.0);
   v_ray = point.xyz / point.w - u_cameraPosition;
   gl_Position = vec4(at, 1.0, 1.0);
@@ -580,7 +581,8 @@ void Renderer3D::DrawSky() {
     setUp(backdrop);
     backdrop.Set("u_corners", corners);
     backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
-    glDrawElements(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(corners.size() / 4));
     ++drawCalls_;
   };
   float left = 0.0f, right = 0.0f;
@@ -603,11 +605,12 @@ void Renderer3D::DrawSky() {
     std::array<glm::vec2, 4 * kSkyQuads> details;
     std::size_t cloudQuads = 0;
     const std::size_t quads = SkyDetailQuads(details, cloudQuads);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (std::size_t quad = 0; quad < cloudQuads; ++quad)
-      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data() + 4 * quad, 4));
-    glDisable(GL_BLEND);
+    if (cloudQuads > 0) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data(), 4 * cloudQuads));
+      glDisable(GL_BLEND);
+    }
     if (quads > cloudQuads)
       drawQuads(std::span<const glm::vec2>(details.data() + 4 * cloudQuads, (quads - cloudQuads) * 4));
   } else {

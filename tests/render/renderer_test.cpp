@@ -115,7 +115,7 @@ TEST_F(RenderWindow, ScreenshotShowsSkyWorldRectAndTextWhereTheyWereDrawn) {
   world_->DrawGround(0.0f, {0.3f, 0.7f, 0.3f, 1.0f});
   world_->Draw(box, glm::translate(glm::mat4(1.0f), {0.0f, 1.0f, 2.0f}), {1.0f, 0.1f, 0.1f, 1.0f});
   world_->EndFrame();
-  // The box, the sky's and the ground's backdrops, a patch for each of the four clouds, the sun's disc.
+  // The box, the sky's and the ground's backdrops, the clouds' patches, the sun's disc.
   EXPECT_LE(world_->DrawCalls(), 8);
 
   // UI in pixels from the bottom-left: a green block near that corner, white text on a black panel above it.
