@@ -80,10 +80,10 @@ void main() { o_colour = v_colour; }
 )";
 
 // A screen-space quad pushed to the far plane so it only fills where nothing was drawn. It also draws
-// the ground: a ray that looks down meets the ground plane, whose grass, grid lines and fog are worked
-// out here, so the ground costs no mesh. This is the exact look, per pixel; the backdrop below draws most
-// of the screen more cheaply, and this shader only the cameras that see no straight horizon and the
-// patch of sky around the sun's disc.
+// the ground: a ray that looks down meets the ground plane, whose grass and fog are worked out here, so
+// the ground costs no mesh (its grid lines are drawn over it, below). This is the exact look, per pixel; the
+// backdrop below draws most of the screen more cheaply, and this shader only the cameras that see no straight
+// horizon and the patch of sky around the sun's disc.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -155,8 +155,6 @@ uniform vec3 u_cameraPosition;
 uniform float u_groundY;
 uniform float u_hasGround;
 uniform vec3 u_groundColour;
-uniform vec3 u_gridColour;
-uniform float u_gridSpacing;
 uniform vec2 u_fogRange;
 layout(location = 0) out vec4 o_colour;
 // With the sun's disc, which is too small for anything but a per-pixel test.
@@ -170,13 +168,6 @@ void main() {
   float above = u_cameraPosition.y - u_groundY;
   if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
     float t = above / max(-height, 1e-4);
-    vec2 at = u_cameraPosition.xz + direction.xz * t;
-    // Distance to the nearest grid line in metres, antialiased over about a pixel's footprint.
-    vec2 cell = abs(fract(at / u_gridSpacing + 0.5) - 0.5) * u_gridSpacing;
-    vec2 footprint = fwidth(at);
-    vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
-    float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
-    vec3 ground = mix(u_groundColour, u_gridColour, grid);
     float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
     // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
@@ -185,7 +176,7 @@ void main() {
     float far = max(fog, haze * haze * haze);
     // Most of the ground is near and clear: the sky's colour is only worked out where it shows.
     vec3 horizon = far > 0.002 ? SkyAt(normalize(vec3(direction.x, 0.0, direction.z))) : u_horizon;
-    o_colour = vec4(mix(ground, horizon, far), 1.0);
+    o_colour = vec4(mix(u_groundColour, horizon, far), 1.0);
     return;
   }
   if (height < 0.0) {
@@ -198,9 +189,9 @@ void main() {
 
 // The backdrop most of the screen shows: the sky above the horizon and the ground below it, with their
 // gradients, sun glow, fog and haze worked out per vertex of a fine screen grid, so the fragments have
-// little left to do (a software rasteriser pays for every pixel). The ground keeps its grid lines per
-// pixel. The clouds are drawn over it on grids of their own patches (the CLOUDS variant), and the sun's
-// disc, too small and sharp for a grid, per pixel in a small quad by the sky shader above.
+// little left to do (a software rasteriser pays for every pixel). The clouds are drawn over it on grids of
+// their own patches (the CLOUDS variant), and the sun's disc, too small and sharp for a grid, per pixel in a
+// small quad by the sky shader above.
 constexpr const char* kBackdropVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -208,7 +199,6 @@ uniform vec2 u_corners[16];  // four a quad, a quad an instance: the clouds' pat
 uniform vec2 u_cells;  // columns, rows
 uniform float u_groundY;
 uniform vec2 u_fogRange;
-out vec3 v_ray;
 out vec4 v_sky;
 void main() {
   // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
@@ -225,9 +215,8 @@ void main() {
   int q = gl_InstanceID * 4;
   vec2 at = mix(mix(u_corners[q], u_corners[q + 1], f.x), mix(u_corners[q + 3], u_corners[q + 2], f.x), f.y);
   vec4 point = u_inverseViewProjection * vec4(at, 0.0, 1.0);
-  v_ray = point.xyz / point.w - u_cameraPosition;
   gl_Position = vec4(at, 1.0, 1.0);
-  vec3 direction = normalize(v_ray);
+  vec3 direction = normalize(point.xyz / point.w - u_cameraPosition);
 #ifdef CLOUDS
   // The clouds' soft puffs change slowly enough for the vertices of a grid over their patch: only how
   // much cloud there is, blended over the backdrop's own sky.
@@ -254,29 +243,84 @@ void main() {
 )";
 
 constexpr const char* kBackdropFragment = R"(
-in vec3 v_ray;
 in vec4 v_sky;
-uniform vec3 u_cameraPosition;
-uniform float u_groundY;
 uniform vec3 u_groundColour;
-uniform vec3 u_gridColour;
-uniform float u_gridSpacing;
 layout(location = 0) out vec4 o_colour;
 void main() {
 #ifdef GROUND
-  // Where the ray meets the ground; the ray's length does not matter.
-  vec2 at = u_cameraPosition.xz + v_ray.xz * ((u_cameraPosition.y - u_groundY) / max(-v_ray.y, 1e-6));
-  // Distance to the nearest grid line in metres, antialiased over about a pixel's footprint.
-  vec2 cell = abs(fract(at / u_gridSpacing + 0.5) - 0.5) * u_gridSpacing;
-  vec2 footprint = fwidth(at);
-  vec2 line = 1.0 - smoothstep(vec2(0.04), vec2(0.04) + footprint * 1.5, cell);
-  float grid = max(line.x, line.y) * clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
-  o_colour = vec4(mix(mix(u_groundColour, u_gridColour, grid), v_sky.rgb, v_sky.a), 1.0);
+  o_colour = vec4(mix(u_groundColour, v_sky.rgb, v_sky.a), 1.0);
 #elif defined(CLOUDS)
   o_colour = v_sky;
 #else
   o_colour = vec4(v_sky.rgb, 1.0);
 #endif
+}
+)";
+
+// The ground's grid lines as thin strips on the ground, pushed to the far plane like the backdrop so they
+// only show where it does: only the few pixels near a line pay for it. Each instance is one line of
+// either family, in segments along it; a strip's half width and fade come from how many metres a pixel
+// spans there, so a line is never thinner than a couple of pixels and fades out before it would shimmer.
+// Drawn with the line's own colour faded into the horizon's like the ground under it, so blended over
+// the ground it gives what a grid worked out with the ground would.
+constexpr const char* kGroundLinesVertex = R"(
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform float u_groundY;
+uniform vec2 u_fogRange;
+uniform vec3 u_gridColour;
+uniform float u_gridSpacing;
+uniform vec2 u_halfViewport;
+uniform vec2 u_firstLine;  // the first line's index across x and across z
+uniform vec3 u_lines;      // lines a family, segments a line, half a line's length in metres
+out vec4 v_colour;
+out float v_offset;     // metres from the line's middle
+out float v_footprint;  // metres a pixel spans across the line
+void main() {
+  int perFamily = int(u_lines.x);
+  bool acrossZ = gl_InstanceID >= perFamily;  // a line along x, at a fixed z
+  int index = gl_InstanceID - (acrossZ ? perFamily : 0);
+  float fixedAt = (float(index) + (acrossZ ? u_firstLine.y : u_firstLine.x)) * u_gridSpacing;
+  float along = (float(gl_VertexID / 2) / u_lines.y * 2.0 - 1.0) * u_lines.z;
+  vec3 point = acrossZ ? vec3(u_cameraPosition.x + along, u_groundY, fixedAt)
+                       : vec3(fixedAt, u_groundY, u_cameraPosition.z + along);
+  // Pixels a metre along x and along z moves the point on the screen; inverted, the metres of ground
+  // a pixel spans along each axis, as fwidth() would measure them.
+  vec4 clip = u_viewProjection * vec4(point, 1.0);
+  float w = max(clip.w, 1e-3);
+  vec4 perX = u_viewProjection[0], perZ = u_viewProjection[2];
+  vec2 screenPerX = (perX.xy * w - clip.xy * perX.w) / (w * w) * u_halfViewport;
+  vec2 screenPerZ = (perZ.xy * w - clip.xy * perZ.w) / (w * w) * u_halfViewport;
+  float area = max(abs(screenPerX.x * screenPerZ.y - screenPerZ.x * screenPerX.y), 1e-9);
+  vec2 footprint = vec2(abs(screenPerZ.x) + abs(screenPerZ.y), abs(screenPerX.x) + abs(screenPerX.y)) / area;
+  float fade = clamp(1.0 - footprint.y * 1.5, 0.0, 1.0);
+  v_footprint = acrossZ ? footprint.y : footprint.x;
+  // Faded out, the strip narrows to nothing and costs no pixels.
+  float halfWidth = fade > 0.0 ? 0.04 + v_footprint * 1.5 : 0.0;
+  v_offset = (float(gl_VertexID & 1) * 2.0 - 1.0) * halfWidth;
+  point += acrossZ ? vec3(0.0, 0.0, v_offset) : vec3(v_offset, 0.0, 0.0);
+
+  vec3 ray = point - u_cameraPosition;
+  float t = length(ray);
+  vec3 direction = ray / max(t, 1e-4);
+  float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog);
+  float haze = 1.0 - smoothstep(0.0, 0.16, -direction.y);
+  float far = max(fog, haze * haze * haze);
+  v_colour = vec4(mix(u_gridColour, SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), far), fade);
+  gl_Position = u_viewProjection * vec4(point, 1.0);
+  gl_Position.z = gl_Position.w;
+}
+)";
+
+constexpr const char* kGroundLinesFragment = R"(
+in vec4 v_colour;
+in float v_offset;
+in float v_footprint;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  float line = 1.0 - smoothstep(0.04, 0.04 + v_footprint * 1.5, abs(v_offset));
+  o_colour = vec4(v_colour.rgb, v_colour.a * line);
 }
 )";
 
@@ -373,6 +417,9 @@ Status Renderer3D::Init() {
   const std::string ground = "#define GROUND\n";
   if (Status built = groundBackdrop_.Build("ground backdrop", ground + skyColour + kBackdropVertex,
                                            ground + kBackdropFragment);
+      !built)
+    return built;
+  if (Status built = groundLines_.Build("ground lines", skyColour + kGroundLinesVertex, kGroundLinesFragment);
       !built)
     return built;
   const std::string clouds = "#define CLOUDS\n";
@@ -564,8 +611,6 @@ void Renderer3D::DrawSky() {
     sky.Set("u_hasGround", hasGround_ ? 1.0f : 0.0f);
     sky.Set("u_groundY", groundY_);
     sky.Set("u_groundColour", grass);
-    sky.Set("u_gridColour", grass * 0.82f);
-    sky.Set("u_gridSpacing", kGroundGridSpacing);
   };
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
@@ -617,8 +662,38 @@ void Renderer3D::DrawSky() {
     const std::array<glm::vec2, 4> screen = {{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}};
     drawQuads(screen);
   }
+  if (hasGround_ && camera_.position.y > groundY_) {
+    setUp(groundLines_);
+    DrawGroundLines(groundLines_, grass * 0.82f);
+  }
   glEnable(GL_CULL_FACE);
   glDepthFunc(GL_LESS);
+}
+
+void Renderer3D::DrawGroundLines(const ShaderProgram& lines, const glm::vec3& colour) {
+  // Lines fade out where a pixel spans two thirds of a metre of ground in depth, about
+  // sqrt(height x pixels a radian / 1.5) away; half as far again covers the screen's corners. None shows
+  // beyond the fog.
+  const float height = camera_.position.y - groundY_;
+  const float pixelsPerRadian =
+      static_cast<float>(viewport_.y) / (2.0f * std::tan(glm::radians(camera_.verticalFovDegrees) * 0.5f));
+  const float reach =
+      std::min(environment_.fogEnd, 1.5f * std::sqrt(height * pixelsPerRadian / 1.5f)) + kGroundGridSpacing;
+  const float perFamily = std::min(2.0f * std::ceil(reach / kGroundGridSpacing) + 1.0f, 256.0f);
+  const glm::vec2 first = glm::floor(glm::vec2(camera_.position.x, camera_.position.z) / kGroundGridSpacing) -
+                          glm::vec2(std::floor(perFamily * 0.5f));
+  constexpr int kSegments = 32;
+  lines.Set("u_viewProjection", camera_.ViewProjection());
+  lines.Set("u_gridColour", colour);
+  lines.Set("u_gridSpacing", kGroundGridSpacing);
+  lines.Set("u_halfViewport", glm::vec2(viewport_) * 0.5f);
+  lines.Set("u_firstLine", first);
+  lines.Set("u_lines", glm::vec3(perFamily, kSegments, reach));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 2 * (kSegments + 1), static_cast<GLsizei>(perFamily) * 2);
+  glDisable(GL_BLEND);
+  ++drawCalls_;
 }
 
 std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners,

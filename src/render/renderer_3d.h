@@ -79,6 +79,8 @@ class Renderer3D {
   void SetLighting(const ShaderProgram& program) const;
   void DrawItems(Pass pass, std::size_t& cursor, std::size_t& instanceOffset);
   void DrawSky();
+  // The ground's grid lines over the ground already drawn, `colour` where no fog dims them.
+  void DrawGroundLines(const ShaderProgram& lines, const glm::vec3& colour);
   // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
   // camera sees no usable line (looking straight up or down, or upside down).
   bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
@@ -105,7 +107,8 @@ class Renderer3D {
   ShaderProgram skyProgram_;      // per pixel, everything the camera sees beyond the props
   ShaderProgram skyBackdrop_;     // per vertex: the sky above the horizon
   ShaderProgram cloudBackdrop_;   // per vertex too: the clouds, blended over their patches
-  ShaderProgram groundBackdrop_;  // per vertex but for the grid lines: the ground below it
+  ShaderProgram groundBackdrop_;  // per vertex: the ground below it
+  ShaderProgram groundLines_;     // the ground's grid lines, strips over the ground
   std::array<glm::vec4, 4> cloudBounds_{};
   ShaderProgram particleProgram_;
   Mesh shadowMesh_;

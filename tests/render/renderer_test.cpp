@@ -196,6 +196,45 @@ TEST_F(RenderWindow, TheBackdropLooksLikeTheSkyDrawnPerPixel) {
   EXPECT_LT(off, exact.width * exact.height / 200);
 }
 
+// The grid lines are strips of their own over the ground: they must lie every kGroundGridSpacing metres
+// in both directions, a fifth darker than the grass between them, and stay behind whatever stands on
+// the ground.
+TEST_F(RenderWindow, TheGroundsGridLinesLieOnTheGridBehindTheProps) {
+  Camera camera;
+  camera.aspect = static_cast<float>(size_.x) / static_cast<float>(size_.y);
+  camera.position = {1.0f, 6.0f, -6.0f};
+  camera.LookAt({1.0f, 0.0f, 6.0f});
+  const Mesh post(MeshBuilder().AddBox({1.0f, 1.0f, 1.0f}, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f)).Data());
+  world_->BeginFrame(camera, size_);
+  world_->DrawGround(0.0f, {0.3f, 0.6f, 0.24f, 1.0f});
+  world_->Draw(post, glm::translate(glm::mat4(1.0f), {0.0f, 0.5f, 2.0f}));
+  world_->EndFrame();
+  const PixelImage shot = Screenshot::Capture(size_);
+  window_->Swap();
+  const auto green = [&](const glm::vec3& point) {
+    const glm::vec4 clip = camera.ViewProjection() * glm::vec4(point, 1.0f);
+    const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size_);
+    return static_cast<int>(
+        shot.At(static_cast<int>(pixel.x), shot.height - 1 - static_cast<int>(pixel.y)).g);
+  };
+  struct Case {
+    glm::vec3 onLine, between;
+  };
+  for (const Case c : {Case{{0.0f, 0.0f, 6.0f}, {2.0f, 0.0f, 6.0f}},      // a line along the track
+                       Case{{4.0f, 0.0f, 7.0f}, {2.0f, 0.0f, 7.0f}},      // its neighbour
+                       Case{{1.0f, 0.0f, 4.0f}, {1.0f, 0.0f, 6.0f}},      // a line across the track
+                       Case{{2.0f, 0.0f, 8.0f}, {2.0f, 0.0f, 10.0f}}}) {  // the next one out
+    const int line = green(c.onLine), grass = green(c.between);
+    EXPECT_NEAR(static_cast<double>(line) / grass, 0.82, 0.04)
+        << "line at " << c.onLine.x << ", " << c.onLine.z;
+  }
+  // The prop stands over the line at x = 0: its face shows, not the line.
+  const glm::vec4 clip = camera.ViewProjection() * glm::vec4(0.0f, 0.5f, 1.5f, 1.0f);
+  const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size_);
+  const glm::u8vec4 face = shot.At(static_cast<int>(pixel.x), shot.height - 1 - static_cast<int>(pixel.y));
+  EXPECT_TRUE(face.r > 100 && face.g < 60) << "the prop's magenta face";
+}
+
 TEST_F(RenderWindow, OnlyTheFrontOfAOneSidedQuadIsDrawn) {
   const Mesh quad(MeshBuilder().AddQuad({40, 40}, glm::vec4(1)).Data());  // faces up
   struct Case {
