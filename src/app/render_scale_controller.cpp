@@ -44,12 +44,12 @@ void RenderScaleController::AddFrame(double intervalMs) {
     const float guess = static_cast<float>(std::sqrt(budgetMs_ / median)) * scale_;
     const float steps = std::ceil((max_ - guess) / kStep - 1e-4f);
     SetScale(max_ - steps * kStep);
-    atFloorAndSlow_ = scale_ <= min_ && median * (min_ * min_) / (max_ * max_) > budgetMs_;
+    atFloorAndSlow_ = scale_ <= min_ && median * (min_ * min_) / (max_ * max_) > budgetMs_ * kHeadroomFactor;
     return;
   }
-  // At the floor only the budget itself counts: the slack that keeps the scale from swinging would leave
-  // frames late enough to miss every other refresh.
-  atFloorAndSlow_ = scale_ <= min_ && median > budgetMs_;
+  // At the floor the slack that keeps the scale from swinging does not count, and the headroom does: the
+  // frames must leave some of the budget free.
+  atFloorAndSlow_ = scale_ <= min_ && median > budgetMs_ * kHeadroomFactor;
   if (median > budgetMs_ * kSlowFactor) {
     if (scale_ > min_) {
       ceiling_ = std::min(ceiling_, scale_);

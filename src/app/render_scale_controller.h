@@ -17,6 +17,9 @@ class RenderScaleController {
   static constexpr float kStep = 0.1f;
   static constexpr double kSlowFactor = 1.1;   // a window's median over budget x this steps down
   static constexpr double kSpareFactor = 0.7;  // under budget x this steps up
+  // At the lowest scale frames past budget x this have no room left for extras such as the edge filter:
+  // a frame that fills the budget to the brim misses the display's refresh whenever the work varies.
+  static constexpr double kHeadroomFactor = 0.9;
 
   RenderScaleController(double budgetMs, float minScale, float maxScale);
 
@@ -27,7 +30,7 @@ class RenderScaleController {
 
   float Scale() const { return scale_; }
   bool Probing() const { return !fixed_ && probing_; }
-  // At the lowest scale and still missing the budget: nothing more to win from the scale.
+  // At the lowest scale and past budget x kHeadroomFactor: nothing more to win from the scale.
   bool AtFloorAndSlow() const { return atFloorAndSlow_; }
   int Changes() const { return changes_; }
 

@@ -73,7 +73,7 @@ class WindowedHost {
   FrameStats stats_;
   GameClock clock_;
   RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
-  bool antiAliasingWithinBudget_ = true;  // false once the lowest scale still misses the frame budget
+  bool antiAliasingWithinBudget_ = true;  // false once the lowest scale leaves no headroom
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;

@@ -34,6 +34,7 @@ TEST(RenderScaleController, TheProbePicksAScaleThatFitsAndItSettles) {
       {4.0, 30.0, 0.6f, 0.7f},   // 34 ms at full: about 0.65 fits
       {10.0, 50.0, 0.5f, 0.5f},  // too slow even at the lowest
       {8.0, 36.0, 0.5f, 0.5f},   // 17 ms at the lowest: over the budget, if within the slack of a step
+      {6.5, 36.0, 0.5f, 0.5f},   // 15.5 ms at the lowest: within the budget, but with no room to spare
   };
   for (const Case& c : cases) {
     RenderScaleController scaler(kBudget, 0.5f, 1.0f);
@@ -43,7 +44,9 @@ TEST(RenderScaleController, TheProbePicksAScaleThatFitsAndItSettles) {
     EXPECT_LE(scaler.Scale(), c.highest + 1e-4f) << c.pixelsMs;
     // The first guess comes right after the probe, and then only a step or two follow.
     EXPECT_LE(scaler.Changes(), 3) << c.pixelsMs;
-    EXPECT_EQ(scaler.AtFloorAndSlow(), c.fixedMs + c.pixelsMs * 0.25 > kBudget);
+    EXPECT_EQ(scaler.AtFloorAndSlow(),
+              c.fixedMs + c.pixelsMs * 0.25 > kBudget * RenderScaleController::kHeadroomFactor)
+        << c.pixelsMs;
   }
 }
 
