@@ -79,11 +79,11 @@ layout(location = 0) out vec4 o_colour;
 void main() { o_colour = v_colour; }
 )";
 
-// A screen-space quad pushed to the far plane so it only fills where nothing was drawn. It also draws
-// the ground: a ray that looks down meets the ground plane, whose grass and fog are worked out here, so
-// the ground costs no mesh (its grid lines are drawn over it, below). This is the exact look, per pixel; the
-// backdrop below draws most of the screen more cheaply, and this shader only the cameras that see no straight
-// horizon and the patch of sky around the sun's disc.
+// A screen-space quad behind everything, drawn before the props. It also draws the ground: a ray that looks
+// down meets the ground plane, whose grass and fog are worked out here, so the ground costs no mesh (its grid
+// lines are drawn over it, below). This is the exact look, per pixel; the backdrop below draws most of the
+// screen more cheaply, and this shader only the cameras that see no straight horizon and the patch of sky
+// around the sun's disc.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -257,12 +257,12 @@ void main() {
 }
 )";
 
-// The ground's grid lines as thin strips on the ground, pushed to the far plane like the backdrop so they
-// only show where it does: only the few pixels near a line pay for it. Each instance is one line of
-// either family, in segments along it; a strip's half width and fade come from how many metres a pixel
-// spans there, so a line is never thinner than a couple of pixels and fades out before it would shimmer.
-// Drawn with the line's own colour faded into the horizon's like the ground under it, so blended over
-// the ground it gives what a grid worked out with the ground would.
+// The ground's grid lines as thin strips on the ground, drawn over the backdrop before the props cover
+// both: only the few pixels near a line pay for it. Each instance is one line of either family, in
+// segments along it; a strip's half width and fade come from how many metres a pixel spans there, so a
+// line is never thinner than a couple of pixels and fades out before it would shimmer. Drawn with the
+// line's own colour faded into the horizon's like the ground under it, so blended over the ground it
+// gives what a grid worked out with the ground would.
 constexpr const char* kGroundLinesVertex = R"(
 uniform mat4 u_viewProjection;
 uniform vec3 u_cameraPosition;
@@ -309,7 +309,7 @@ void main() {
   float far = max(fog, haze * haze * haze);
   v_colour = vec4(mix(u_gridColour, SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), far), fade);
   gl_Position = u_viewProjection * vec4(point, 1.0);
-  gl_Position.z = gl_Position.w;
+  gl_Position.z = gl_Position.w;  // on the far plane, as the backdrop: neither plane clips a line
 }
 )";
 
@@ -612,8 +612,7 @@ void Renderer3D::DrawSky() {
     sky.Set("u_groundY", groundY_);
     sky.Set("u_groundColour", grass);
   };
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVertexArray_);
   const auto drawQuads = [&](std::span<const glm::vec2> corners) {
@@ -666,8 +665,6 @@ void Renderer3D::DrawSky() {
     setUp(groundLines_);
     DrawGroundLines(groundLines_, grass * 0.82f);
   }
-  glEnable(GL_CULL_FACE);
-  glDepthFunc(GL_LESS);
 }
 
 void Renderer3D::DrawGroundLines(const ShaderProgram& lines, const glm::vec3& colour) {
@@ -779,6 +776,12 @@ void Renderer3D::EndFrame() {
                instances_.data(), GL_STREAM_DRAW);
 
   glViewport(0, 0, viewport_.x, viewport_.y);
+  glDisable(GL_BLEND);
+  // The backdrop first, with no depth test, and the props over it: a software rasteriser fills a screen
+  // of smooth colour far faster without testing each pixel's depth than it would save on the pixels the
+  // props cover.
+  DrawSky();
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -799,9 +802,7 @@ void Renderer3D::EndFrame() {
   litProgram_.Set("u_decal", 0.0f);
 
   std::size_t cursor = 0, instanceOffset = 0;
-  // The backdrop after the props: the depth test spares the pixels they cover.
   DrawItems(Pass::Opaque, cursor, instanceOffset);
-  DrawSky();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -19,8 +19,8 @@ namespace sr {
 enum class ParticleBlend { Alpha, Additive };
 
 // The world pass. Between BeginFrame and EndFrame, calls only queue work; EndFrame draws it in few calls:
-// opaque meshes (every instance of a mesh in one instanced draw), the sky behind them (before them on a
-// software rasteriser), blob shadows, see-through meshes, then particles (one batch per blend mode).
+// the sky and the ground, opaque meshes over them (every instance of a mesh in one instanced draw), blob
+// shadows, see-through meshes, then particles (one batch per blend mode).
 class Renderer3D {
  public:
   static Result<std::unique_ptr<Renderer3D>> Create();
