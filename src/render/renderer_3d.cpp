@@ -199,6 +199,7 @@ uniform vec2 u_corners[16];  // four a quad, a quad an instance: the clouds' pat
 uniform vec2 u_cells;  // columns, rows
 uniform float u_groundY;
 uniform vec2 u_fogRange;
+uniform float u_rowGrowth;  // each row's height over the one nearer the horizon
 out vec4 v_sky;
 void main() {
   // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
@@ -206,11 +207,21 @@ void main() {
   int columns = int(u_cells.x);
   int row = gl_VertexID / (columns + 1);
   vec2 f = vec2(float(gl_VertexID - row * (columns + 1)), float(row)) / u_cells;
-  // Rows crowd towards the horizon, where the haze and the ground's fade change fastest.
-#if defined(GROUND)
-  f.y = 1.0 - (1.0 - f.y) * (1.0 - f.y);
-#elif !defined(CLOUDS)
-  f.y *= f.y;
+#ifndef CLOUDS
+  // Rows grow away from the horizon, where the haze and the sky's gradient change fastest; the ground's
+  // quad has the horizon at its top, the sky's at its bottom.
+#ifdef GROUND
+  float fromHorizon = u_cells.y - float(row);
+#else
+  float fromHorizon = float(row);
+#endif
+  fromHorizon = u_rowGrowth > 1.0 ? (pow(u_rowGrowth, fromHorizon) - 1.0) / (pow(u_rowGrowth, u_cells.y) - 1.0)
+                                  : fromHorizon / u_cells.y;
+#ifdef GROUND
+  f.y = 1.0 - fromHorizon;
+#else
+  f.y = fromHorizon;
+#endif
 #endif
   int q = gl_InstanceID * 4;
   vec2 at = mix(mix(u_corners[q], u_corners[q + 1], f.x), mix(u_corners[q + 3], u_corners[q + 2], f.x), f.y);
@@ -381,6 +392,23 @@ std::array<glm::vec4, 12> CloudPuffs() {
 
 // Around each cloud's three puffs, in the shader's flattened measure: the first puff's direction and
 // the square of a radius that holds every puff whole, so nothing outside it can be cloud.
+// The ratio by which each of `rows` rows grows over the one before so that, the first `firstRow` tall,
+// they fill `height`; 1 (even rows) when even rows are no thinner than that.
+float RowGrowth(float height, int rows, float firstRow) {
+  if (height <= firstRow * static_cast<float>(rows)) return 1.0f;
+  // The rows' total height rises with the ratio; halve the interval until it is found.
+  float low = 1.0f, high = 2.0f;
+  const auto total = [&](float growth) {
+    return firstRow * (std::pow(growth, rows) - 1.0f) / (growth - 1.0f);
+  };
+  while (total(high) < height && high < 64.0f) high *= 2.0f;
+  for (int i = 0; i < 32; ++i) {
+    const float middle = 0.5f * (low + high);
+    (total(middle) < height ? low : high) = middle;
+  }
+  return 0.5f * (low + high);
+}
+
 std::array<glm::vec4, 4> CloudBounds(const std::array<glm::vec4, 12>& puffs) {
   std::array<glm::vec4, 4> bounds{};
   for (std::size_t cloud = 0; cloud < 4; ++cloud) {
@@ -447,8 +475,8 @@ Status Renderer3D::Init() {
   glGenVertexArrays(1, &skyVertexArray_);
   // The backdrop grid's two triangles a cell, counter-clockwise like the quads they replace.
   std::vector<std::uint16_t> grid;
-  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kBackdropRows * 6));
-  for (int row = 0; row < kBackdropRows; ++row)
+  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kCloudRows * 6));
+  for (int row = 0; row < kCloudRows; ++row)
     for (int column = 0; column < kBackdropColumns; ++column) {
       const auto corner = static_cast<std::uint16_t>(row * (kBackdropColumns + 1) + column);
       const auto above = static_cast<std::uint16_t>(corner + kBackdropColumns + 1);
@@ -621,11 +649,14 @@ void Renderer3D::DrawSky() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 4 * 6));
     ++drawCalls_;
   };
-  const auto drawBackdrop = [&](const ShaderProgram& backdrop, std::span<const glm::vec2> corners) {
+  // The grids share one index buffer: a grid of fewer rows uses its first rows.
+  const auto drawBackdrop = [&](const ShaderProgram& backdrop, std::span<const glm::vec2> corners, int rows,
+                                float rowGrowth) {
     setUp(backdrop);
     backdrop.Set("u_corners", corners);
-    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, kBackdropRows));
-    glDrawElementsInstanced(GL_TRIANGLES, kBackdropColumns * kBackdropRows * 6, GL_UNSIGNED_SHORT, nullptr,
+    backdrop.Set("u_cells", glm::vec2(kBackdropColumns, rows));
+    backdrop.Set("u_rowGrowth", rowGrowth);
+    glDrawElementsInstanced(GL_TRIANGLES, kBackdropColumns * rows * 6, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(corners.size() / 4));
     ++drawCalls_;
   };
@@ -634,16 +665,25 @@ void Renderer3D::DrawSky() {
       HorizonOnScreen(inverseViewProjection, left, right)) {
     // A few pixels of overlap, drawn the same by both, leave no seam.
     const float margin = 8.0f / static_cast<float>(std::max(viewport_.y, 1));
-    if (std::max(left, right) - margin < 1.0f)
-      drawBackdrop(skyBackdrop_, std::array<glm::vec2, 4>{{{-1.0f, std::max(left - margin, -1.0f)},
-                                                           {1.0f, std::max(right - margin, -1.0f)},
-                                                           {1.0f, 1.0f},
-                                                           {-1.0f, 1.0f}}});
-    if (std::min(left, right) + margin > -1.0f)
-      drawBackdrop(groundBackdrop_, std::array<glm::vec2, 4>{{{-1.0f, -1.0f},
-                                                              {1.0f, -1.0f},
-                                                              {1.0f, std::min(right + margin, 1.0f)},
-                                                              {-1.0f, std::min(left + margin, 1.0f)}}});
+    // Each quad's rows grow away from the horizon from kHorizonRowPixels, over the quad's mean height.
+    const auto rowGrowth = [&](float top, float bottom) {
+      return RowGrowth((top - bottom) * 0.5f * static_cast<float>(viewport_.y), kBackdropRows,
+                       kHorizonRowPixels);
+    };
+    if (std::max(left, right) - margin < 1.0f) {
+      const float bottomLeft = std::max(left - margin, -1.0f), bottomRight = std::max(right - margin, -1.0f);
+      drawBackdrop(
+          skyBackdrop_,
+          std::array<glm::vec2, 4>{{{-1.0f, bottomLeft}, {1.0f, bottomRight}, {1.0f, 1.0f}, {-1.0f, 1.0f}}},
+          kBackdropRows, rowGrowth(1.0f, 0.5f * (bottomLeft + bottomRight)));
+    }
+    if (std::min(left, right) + margin > -1.0f) {
+      const float topLeft = std::min(left + margin, 1.0f), topRight = std::min(right + margin, 1.0f);
+      drawBackdrop(
+          groundBackdrop_,
+          std::array<glm::vec2, 4>{{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, topRight}, {-1.0f, topLeft}}},
+          kBackdropRows, rowGrowth(0.5f * (topLeft + topRight), -1.0f));
+    }
     // The clouds over the backdrop on grids of their own, then the sun's disc, too sharp for a grid, per
     // pixel.
     std::array<glm::vec2, 4 * kSkyQuads> details;
@@ -652,7 +692,8 @@ void Renderer3D::DrawSky() {
     if (cloudQuads > 0) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data(), 4 * cloudQuads));
+      drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data(), 4 * cloudQuads), kCloudRows,
+                   1.0f);
       glDisable(GL_BLEND);
     }
     if (quads > cloudQuads)

@@ -84,10 +84,14 @@ class Renderer3D {
   // Where the horizon crosses the screen's left and right edges, in normalised device y; false when the
   // camera sees no usable line (looking straight up or down, or upside down).
   bool HorizonOnScreen(const glm::mat4& inverseViewProjection, float& left, float& right) const;
-  // The backdrop's grid, also over each cloud's patch: fine enough that the sun's halo, the haze and the
-  // clouds' edges show no facets.
+  // The backdrop's grids, fine enough that the sun's halo, the haze and the clouds' edges show no facets.
+  // The sky's and the ground's rows grow away from the horizon, the first kHorizonRowPixels tall: fine
+  // where the colours change fastest, and no sliver a software rasteriser would fill whole blocks of
+  // pixels for. A cloud's small patch takes even rows, more of them.
   static constexpr int kBackdropColumns = 16;
-  static constexpr int kBackdropRows = 64;
+  static constexpr int kBackdropRows = 32;
+  static constexpr float kHorizonRowPixels = 3.0f;
+  static constexpr int kCloudRows = 64;
   // The screen rectangles around the four clouds and then the sun's disc: their corners, four a quad,
   // how many quads there are and how many of them are clouds'.
   static constexpr std::size_t kSkyQuads = 5;
