@@ -32,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWarmUpFrames = 150;  // the scale controller's probe and first windows
+constexpr int kWarmUpFrames = 150;     // at least: the scale controller's probe and first windows
+constexpr int kMaxWarmUpFrames = 900;  // a controller still changing by then is measured as it is
 constexpr int kMeasuredFrames = 120;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -155,15 +156,27 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       swap.push_back(Milliseconds(presented - swapStart));
       drawCalls += world->DrawCalls() + frames->DrawCalls() + ui->DrawCalls();
     };
-    for (int i = 0; i < kWarmUpFrames; ++i) frame(false);
+    // Until the controller has held its scale and the edge filter's choice for a whole window: a probe
+    // that guessed high takes a few windows more to step down to where it settles.
+    int held = 0;
+    for (int i = 0;
+         i < kMaxWarmUpFrames && (i < kWarmUpFrames || held <= sr::RenderScaleController::kWindowFrames);
+         ++i) {
+      const float scale = scaler.Scale();
+      const bool filtered = antiAliasing;
+      frame(false);
+      held = scaler.Scale() == scale && antiAliasing == filtered ? held + 1 : 0;
+    }
     const float settledScale = scaler.Scale();
+    const bool settledFilter = antiAliasing;
     for (auto _ : state) frame(true);
 
     Report(state, intervals, size);
     state.counters["work_ms"] = sr::FrameStats::Percentile(work, 0.5);
     state.counters["swap_ms"] = sr::FrameStats::Percentile(swap, 0.5);
     state.counters["render_scale"] = scaler.Scale();
-    state.counters["scale_changes_while_measured"] = scaler.Scale() != settledScale ? 1 : 0;
+    state.counters["scale_changes_while_measured"] =
+        scaler.Scale() != settledScale || antiAliasing != settledFilter ? 1 : 0;
     state.counters["anti_aliasing"] = antiAliasing ? 1 : 0;
     state.counters["world_a_frame_late"] = frames->Overlaps() ? 1 : 0;
     state.counters["draw_calls"] =
