@@ -125,8 +125,20 @@ vec3 SkyGlowAt(vec3 direction) {
 }
 )";
 
+// A cloud's puff seen along a direction: the direction's offset from it, flattened as clouds near the
+// horizon look (by kCloudFlattening), and how much cloud that offset makes, 0 to 1, for a puff of squared
+// radius `size`. Shared by the per-pixel sky and the clouds' patches, so the two agree.
+constexpr const char* kCloudPuff = R"(
+vec3 PuffOffset(vec3 direction, vec3 puff) {
+  vec3 d = direction - puff;
+  d.y *= 2.2;
+  return d;
+}
+float PuffCover(vec3 offset, float size) { return 1.0 - smoothstep(0.0, size, dot(offset, offset)); }
+)";
+
 // How much cloud covers a direction, 0 to 1: a few soft clouds, each a handful of round puffs at a fixed
-// place in the sky. Shared by the per-pixel sky and the clouds' grids, so the two agree.
+// place in the sky.
 constexpr const char* kCloudCover = R"(
 uniform vec3 u_cloudColour;
 uniform vec4 u_clouds[12];
@@ -136,14 +148,10 @@ float CloudCover(vec3 direction) {
   // The clouds hang low; higher up there is nothing to test. Each cloud's puffs are only looked at
   // inside a bound around the whole cloud: most of the sky is clear, and this is its dearest part.
   for (int c = 0; c < 4 && direction.y < 0.35; ++c) {
-    vec3 b = direction - u_cloudBounds[c].xyz;
-    b.y *= 2.2;  // kCloudFlattening
+    vec3 b = PuffOffset(direction, u_cloudBounds[c].xyz);
     if (dot(b, b) >= u_cloudBounds[c].w) continue;
-    for (int i = c * 3; i < c * 3 + 3; ++i) {
-      vec3 d = direction - u_clouds[i].xyz;
-      d.y *= 2.2;  // flattened, as clouds near the horizon look
-      cloud = max(cloud, 1.0 - smoothstep(0.0, u_clouds[i].w, dot(d, d)));
-    }
+    for (int i = c * 3; i < c * 3 + 3; ++i)
+      cloud = max(cloud, PuffCover(PuffOffset(direction, u_clouds[i].xyz), u_clouds[i].w));
   }
   return cloud;
 }
@@ -189,9 +197,10 @@ void main() {
 
 // The backdrop most of the screen shows: the sky above the horizon and the ground below it, with their
 // gradients, sun glow, fog and haze worked out per vertex of a fine screen grid, so the fragments have
-// little left to do (a software rasteriser pays for every pixel). The clouds are drawn over it on grids of
-// their own patches (the CLOUDS variant), and the sun's disc, too small and sharp for a grid, per pixel in a
-// small quad by the sky shader above.
+// little left to do (a software rasteriser pays for every pixel). The clouds are drawn over it on coarse
+// grids of their own patches (the CLOUDS variant: the offsets from the puffs per vertex, the cover per
+// pixel), and the sun's disc, too small and sharp for a grid, per pixel in a small quad by the sky shader
+// above.
 constexpr const char* kBackdropVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_cameraPosition;
@@ -200,7 +209,13 @@ uniform vec2 u_cells;  // columns, rows
 uniform float u_groundY;
 uniform vec2 u_fogRange;
 uniform float u_rowGrowth;  // each row's height over the one nearer the horizon
+#ifdef CLOUDS
+uniform vec4 u_patchClouds;  // which cloud each patch shows
+out vec3 v_puff[3];          // the direction's flattened offsets from the cloud's puffs
+flat out vec3 v_puffSize;    // and the puffs' squared radii
+#else
 out vec4 v_sky;
+#endif
 void main() {
   // The grid's points row by row between the quad's corners; an index buffer makes its triangles, so a
   // point is worked out once however many cells share it.
@@ -229,11 +244,12 @@ void main() {
   gl_Position = vec4(at, 1.0, 1.0);
   vec3 direction = normalize(point.xyz / point.w - u_cameraPosition);
 #ifdef CLOUDS
-  // The clouds' soft puffs change slowly enough for the vertices of a grid over their patch: only how
-  // much cloud there is, blended over the backdrop's own sky.
-  v_sky = vec4(u_cloudColour, CloudCover(direction) * 0.85);
-  return;
-#endif
+  // The offsets from the puffs change slowly across a patch, so a coarse grid carries them; how much
+  // cloud they make is worked out per pixel, where the puffs' soft edges curve.
+  int cloud = int(u_patchClouds[gl_InstanceID]) * 3;
+  for (int i = 0; i < 3; ++i) v_puff[i] = PuffOffset(direction, u_clouds[cloud + i].xyz);
+  v_puffSize = vec3(u_clouds[cloud].w, u_clouds[cloud + 1].w, u_clouds[cloud + 2].w);
+#else
 #ifdef GROUND
   if (direction.y < 0.0) {
     float t = (u_cameraPosition.y - u_groundY) / max(-direction.y, 1e-4);
@@ -250,18 +266,28 @@ void main() {
     v_sky = vec4(mix(u_horizon, u_below, clamp(-direction.y * 4.0, 0.0, 1.0)), 1.0);
   else
     v_sky = vec4(SkyGlowAt(direction), 1.0);
+#endif
 }
 )";
 
 constexpr const char* kBackdropFragment = R"(
+#ifdef CLOUDS
+in vec3 v_puff[3];
+flat in vec3 v_puffSize;
+uniform vec3 u_cloudColour;
+#else
 in vec4 v_sky;
+#endif
 uniform vec3 u_groundColour;
 layout(location = 0) out vec4 o_colour;
 void main() {
-#ifdef GROUND
+#if defined(CLOUDS)
+  // As CloudCover() has it for the patch's cloud, blended over the backdrop's own sky.
+  float cloud = 0.0;
+  for (int i = 0; i < 3; ++i) cloud = max(cloud, PuffCover(v_puff[i], v_puffSize[i]));
+  o_colour = vec4(u_cloudColour, cloud * 0.85);
+#elif defined(GROUND)
   o_colour = vec4(mix(u_groundColour, v_sky.rgb, v_sky.a), 1.0);
-#elif defined(CLOUDS)
-  o_colour = v_sky;
 #else
   o_colour = vec4(v_sky.rgb, 1.0);
 #endif
@@ -436,7 +462,8 @@ Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
 Status Renderer3D::Init() {
   if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
   const std::string skyColour = kSkyColour;
-  const std::string cloudCover = kCloudCover;
+  const std::string cloudPuff = kCloudPuff;
+  const std::string cloudCover = cloudPuff + kCloudCover;
   if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + cloudCover + kSkyFragment); !built)
     return built;
   if (Status built = skyBackdrop_.Build("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
@@ -452,7 +479,7 @@ Status Renderer3D::Init() {
     return built;
   const std::string clouds = "#define CLOUDS\n";
   if (Status built = cloudBackdrop_.Build("cloud backdrop", clouds + skyColour + cloudCover + kBackdropVertex,
-                                          clouds + kBackdropFragment);
+                                          clouds + cloudPuff + kBackdropFragment);
       !built)
     return built;
   if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
@@ -475,8 +502,9 @@ Status Renderer3D::Init() {
   glGenVertexArrays(1, &skyVertexArray_);
   // The backdrop grid's two triangles a cell, counter-clockwise like the quads they replace.
   std::vector<std::uint16_t> grid;
-  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kCloudRows * 6));
-  for (int row = 0; row < kCloudRows; ++row)
+  constexpr int kGridRows = std::max(kBackdropRows, kCloudRows);
+  grid.reserve(static_cast<std::size_t>(kBackdropColumns * kGridRows * 6));
+  for (int row = 0; row < kGridRows; ++row)
     for (int column = 0; column < kBackdropColumns; ++column) {
       const auto corner = static_cast<std::uint16_t>(row * (kBackdropColumns + 1) + column);
       const auto above = static_cast<std::uint16_t>(corner + kBackdropColumns + 1);
@@ -684,14 +712,17 @@ void Renderer3D::DrawSky() {
           std::array<glm::vec2, 4>{{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, topRight}, {-1.0f, topLeft}}},
           kBackdropRows, rowGrowth(0.5f * (topLeft + topRight), -1.0f));
     }
-    // The clouds over the backdrop on grids of their own, then the sun's disc, too sharp for a grid, per
-    // pixel.
+    // The clouds over the backdrop on patches of their own, then the sun's disc, too sharp for a grid,
+    // per pixel.
     std::array<glm::vec2, 4 * kSkyQuads> details;
     std::size_t cloudQuads = 0;
-    const std::size_t quads = SkyDetailQuads(details, cloudQuads);
+    glm::vec4 patchClouds(0.0f);
+    const std::size_t quads = SkyDetailQuads(details, cloudQuads, patchClouds);
     if (cloudQuads > 0) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      cloudBackdrop_.Use();
+      cloudBackdrop_.Set("u_patchClouds", patchClouds);
       drawBackdrop(cloudBackdrop_, std::span<const glm::vec2>(details.data(), 4 * cloudQuads), kCloudRows,
                    1.0f);
       glDisable(GL_BLEND);
@@ -734,8 +765,8 @@ void Renderer3D::DrawGroundLines(const ShaderProgram& lines, const glm::vec3& co
   ++drawCalls_;
 }
 
-std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners,
-                                       std::size_t& cloudQuads) const {
+std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners, std::size_t& cloudQuads,
+                                       glm::vec4& patchClouds) const {
   const glm::mat4 viewProjection = camera_.ViewProjection();
   std::size_t count = 0;
   // The screen rectangle of the directions within `extent` of `centre` along each axis; what only the
@@ -764,9 +795,12 @@ std::size_t Renderer3D::SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& cor
     std::copy(quad, quad + 4, corners.begin() + static_cast<std::ptrdiff_t>(4 * count++));
   };
   // Inside a cloud's bound the shader flattens heights by kCloudFlattening.
-  for (const glm::vec4& bound : cloudBounds_) {
+  for (std::size_t cloud = 0; cloud < cloudBounds_.size(); ++cloud) {
+    const glm::vec4& bound = cloudBounds_[cloud];
     const float radius = std::sqrt(bound.w);
+    const std::size_t before = count;
     add(glm::vec3(bound), glm::vec3(radius, radius / kCloudFlattening, radius));
+    if (count > before) patchClouds[static_cast<glm::length_t>(before)] = static_cast<float>(cloud);
   }
   cloudQuads = count;
   // The disc ends where the direction's cosine to the sun falls under 0.9985, about 0.055 radians off.

@@ -87,15 +87,17 @@ class Renderer3D {
   // The backdrop's grids, fine enough that the sun's halo, the haze and the clouds' edges show no facets.
   // The sky's and the ground's rows grow away from the horizon, the first kHorizonRowPixels tall: fine
   // where the colours change fastest, and no sliver a software rasteriser would fill whole blocks of
-  // pixels for. A cloud's small patch takes even rows, more of them.
+  // pixels for. A cloud's patch needs few even rows: only the offsets from its puffs ride the grid.
   static constexpr int kBackdropColumns = 16;
   static constexpr int kBackdropRows = 32;
   static constexpr float kHorizonRowPixels = 3.0f;
-  static constexpr int kCloudRows = 64;
+  static constexpr int kCloudRows = 4;
   // The screen rectangles around the four clouds and then the sun's disc: their corners, four a quad,
   // how many quads there are and how many of them are clouds'.
   static constexpr std::size_t kSkyQuads = 5;
-  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners, std::size_t& cloudQuads) const;
+  // `patchClouds` says which cloud each of the clouds' quads is around.
+  std::size_t SkyDetailQuads(std::array<glm::vec2, 4 * kSkyQuads>& corners, std::size_t& cloudQuads,
+                             glm::vec4& patchClouds) const;
   void DrawParticles(std::vector<ParticleVertex>& vertices, ParticleBlend blend);
 
   Environment environment_;
