@@ -49,12 +49,17 @@ std::vector<float> Drawn(const Font& font, const std::string& text, const TextSt
 
 class RenderFontBaking : public ::testing::Test {
  protected:
+  // A failed assertion in SetUpTestSuite would only skip the tests, which ctest counts as passed: each test
+  // fails with the load's error instead.
   static void SetUpTestSuite() {
     dir_ = test::MakeTempDir("stickrail-font-bake-");
     auto made = Font::Load(Font::kDefaultRegular, Font::kDefaultBold);
-    ASSERT_TRUE(made) << made.Message();
-    fresh_ = made.Value().release();
+    if (made)
+      fresh_ = made.Value().release();
+    else
+      loadError_ = made.Message();
   }
+  void SetUp() override { ASSERT_EQ(loadError_, ""); }
   static void TearDownTestSuite() {
     delete fresh_;
     fresh_ = nullptr;
@@ -84,9 +89,11 @@ class RenderFontBaking : public ::testing::Test {
     return path;
   }
   static Font* fresh_;
+  static std::string loadError_;
   static std::filesystem::path dir_;  // this process's own: the saved atlases are damaged on purpose
 };
 Font* RenderFontBaking::fresh_ = nullptr;
+std::string RenderFontBaking::loadError_;
 std::filesystem::path RenderFontBaking::dir_;
 
 TEST_F(RenderFontBaking, KernsAsTheFontSays) {

@@ -27,30 +27,24 @@ class RenderWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    std::string error;
     WindowSettings settings;
     settings.vsync = false;
     settings.resizable = false;
-    {
-      auto made = Window::Open(settings);
-      ASSERT_TRUE(made) << made.Message();
-      window_ = made.Value().release();
-    }
-    {
-      auto made = Renderer3D::Create();
-      ASSERT_TRUE(made) << made.Message();
-      world_ = made.Value().release();
-    }
-    {
-      auto made = Renderer2D::Create();
-      ASSERT_TRUE(made) << made.Message();
-      ui_ = made.Value().release();
-    }
-    {
-      auto made = Font::LoadDefault();
-      ASSERT_TRUE(made) << made.Message();
-      font_ = made.Value().release();
-    }
+    // Kept for each test to fail with: an assertion failing here only skips the suite's tests, and ctest
+    // counts skipped tests as passed.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer3D> world;
+    std::unique_ptr<Renderer2D> ui;
+    std::unique_ptr<Font> font;
+    Status made = Window::Open(settings).TakeInto(window);
+    if (made) made = Renderer3D::Create().TakeInto(world);
+    if (made) made = Renderer2D::Create().TakeInto(ui);
+    if (made) made = Font::LoadDefault().TakeInto(font);
+    if (!made) setUpError_ = made.Message();
+    window_ = window.release();
+    world_ = world.release();
+    ui_ = ui.release();
+    font_ = font.release();
   }
   static void TearDownTestSuite() {
     // GL objects go before their context.
@@ -65,17 +59,19 @@ class RenderWindow : public ::testing::Test {
   }
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
-    ASSERT_NE(ui_, nullptr);
+    ASSERT_EQ(setUpError_, "");
     window_->PollEvents();
     size_ = window_->DrawableSize();
   }
 
+  static std::string setUpError_;
   static Window* window_;
   static Renderer3D* world_;
   static Renderer2D* ui_;
   static Font* font_;
   glm::ivec2 size_{0};
 };
+std::string RenderWindow::setUpError_;
 Window* RenderWindow::window_ = nullptr;
 Renderer3D* RenderWindow::world_ = nullptr;
 Renderer2D* RenderWindow::ui_ = nullptr;

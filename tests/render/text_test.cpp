@@ -55,14 +55,16 @@ TEST(RenderTextMarkup, NestedTagsRestoreTheOuterColour) {
 
 class RenderFont : public ::testing::Test {
  protected:
+  // A failed assertion in SetUpTestSuite would only skip the tests, which ctest counts as passed: each test
+  // fails with the load's error instead.
   static void SetUpTestSuite() {
-    std::string error;
-    {
-      auto made = Font::LoadDefault();
-      ASSERT_TRUE(made) << made.Message();
+    auto made = Font::LoadDefault();
+    if (made)
       font_ = made.Value().release();
-    }
+    else
+      loadError_ = made.Message();
   }
+  void SetUp() override { ASSERT_EQ(loadError_, ""); }
   static void TearDownTestSuite() {
     delete font_;
     font_ = nullptr;
@@ -81,8 +83,10 @@ class RenderFont : public ::testing::Test {
     return quads;
   }
   static Font* font_;
+  static std::string loadError_;
 };
 Font* RenderFont::font_ = nullptr;
+std::string RenderFont::loadError_;
 
 TEST_F(RenderFont, MeasuresTextWithoutItsTagsAndScalesWithSize) {
   const glm::vec2 plain = font_->Measure("Nitro x2", Style(32));
