@@ -62,8 +62,22 @@ void Report(benchmark::State& state, std::vector<double>& intervals, glm::ivec2 
   state.counters["height"] = drawable.y;
 }
 
-void EmptyFrame(benchmark::State& state, int width, int height,
-                GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
+constexpr GLbitfield kEmptyFrameClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+
+// One frame that only clears the window and swaps; its interval from `last`, which it moves on.
+double ClearAndSwap(sr::Window& window, GLbitfield clear, Clock::time_point& last) {
+  window.PollEvents();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
+  glClear(clear);
+  window.Swap();
+  const Clock::time_point now = Clock::now();
+  const double interval = Milliseconds(now - last);
+  last = now;
+  return interval;
+}
+
+void EmptyFrame(benchmark::State& state, int width, int height, GLbitfield clear = kEmptyFrameClear) {
   auto window = OpenWindow(state, width, height);
   if (!window) return;
   std::vector<double> intervals;
@@ -71,13 +85,8 @@ void EmptyFrame(benchmark::State& state, int width, int height,
   int frame = 0;
   for (auto _ : state) {
     for (int i = frame++ == 0 ? kWarmUpFrames / 5 : 0; i >= 0; --i) {
-      window->PollEvents();
-      glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
-      glClear(clear);
-      window->Swap();
-      const Clock::time_point now = Clock::now();
-      if (i == 0) intervals.push_back(Milliseconds(now - last));
-      last = now;
+      const double interval = ClearAndSwap(*window, clear, last);
+      if (i == 0) intervals.push_back(interval);
     }
   }
   Report(state, intervals, window->DrawableSize());
@@ -181,6 +190,20 @@ void LevelFrame(benchmark::State& state, int width, int height) {
     state.counters["world_a_frame_late"] = frames->Overlaps() ? 1 : 0;
     state.counters["draw_calls"] =
         intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
+    // The empty frame again in this very window, in blocks between the level's own: on the software
+    // renderer a new window's clear and swap now and then cost 1.4 ms for a whole run instead of 3.2, so
+    // the level is also held to the empty frame of its own window. The level's frames between the
+    // blocks are not measured.
+    std::vector<double> empty;
+    for (int block = 0; block < 4; ++block) {
+      Clock::time_point last = Clock::now();
+      for (int i = 0; i < 40; ++i) {
+        const double interval = ClearAndSwap(*window, kEmptyFrameClear, last);
+        if (i >= 10) empty.push_back(interval);
+      }
+      for (int i = 0; i < 30; ++i) frame(false);
+    }
+    state.counters["empty_interval_ms"] = sr::FrameStats::Percentile(empty, 0.5);
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -39,6 +39,8 @@ COUNTERS = [
     ("empty frame, depth and stencil cleared together, at 1080 x 1920: interval", "BM_EmptyFrameAllCleared1080x1920",
      "interval_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms", None, None, " ms"),
+    ("empty frame in the level's own window at 1080 x 1920: interval", "BM_WindowedFrame1080x1920",
+     "empty_interval_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: world shown a frame late (1 yes)", "BM_WindowedFrame1080x1920",
      "world_a_frame_late", None, None, ""),
     ("level 1 in play at 1080 x 1920: work before the swap", "BM_WindowedFrame1080x1920", "work_ms", None, None, " ms"),
@@ -49,8 +51,10 @@ COUNTERS = [
 
 # (figure, numerator benchmark, its counter, denominator benchmark, its counter, target, comparison)
 COUNTER_RATIOS = [
-    ("level in play / empty frame at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms",
-     "BM_EmptyFrame1080x1920", "interval_ms", 3.0, "<="),
+    ("level in play / empty frame in its own window at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920",
+     "interval_ms", "BM_WindowedFrame1080x1920", "empty_interval_ms", 3.0, "<="),
+    ("level in play / empty frame in a window of its own at 1080 x 1920: frame interval",
+     "BM_WindowedFrame1080x1920", "interval_ms", "BM_EmptyFrame1080x1920", "interval_ms", None, None),
     ("level in play / empty frame with depth and stencil cleared together at 1080 x 1920", "BM_WindowedFrame1080x1920",
      "interval_ms", "BM_EmptyFrameAllCleared1080x1920", "interval_ms", None, None),
     ("level in play / empty frame at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms",
