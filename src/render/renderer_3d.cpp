@@ -101,9 +101,11 @@ void main() {
 }
 )";
 
-// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo. Shared by
-// the per-pixel sky and the per-vertex backdrop, so the two agree where they meet.
+// The sky's colour along a direction at or above the horizon: the gradient and the sun's halo; and how far
+// the ground has faded into it. Shared by the per-pixel sky, the per-vertex backdrop and the ground's grid
+// lines, so they agree where they meet.
 constexpr const char* kSkyColour = R"(
+uniform vec2 u_fogRange;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_below;
@@ -122,6 +124,15 @@ vec3 SkyGlowAt(vec3 direction) {
   halo *= halo;
   halo *= halo;
   return colour + u_sunColour * ((0.25 * wide + halo) * u_sunGlow);
+}
+// The ground `distance` metres away, seen `below` (the direction's -y) under the horizon: 0 clear, 1 all
+// sky. The fog by distance, and a haze by the angle: the far ground crowds into a few rows, and the haze
+// melts it into the sky just above it.
+float GroundFade(float distance, float below) {
+  float fog = clamp((distance - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog);
+  float haze = 1.0 - smoothstep(0.0, 0.16, below);
+  return max(fog, haze * haze * haze);
 }
 )";
 
@@ -163,7 +174,6 @@ uniform vec3 u_cameraPosition;
 uniform float u_groundY;
 uniform float u_hasGround;
 uniform vec3 u_groundColour;
-uniform vec2 u_fogRange;
 layout(location = 0) out vec4 o_colour;
 // With the sun's disc, which is too small for anything but a per-pixel test.
 vec3 SkyAt(vec3 direction) {
@@ -175,13 +185,7 @@ void main() {
   float height = direction.y;
   float above = u_cameraPosition.y - u_groundY;
   if (u_hasGround > 0.5 && height < 0.0 && above > 0.0) {
-    float t = above / max(-height, 1e-4);
-    float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-    fog = fog * fog * (3.0 - 2.0 * fog);
-    // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
-    // just above it.
-    float haze = 1.0 - smoothstep(0.0, 0.16, -height);
-    float far = max(fog, haze * haze * haze);
+    float far = GroundFade(above / max(-height, 1e-4), -height);
     // Most of the ground is near and clear: the sky's colour is only worked out where it shows.
     vec3 horizon = far > 0.002 ? SkyAt(normalize(vec3(direction.x, 0.0, direction.z))) : u_horizon;
     o_colour = vec4(mix(u_groundColour, horizon, far), 1.0);
@@ -207,7 +211,6 @@ uniform vec3 u_cameraPosition;
 uniform vec2 u_corners[16];  // four a quad, a quad an instance: the clouds' patches in one draw
 uniform vec2 u_cells;  // columns, rows
 uniform float u_groundY;
-uniform vec2 u_fogRange;
 uniform float u_rowGrowth;  // each row's height over the one nearer the horizon
 #ifdef CLOUDS
 uniform vec4 u_patchClouds;  // which cloud each patch shows
@@ -253,12 +256,7 @@ void main() {
 #ifdef GROUND
   if (direction.y < 0.0) {
     float t = (u_cameraPosition.y - u_groundY) / max(-direction.y, 1e-4);
-    float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-    fog = fog * fog * (3.0 - 2.0 * fog);
-    // The far ground crowds into a few rows; a haze by the angle below the horizon melts it into the sky
-    // just above it.
-    float haze = 1.0 - smoothstep(0.0, 0.16, -direction.y);
-    v_sky = vec4(SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), max(fog, haze * haze * haze));
+    v_sky = vec4(SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), GroundFade(t, -direction.y));
     return;
   }
 #endif
@@ -304,7 +302,6 @@ constexpr const char* kGroundLinesVertex = R"(
 uniform mat4 u_viewProjection;
 uniform vec3 u_cameraPosition;
 uniform float u_groundY;
-uniform vec2 u_fogRange;
 uniform vec3 u_gridColour;
 uniform float u_gridSpacing;
 uniform vec2 u_halfViewport;
@@ -340,10 +337,7 @@ void main() {
   vec3 ray = point - u_cameraPosition;
   float t = length(ray);
   vec3 direction = ray / max(t, 1e-4);
-  float fog = clamp((t - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-  fog = fog * fog * (3.0 - 2.0 * fog);
-  float haze = 1.0 - smoothstep(0.0, 0.16, -direction.y);
-  float far = max(fog, haze * haze * haze);
+  float far = GroundFade(t, -direction.y);
   v_colour = vec4(mix(u_gridColour, SkyGlowAt(normalize(vec3(direction.x, 0.0, direction.z))), far), fade);
   gl_Position = u_viewProjection * vec4(point, 1.0);
   gl_Position.z = gl_Position.w;  // on the far plane, as the backdrop: neither plane clips a line
