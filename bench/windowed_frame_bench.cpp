@@ -1,7 +1,8 @@
 // Windowed frames as the player sees them: the interval from one presented frame to the next, swap
 // included (Mesa's software renderer does its drawing inside the swap). Run under xvfb-run with
 // LP_NUM_THREADS=2, the stand-in for a weak phone GPU; skipped without a display. Two sizes: 540 x 960
-// and a phone's 1080 x 1920. The empty frame (clear and swap only) is what the display path alone costs;
+// and a phone's 1080 x 1920. The empty frame (clear and swap only, in a colour-only window as the game's) is
+// what the display path alone costs;
 // the level in play is the first level racing, drawn as the window draws it, at the render scale the
 // adaptive controller settles on. Plays the project's first level when the project has levels, else the
 // renderer tests' track.
@@ -62,14 +63,12 @@ void Report(benchmark::State& state, std::vector<double>& intervals, glm::ivec2 
   state.counters["height"] = drawable.y;
 }
 
-constexpr GLbitfield kEmptyFrameClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-
 // One frame that only clears the window and swaps; its interval from `last`, which it moves on.
-double ClearAndSwap(sr::Window& window, GLbitfield clear, Clock::time_point& last) {
+double ClearAndSwap(sr::Window& window, Clock::time_point& last) {
   window.PollEvents();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
-  glClear(clear);
+  glClear(GL_COLOR_BUFFER_BIT);
   window.Swap();
   const Clock::time_point now = Clock::now();
   const double interval = Milliseconds(now - last);
@@ -77,7 +76,7 @@ double ClearAndSwap(sr::Window& window, GLbitfield clear, Clock::time_point& las
   return interval;
 }
 
-void EmptyFrame(benchmark::State& state, int width, int height, GLbitfield clear = kEmptyFrameClear) {
+void EmptyFrame(benchmark::State& state, int width, int height) {
   auto window = OpenWindow(state, width, height);
   if (!window) return;
   std::vector<double> intervals;
@@ -85,7 +84,7 @@ void EmptyFrame(benchmark::State& state, int width, int height, GLbitfield clear
   int frame = 0;
   for (auto _ : state) {
     for (int i = frame++ == 0 ? kWarmUpFrames / 5 : 0; i >= 0; --i) {
-      const double interval = ClearAndSwap(*window, clear, last);
+      const double interval = ClearAndSwap(*window, last);
       if (i == 0) intervals.push_back(interval);
     }
   }
@@ -190,15 +189,14 @@ void LevelFrame(benchmark::State& state, int width, int height) {
     state.counters["world_a_frame_late"] = frames->Overlaps() ? 1 : 0;
     state.counters["draw_calls"] =
         intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
-    // The empty frame again in this very window, in blocks between the level's own: on the software
-    // renderer a new window's clear and swap now and then cost 1.4 ms for a whole run instead of 3.2, so
-    // the level is also held to the empty frame of its own window. The level's frames between the
-    // blocks are not measured.
+    // The empty frame again in this very window, in blocks between the level's own, so that the figure
+    // the level is held to comes from the same window, its buffers where they are and the rasteriser's
+    // threads as warm. The level's frames between the blocks are not measured.
     std::vector<double> empty;
     for (int block = 0; block < 4; ++block) {
       Clock::time_point last = Clock::now();
       for (int i = 0; i < 40; ++i) {
-        const double interval = ClearAndSwap(*window, kEmptyFrameClear, last);
+        const double interval = ClearAndSwap(*window, last);
         if (i >= 10) empty.push_back(interval);
       }
       for (int i = 0; i < 30; ++i) frame(false);
@@ -212,19 +210,10 @@ void LevelFrame(benchmark::State& state, int width, int height) {
 // Separate names, so the figures table can tell the sizes apart.
 void BM_EmptyFrame540x960(benchmark::State& state) { EmptyFrame(state, 540, 960); }
 void BM_EmptyFrame1080x1920(benchmark::State& state) { EmptyFrame(state, 1080, 1920); }
-// Mesa clears the depth of a combined depth and stencil buffer by reading and writing every pixel to keep
-// the stencil; with the stencil cleared too it is a plain fill. For comparison beside the frame above.
-void BM_EmptyFrameAllCleared1080x1920(benchmark::State& state) {
-  EmptyFrame(state, 1080, 1920, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
 void BM_WindowedFrame540x960(benchmark::State& state) { LevelFrame(state, 540, 960); }
 void BM_WindowedFrame1080x1920(benchmark::State& state) { LevelFrame(state, 1080, 1920); }
 BENCHMARK(BM_EmptyFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_EmptyFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
-BENCHMARK(BM_EmptyFrameAllCleared1080x1920)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kMeasuredFrames)
-    ->UseRealTime();
 BENCHMARK(BM_WindowedFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames)->UseRealTime();
 BENCHMARK(BM_WindowedFrame1080x1920)
     ->Unit(benchmark::kMillisecond)

@@ -36,8 +36,6 @@ COUNTERS = [
     ("level 1 in play at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms", None, None, " ms"),
     ("level 1 in play at 540 x 960: render scale", "BM_WindowedFrame540x960", "render_scale", None, None, ""),
     ("empty frame (clear and swap) at 1080 x 1920: interval", "BM_EmptyFrame1080x1920", "interval_ms", None, None, " ms"),
-    ("empty frame, depth and stencil cleared together, at 1080 x 1920: interval", "BM_EmptyFrameAllCleared1080x1920",
-     "interval_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms", None, None, " ms"),
     ("empty frame in the level's own window at 1080 x 1920: interval", "BM_WindowedFrame1080x1920",
      "empty_interval_ms", None, None, " ms"),
@@ -55,8 +53,6 @@ COUNTER_RATIOS = [
      "interval_ms", "BM_WindowedFrame1080x1920", "empty_interval_ms", 3.0, "<="),
     ("level in play / empty frame in a window of its own at 1080 x 1920: frame interval",
      "BM_WindowedFrame1080x1920", "interval_ms", "BM_EmptyFrame1080x1920", "interval_ms", None, None),
-    ("level in play / empty frame with depth and stencil cleared together at 1080 x 1920", "BM_WindowedFrame1080x1920",
-     "interval_ms", "BM_EmptyFrameAllCleared1080x1920", "interval_ms", None, None),
     ("level in play / empty frame at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms",
      "BM_EmptyFrame540x960", "interval_ms", None, None),
 ]

@@ -21,6 +21,10 @@ struct WindowSettings {
   bool resizable = true;
   bool highDpi = true;
   bool hidden = false;  // opens without showing; some drivers leave a hidden window's pixels undefined
+  // The game's world draws into a target of its own, so its window is colour only: a software renderer
+  // takes its fast paths for full-screen copies only into a window without depth. Frames that draw the
+  // world straight into the window (the renderer's own tests) ask for depth and stencil.
+  bool depthBuffer = false;
 };
 
 // The game window and its OpenGL 3.3 core context. Everything GL must be destroyed before it.

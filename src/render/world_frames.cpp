@@ -18,7 +18,7 @@ Result<std::unique_ptr<WorldFrames>> WorldFrames::Create() {
 bool WorldFrames::ShowPrevious(glm::ivec2 drawable, bool showCurrent) {
   drawCalls_ = 0;
   WorldTarget& previous = *targets_[next_ ^ 1];
-  // A world drawn straight to the window, or for another window size, has no image to show again.
+  // A world drawn for another window size has no image to show again.
   if (!overlap_ || showCurrent || !previous.HoldsImageFor(drawable)) return false;
   const int before = previous.DrawCalls();
   previous.Present();

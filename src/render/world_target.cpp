@@ -11,21 +11,28 @@ namespace sr {
 
 namespace {
 
+// The screen as two triangles, not one that overhangs it: a software rasteriser recognises the pair as
+// a rectangle and copies it on its fast path.
+constexpr int kScreenVertices = 6;
 constexpr const char* kScreenVertex = R"(
 out vec2 v_uv;
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                 vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vec2 corner = kCorners[gl_VertexID];
   v_uv = corner;
   gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Scaling up is the texture unit's bilinear filter: one fetch a screen pixel.
+// Scaling up is the texture unit's bilinear filter: one fetch a screen pixel. The image goes as it is,
+// alpha and all (the window has none to show): a software rasteriser copies that on its fast path, and
+// one build of it swaps red and blue when the alpha is replaced instead.
 constexpr const char* kPresentFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_image;
 layout(location = 0) out vec4 o_colour;
-void main() { o_colour = vec4(texture(u_image, v_uv).rgb, 1.0); }
+void main() { o_colour = texture(u_image, v_uv); }
 )";
 
 // Edges found by the contrast of brightness about a pixel are blurred along their own direction, so a
@@ -113,15 +120,26 @@ void WorldTarget::Release() {
 
 namespace {
 
-unsigned MakeColourTexture(glm::ivec2 size) {
+// `resolvesMultisample`: the multisampled image is resolved into it, which needs the very same format.
+unsigned MakeColourTexture(glm::ivec2 size, [[maybe_unused]] bool resolvesMultisample) {
   unsigned texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Filters first: with them the driver makes storage for the one level only.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#ifdef GL_BGRA  // not in WebGL2
+  if (!resolvesMultisample) {
+    // Unsized, the driver keeps it in the order the data names: blue first, as the window is, which a
+    // software renderer's fast copy into the window needs.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+  }
+#endif
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }
@@ -144,7 +162,7 @@ void WorldTarget::Resize(glm::ivec2 size, bool multisample) {
   Release();
   size_ = size;
   multisample_ = multisample;
-  colour_ = MakeColourTexture(size);
+  colour_ = MakeColourTexture(size, multisample);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
@@ -170,12 +188,6 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
   mode_ = mode;
   scale = std::isnan(scale) ? kMaxScale : std::clamp(scale, kMinScale, kMaxScale);
   const glm::ivec2 size = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * scale)), glm::ivec2(1));
-  // At full size with nothing to filter the world goes straight to the window: no copy to pay for.
-  direct_ = size == drawable_ && mode == AntiAliasing::Off;
-  if (direct_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return drawable_;
-  }
   const bool multisample = mode == AntiAliasing::Multisample;
   if (size != size_ || multisample != multisample_ || !framebuffer_) Resize(size, multisample);
   glBindFramebuffer(GL_FRAMEBUFFER, multisample ? msFramebuffer_ : framebuffer_);
@@ -183,7 +195,6 @@ glm::ivec2 WorldTarget::Begin(glm::ivec2 drawable, float scale, AntiAliasing mod
 }
 
 void WorldTarget::Present() {
-  if (direct_) return;
   if (mode_ == AntiAliasing::Multisample) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
@@ -200,7 +211,7 @@ void WorldTarget::Present() {
     // Filtered at the world's own resolution, where it costs a fraction, then scaled up. Its image is
     // made on first need: at full size or multisampled there is none to keep.
     if (!filteredFramebuffer_) {
-      filtered_ = MakeColourTexture(size_);
+      filtered_ = MakeColourTexture(size_, false);
       glGenFramebuffers(1, &filteredFramebuffer_);
       glBindFramebuffer(GL_FRAMEBUFFER, filteredFramebuffer_);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
@@ -210,7 +221,7 @@ void WorldTarget::Present() {
     filter_.Use();
     filter_.Set("u_texel", 1.0f / glm::vec2(size_));
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kScreenVertices);
     ++drawCalls_;
     image = filtered_;
   }
@@ -223,7 +234,7 @@ void WorldTarget::Present() {
     present_.Use();
   }
   glBindTexture(GL_TEXTURE_2D, image);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kScreenVertices);
   ++drawCalls_;
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);

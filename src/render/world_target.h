@@ -43,7 +43,7 @@ class WorldTarget {
 
   glm::ivec2 Size() const { return size_; }
   // Whether the last Begin drew into an image of this target that Present can show in `drawable`.
-  bool HoldsImageFor(glm::ivec2 drawable) const { return !direct_ && framebuffer_ && drawable_ == drawable; }
+  bool HoldsImageFor(glm::ivec2 drawable) const { return framebuffer_ && drawable_ == drawable; }
   int DrawCalls() const { return drawCalls_; }
 
  private:
@@ -66,7 +66,6 @@ class WorldTarget {
   glm::ivec2 size_{0};
   glm::ivec2 drawable_{0};
   bool multisample_ = false;
-  bool direct_ = true;  // the world went straight to the window: nothing to present
   bool multisampleCheap_ = false;
   AntiAliasing mode_ = AntiAliasing::Off;
   int drawCalls_ = 0;

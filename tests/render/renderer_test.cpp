@@ -30,6 +30,7 @@ class RenderWindow : public ::testing::Test {
     WindowSettings settings;
     settings.vsync = false;
     settings.resizable = false;
+    settings.depthBuffer = true;  // the world is drawn straight into the window
     // Kept for each test to fail with: an assertion failing here only skips the suite's tests, and ctest
     // counts skipped tests as passed.
     std::unique_ptr<Window> window;

@@ -44,6 +44,7 @@ class SceneDrawerTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
     WindowSettings settings;
     settings.vsync = false;
+    settings.depthBuffer = true;  // the world is drawn straight into the window
     ASSERT_EQ(Window::Open(settings).TakeInto(window_).Message(), "");
     ASSERT_EQ(Renderer3D::Create().TakeInto(world_).Message(), "");
     drawer_ = std::make_unique<SceneDrawer>();

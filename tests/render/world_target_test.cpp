@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <glm/gtx/component_wise.hpp>
 
 #include "render/screenshot.h"
 #include "render/window.h"
@@ -98,12 +99,35 @@ class WorldTargetWindow : public HiddenWindow {
 };
 
 TEST_F(WorldTargetWindow, TheEdgeFilterSmoothsStairsAtEveryScale) {
-  EXPECT_EQ(Blended(1.0f, AntiAliasing::Off), 0);  // straight to the window: hard steps
+  EXPECT_EQ(Blended(1.0f, AntiAliasing::Off), 0);  // copied pixel for pixel: hard steps
   EXPECT_GT(Blended(1.0f, AntiAliasing::EdgeFilter), (size_.x - 20) / 2);
   EXPECT_GT(Blended(0.5f, AntiAliasing::EdgeFilter), (size_.x - 20) / 2);
   // Multisampling is not cheap in a software renderer: it falls back to the filter instead of nothing.
   if (!target_->MultisampleAvailable()) {
     EXPECT_GT(Blended(0.75f, AntiAliasing::Multisample), (size_.x - 20) / 2);
+  }
+}
+
+TEST_F(WorldTargetWindow, TheWorldReachesTheWindowInItsOwnColours) {
+  // Red, green and blue apart, so a copy that swaps two of them shows; the fast copies of a software
+  // rasteriser are where that has happened.
+  const glm::u8vec4 orange(230, 128, 26, 255);
+  for (const float scale : {0.5f, 0.75f, 1.0f}) {
+    for (const AntiAliasing mode : {AntiAliasing::Off, AntiAliasing::EdgeFilter}) {
+      const glm::ivec2 worldSize = target_->Begin(size_, scale, mode);
+      glViewport(0, 0, worldSize.x, worldSize.y);
+      glClearColor(orange.r / 255.0f, orange.g / 255.0f, orange.b / 255.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      target_->Present();
+      const PixelImage shot = Screenshot::Capture(size_);
+      const glm::ivec2 corner(shot.width - 4, shot.height - 4);
+      for (const glm::ivec2 at : {corner / 2, glm::ivec2(3, 3), corner}) {
+        const glm::ivec4 seen(shot.At(at.x, at.y));
+        EXPECT_LE(glm::compMax(glm::abs(seen - glm::ivec4(orange))), 1)
+            << "scale " << scale << ", filter " << (mode == AntiAliasing::EdgeFilter) << ", at " << at.x
+            << "," << at.y << ": " << seen.r << " " << seen.g << " " << seen.b;
+      }
+    }
   }
 }
 
@@ -159,11 +183,12 @@ TEST_F(WorldFramesWindow, ASoftwareRasteriserShowsTheWorldAFrameLateUnlessAskedF
   EXPECT_EQ(Frame(120, 0.5f, false, size_), 80);
   EXPECT_EQ(Frame(160, 0.5f, true, size_), 160) << "a screenshot's frame";
   EXPECT_EQ(Frame(200, 0.5f, false, size_), 160) << "the image just shown, once more";
-  // A new window size, or a world drawn straight to the window, leaves no image for the next frame.
+  // A new window size leaves no image for the next frame; a change of scale shows the last image at its
+  // own, the full scale's too.
   EXPECT_EQ(Frame(20, 0.5f, false, size_ - glm::ivec2(2)), 20);
   EXPECT_EQ(Frame(60, 1.0f, false, size_), 60);
-  EXPECT_EQ(Frame(100, 0.7f, false, size_), 100);
-  EXPECT_EQ(Frame(140, 0.5f, false, size_), 100) << "a change of scale shows the last image at its own";
+  EXPECT_EQ(Frame(100, 0.7f, false, size_), 60);
+  EXPECT_EQ(Frame(140, 0.5f, false, size_), 100);
 
   frames_->SetOverlap(false);
   EXPECT_EQ(Frame(180, 0.5f, false, size_), 180);
