@@ -58,7 +58,8 @@ constexpr double kMaxPausedFrameSeconds = 0.1;
 
 }  // namespace
 
-WindowedHost::WindowedHost(const CommandLine& options) : options_(options) {}
+WindowedHost::WindowedHost(const CommandLine& options)
+    : options_(options), antiAliasing_(options.antiAliasing) {}
 
 WindowedHost::~WindowedHost() {
   // The game goes first, then the sound and the motor it used, then everything GL, then the context.
@@ -145,23 +146,10 @@ void WindowedHost::RememberWindowSize(int width, int height) {
   if (prefs->GetInt(kWindowHeightKey, -1) != height) prefs->SetInt(kWindowHeightKey, height);
 }
 
-bool WindowedHost::AntiAliasingOn() {
-  if (options_.antiAliasing) return *options_.antiAliasing;
-  // Read every frame: the settings panel may turn it over mid-game. The setting (1 on, 0 off) wins; without
-  // it, on while the frames allow.
-  const PrefsStore* prefs = session_->GetEngine().Prefs();
-  if (prefs && prefs->HasKey(GameSettings::AntiAliasing))
-    return prefs->GetInt(GameSettings::AntiAliasing) != 0;
-  if (scaler_.AtFloorAndSlow()) antiAliasingWithinBudget_ = false;
-  return antiAliasingWithinBudget_;
-}
-
 void WindowedHost::DrawFrame(bool showCurrentWorld) {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
-  AntiAliasing mode = AntiAliasing::Off;
-  if (AntiAliasingOn())
-    mode = frames_->MultisampleAvailable() ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
+  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
   // The world at the render scale, and the UI and text over it at the window's full resolution.
   frames_->Draw(
       size, scaler_.Scale(), mode, showCurrentWorld,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/anti_aliasing_choice.h"
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
@@ -52,7 +53,6 @@ class WindowedHost {
  private:
   void HandleEvents();
   void RememberWindowSize(int width, int height);
-  bool AntiAliasingOn();
   void DrawFrame(bool showCurrentWorld);
   bool SaveScreenshot(const std::string& path);
   std::string NextScreenshotPath() const;
@@ -73,7 +73,7 @@ class WindowedHost {
   FrameStats stats_;
   GameClock clock_;
   RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
-  bool antiAliasingWithinBudget_ = true;  // false once the lowest scale leaves no headroom
+  AntiAliasingChoice antiAliasing_;
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;
