@@ -75,7 +75,7 @@ async function main() {
     ['where the game\'s start goes (median ms after navigation)', stageMedians(gameStages) + ', first frame ' + median(game).toFixed(0), ''],
     ['navigation to first frame, bare WebGL2 page', median(bare).toFixed(0) + ' ms', ''],
     ['game / bare', (median(game) / median(bare)).toFixed(2) + 'x', 'at most 3x'],
-    ['race frame work in the browser (SwiftShader)', work ? `median ${work.medianMs.toFixed(2)} ms, p99 ${work.p99Ms.toFixed(2)} ms over ${work.frames} frames` : 'not reported', ''],
+    ['race frame work in the browser (SwiftShader)', work ? `median ${work.medianMs.toFixed(2)} ms, p99 ${work.p99Ms.toFixed(2)} ms over ${work.frames} frames, render scale ${work.renderScale.toFixed(2)}` : 'not reported', ''],
     ['race frame work on the desktop', desktopLine || 'not measured', ''],
   ];
   console.log('| figure | measured | target |\n|---|---|---|');

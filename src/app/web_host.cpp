@@ -19,6 +19,7 @@
 #include "render/renderer_2d.h"
 #include "render/renderer_3d.h"
 #include "render/scene_drawer.h"
+#include "render/world_frames.h"
 
 namespace sr {
 
@@ -43,8 +44,8 @@ EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
 // The race's frame work so far, for the page and the benchmark (bench/web/measure.cjs).
-EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames), {
-  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames};
+EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames, double renderScale), {
+  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames, renderScale: renderScale};
 });
 EM_JS(void, OpenInBrowser, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
@@ -102,7 +103,15 @@ EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* hos
 
 }  // namespace
 
-WebHost::WebHost(const CommandLine& options) : options_(options), storage_(options.DataDirOrDefault()) {
+// The browser does not say how often the display refreshes; nearly all phones show 60 frames a second.
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+WebHost::WebHost(const CommandLine& options)
+    : options_(options),
+      storage_(options.DataDirOrDefault()),
+      scaler_(kFrameBudgetMs, WorldTarget::kMinScale, WorldTarget::kMaxScale),
+      antiAliasing_(options.antiAliasing) {
+  if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
   MarkStartup("main");
 }
 
@@ -111,6 +120,7 @@ WebHost::~WebHost() {
   session_.reset();
   audioDevice_.reset();
   drawer_.reset();
+  frames_.reset();
   font_.reset();
   ui_.reset();
   world_.reset();
@@ -122,9 +132,11 @@ bool WebHost::Open(std::string& error) {
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
   attributes.alpha = EM_FALSE;
-  attributes.depth = EM_TRUE;
-  attributes.stencil = EM_TRUE;
-  attributes.antialias = EM_TRUE;
+  // The world draws into a target of its own, with its own depth and smoothing; the canvas only takes the
+  // finished picture and the UI.
+  attributes.depth = EM_FALSE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   // The renderer keeps to WebGL2's core; turning on every extension the browser offers took 30 ms of the
   // start on a software renderer.
@@ -271,6 +283,7 @@ void WebHost::Prepare() {
   if (!world_) {
     ready = Renderer3D::Create().TakeInto(world_);
     if (ready) ready = Renderer2D::Create().TakeInto(ui_);
+    if (ready) ready = WorldFrames::Create().TakeInto(frames_);
     MarkStartup("renderers");
   } else {
     ready = Font::LoadDefault().TakeInto(font_);
@@ -291,7 +304,8 @@ void WebHost::Frame() {
   }
   FitCanvas();
   const double now = emscripten_get_now();
-  const float dt = static_cast<float>((now - lastFrame_) / 1000.0);
+  const double intervalMs = now - lastFrame_;
+  const float dt = static_cast<float>(intervalMs / 1000.0);
   lastFrame_ = now;
 
   Engine& engine = session_->GetEngine();
@@ -301,16 +315,25 @@ void WebHost::Frame() {
     Fail(framed.Message());
     return;
   }
-  drawer_->Draw(engine, *world_, *ui_, *font_, canvas_);
+  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
+  frames_->Draw(
+      canvas_, scaler_.Scale(), mode, false,
+      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
+      [&] { drawer_->DrawUi(engine, *ui_, *font_, canvas_); });
+  // The browser calls a frame when the display wants the next: the time since the last call is the
+  // interval the player sees. Paused, the frames say nothing about the race's cost.
+  if (!engine.IsPaused()) scaler_.AddFrame(intervalMs);
   // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
   // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
   if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
     FrameSample sample;
     sample.workMs = emscripten_get_now() - now;
-    sample.drawCalls = world_->DrawCalls() + ui_->DrawCalls();
+    sample.drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
+    sample.renderScale = scaler_.Scale();
     stats_.Add(sample);
     if (stats_.Count() % 60 == 0)
-      PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()));
+      PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()),
+                       scaler_.Scale());
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame

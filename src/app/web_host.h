@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "app/anti_aliasing_choice.h"
 #include "app/command_line.h"
 #include "app/frame_stats.h"
 #include "app/host_input.h"
+#include "app/render_scale_controller.h"
 #include "app/web_storage.h"
 
 namespace sr {
@@ -17,10 +19,13 @@ class Renderer2D;
 class Renderer3D;
 class SceneDrawer;
 class WebAudioDevice;
+class WorldFrames;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
 // touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
-// folder in the browser's storage, the log on the console as JSON lines, and the browser's frame loop.
+// folder in the browser's storage, the log on the console as JSON lines, and the browser's frame loop. As
+// in the desktop window, the world is drawn at a render scale picked from the frame intervals and the UI
+// over it at the canvas's full resolution.
 class WebHost {
  public:
   // A stall never moves the game on by more than this in one frame, as on the desktop.
@@ -63,6 +68,9 @@ class WebHost {
   std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<Font> font_;
   std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<WorldFrames> frames_;
+  RenderScaleController scaler_;
+  AntiAliasingChoice antiAliasing_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<WebAudioDevice> audioDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once

@@ -80,12 +80,6 @@ void ForEachActiveEntity(Engine& engine, F&& visit) {
 SceneDrawer::SceneDrawer() : meshes_(std::make_unique<SceneMeshes>()) {}
 SceneDrawer::~SceneDrawer() = default;
 
-void SceneDrawer::Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const Font& font,
-                       glm::ivec2 viewport) {
-  DrawWorld(engine, world, viewport);
-  DrawUi(engine, ui, font, viewport);
-}
-
 namespace {
 // The stretches of a rail that are laid, in metres along it: the whole rail but its gaps.
 std::vector<std::pair<double, double>> LaidStretches(const RailSpline& rail) {

@@ -30,8 +30,7 @@ class SceneDrawer {
   SceneDrawer();  // needs a current GL context
   ~SceneDrawer();
 
-  // A whole frame into a drawable of `viewport` pixels.
-  void Draw(Engine& engine, Renderer3D& world, Renderer2D& ui, const Font& font, glm::ivec2 viewport);
+  // A frame in two passes, each into a drawable of `viewport` pixels: the world, then the UI over it.
   void DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewport);
   void DrawUi(Engine& engine, Renderer2D& ui, const Font& font, glm::ivec2 viewport);
 
