@@ -305,14 +305,16 @@ void WebHost::Frame() {
   FitCanvas();
   const double now = emscripten_get_now();
   const double intervalMs = now - lastFrame_;
-  const float dt = static_cast<float>(intervalMs / 1000.0);
   lastFrame_ = now;
 
   Engine& engine = session_->GetEngine();
   engine.GetInput().SetScreenSize(canvas_);
-  input_.Flush(engine.GetInput());
-  if (const ::sr::Status framed = session_->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds)); !framed) {
-    Fail(framed.Message());
+  // Real time in fixed steps, as on the desktop: a race takes as long on a phone that draws 20 frames a
+  // second as on one that draws 60.
+  if (const Status stepped =
+          stepper_.Advance(*session_, intervalMs / 1000.0, [&] { input_.Flush(engine.GetInput()); });
+      !stepped) {
+    Fail(stepped.Message());
     return;
   }
   const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/frame_stats.h"
 #include "app/host_input.h"
+#include "app/real_time_stepper.h"
 #include "app/render_scale_controller.h"
 #include "app/web_storage.h"
 
@@ -28,8 +29,6 @@ class WorldFrames;
 // over it at the canvas's full resolution.
 class WebHost {
  public:
-  // A stall never moves the game on by more than this in one frame, as on the desktop.
-  static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
   static constexpr std::size_t kMeasuredFrames = 3600;
 
   explicit WebHost(const CommandLine& options);
@@ -75,6 +74,7 @@ class WebHost {
   std::unique_ptr<WebAudioDevice> audioDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
+  RealTimeStepper stepper_;
   FrameStats stats_;
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels

@@ -52,9 +52,6 @@ std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
   if (!width || !height) return std::nullopt;
   return glm::ivec2(*width, *height);
 }
-constexpr float kStep = static_cast<float>(GameClock::kStepSeconds);
-// A paused frame moves only the menus' clock; a long stall there is not a long countdown step.
-constexpr double kMaxPausedFrameSeconds = 0.1;
 
 }  // namespace
 
@@ -203,44 +200,20 @@ int WindowedHost::Run() {
   int status = 0;
   bool screenshotTaken = false;
   Clock::time_point lastPresent = Clock::now(), lastFrameStart = lastPresent;
-  bool wasPaused = false;
-  // One game frame; a scene load that fails mid-run ends the run with its message.
-  const auto frame = [&](float dt) {
-    const ::sr::Status framed = session_->Frame(dt);
-    if (!framed) {
-      std::cerr << "stickrail: " << framed.Message() << "\n";
-      status = 2;
-    }
-    return framed.IsOk();
-  };
-
   while (!window_->CloseRequested() && !session_->Done()) {
     HandleEvents();
     const Clock::time_point frameStart = Clock::now();
     const bool paused = Paused();
     engine.GetInput().SetScreenSize(window_->DrawableSize());
-    if (paused) {
-      // Paused, the game still runs a frame each time round: its pause panel takes the input and counts down
-      // on the unscaled clock, and nothing is kept for later. Game time stands still, so nothing is owed.
-      clock_.Reset();
-      input_.Flush(engine.GetInput());
-      const double realDt = std::chrono::duration<double>(frameStart - lastFrameStart).count();
-      if (!frame(static_cast<float>(std::clamp(realDt, 0.0, kMaxPausedFrameSeconds)))) break;
-    } else {
-      // Time spent paused is not owed to the game.
-      if (!wasPaused) clock_.AddRealTime(std::chrono::duration<double>(frameStart - lastFrameStart).count());
-      bool inputHandedOver = false;
-      // A replayed windowed recording steps by its own frame times.
-      for (float dt = session_->NextFrameTime(kStep); !session_->Done() && clock_.TakeStep(dt);
-           dt = session_->NextFrameTime(kStep)) {
-        // A frame's touches go to the first step; a frame that runs none keeps them for the next.
-        if (!inputHandedOver) input_.Flush(engine.GetInput());
-        inputHandedOver = true;
-        if (!frame(dt)) break;
-      }
-      if (status != 0) break;
+    // A scene load that fails mid-run ends the run with its message.
+    const Status stepped =
+        stepper_.Advance(*session_, std::chrono::duration<double>(frameStart - lastFrameStart).count(),
+                         [&] { input_.Flush(engine.GetInput()); });
+    if (!stepped) {
+      std::cerr << "stickrail: " << stepped.Message() << "\n";
+      status = 2;
+      break;
     }
-    wasPaused = paused;
     lastFrameStart = frameStart;
     const bool screenshotDue = options_.screenshotTime && !screenshotTaken &&
                                engine.Time().unscaledTime + 1e-9 >= *options_.screenshotTime;

@@ -7,8 +7,8 @@
 #include "app/command_line.h"
 #include "app/dev_menu.h"
 #include "app/frame_stats.h"
-#include "app/game_clock.h"
 #include "app/input_mapper.h"
+#include "app/real_time_stepper.h"
 #include "app/render_scale_controller.h"
 #include "platform/core/status.h"
 
@@ -71,7 +71,7 @@ class WindowedHost {
   InputMapper input_;
   DevMenu devMenu_;
   FrameStats stats_;
-  GameClock clock_;
+  RealTimeStepper stepper_;
   RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
   AntiAliasingChoice antiAliasing_;
   bool pauseOnFocusLoss_ = true;

@@ -63,15 +63,16 @@ TEST_F(AntiAliasingChoiceTest, TheCommandLineThenTheSettingThenTheBudgetDecide) 
       ASSERT_TRUE(prefs_.DeleteKey(GameSettings::AntiAliasing));
     AntiAliasingChoice choice(c.forced);
     EXPECT_EQ(choice.Mode(&prefs_, c.slowFrames ? slow : roomy, false), c.expected)
-        << "forced " << (c.forced ? int(*c.forced) : -1) << ", setting " << c.setting.value_or(-1) << ", slow "
-        << c.slowFrames;
+        << "forced " << (c.forced ? int(*c.forced) : -1) << ", setting " << c.setting.value_or(-1)
+        << ", slow " << c.slowFrames;
   }
 }
 
 TEST_F(AntiAliasingChoiceTest, MultisamplesWhereItIsCheapAndStaysOffOnceTheBudgetRanOut) {
   RenderScaleController scaler = AtTheFloorAndSlow();
   AntiAliasingChoice choice;
-  EXPECT_EQ(choice.Mode(nullptr, RenderScaleController(kBudget, 0.5f, 1.0f), true), AntiAliasing::Multisample);
+  EXPECT_EQ(choice.Mode(nullptr, RenderScaleController(kBudget, 0.5f, 1.0f), true),
+            AntiAliasing::Multisample);
   EXPECT_EQ(choice.Mode(nullptr, scaler, true), AntiAliasing::Off);
   Frames(scaler, 1.0, RenderScaleController::kWindowFrames);  // the frames got quick again
   ASSERT_FALSE(scaler.AtFloorAndSlow());
