@@ -76,6 +76,7 @@ async function main() {
     ['navigation to first frame, bare WebGL2 page', median(bare).toFixed(0) + ' ms', ''],
     ['game / bare', (median(game) / median(bare)).toFixed(2) + 'x', 'at most 3x'],
     ['race frame work in the browser (SwiftShader)', work ? `median ${work.medianMs.toFixed(2)} ms, p99 ${work.p99Ms.toFixed(2)} ms over ${work.frames} frames, render scale ${work.renderScale.toFixed(2)}` : 'not reported', ''],
+    ['race frame interval in the browser (SwiftShader)', work ? `median ${work.intervalMedianMs.toFixed(2)} ms, p99 ${work.intervalP99Ms.toFixed(2)} ms` : 'not reported', ''],
     ['race frame work on the desktop', desktopLine || 'not measured', ''],
   ];
   console.log('| figure | measured | target |\n|---|---|---|');

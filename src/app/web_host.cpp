@@ -43,9 +43,12 @@ EM_JS(void, MarkStartup, (const char* stage), {
 EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
-// The race's frame work so far, for the page and the benchmark (bench/web/measure.cjs).
-EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames, double renderScale), {
-  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames, renderScale: renderScale};
+// The race's frame work and the intervals between its frames so far, for the page and the benchmark
+// (bench/web/measure.cjs).
+EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames, double renderScale,
+                               double intervalMedianMs, double intervalP99Ms), {
+  Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames, renderScale: renderScale,
+                               intervalMedianMs: intervalMedianMs, intervalP99Ms: intervalP99Ms};
 });
 EM_JS(void, OpenInBrowser, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
@@ -329,13 +332,14 @@ void WebHost::Frame() {
   // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
   if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
     FrameSample sample;
+    sample.intervalMs = intervalMs;
     sample.workMs = emscripten_get_now() - now;
     sample.drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
     sample.renderScale = scaler_.Scale();
     stats_.Add(sample);
     if (stats_.Count() % 60 == 0)
       PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()),
-                       scaler_.Scale());
+                       scaler_.Scale(), stats_.IntervalMedianMs(), stats_.IntervalP99Ms());
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame
