@@ -25,6 +25,13 @@ const bool kDriversPinned = [] {
 
 }  // namespace
 
+// The leak checker follows each thread's dynamically loaded TLS through __tls_get_addr; with Mesa's
+// libraries it came to hold a block whose range is garbage ("DTLS 13 at 0x27d8-0x18000038da"), and the
+// checker's tracer crashed reading it at exit, after every test had passed ("Tracer caught signal 11"),
+// in some builds of this binary every time. Static TLS, where the game's own thread-locals live, is still
+// scanned; what the GL libraries keep in theirs is suppressed below anyway.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:libGLX_mesa.so\n"
