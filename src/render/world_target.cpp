@@ -37,7 +37,9 @@ void main() { o_colour = texture(u_image, v_uv); }
 
 // Edges found by the contrast of brightness about a pixel are blurred along their own direction, so a
 // thin rail seen edge-on becomes a smooth line instead of a staircase. Flat areas, most of the screen,
-// stop after five fetches.
+// stop after five fetches on a GPU (a software rasteriser runs both ways for every pixel). The five are
+// whole texels, fetched rather than filtered: the same values, at a fraction of a software rasteriser's
+// cost.
 constexpr const char* kEdgeFilterFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_image;
@@ -45,12 +47,14 @@ uniform vec2 u_texel;
 layout(location = 0) out vec4 o_colour;
 float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 centre = texture(u_image, v_uv).rgb;
+  ivec2 texel = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(u_image, 0) - 1;
+  vec3 centre = texelFetch(u_image, texel, 0).rgb;
   float m = Brightness(centre);
-  float nw = Brightness(texture(u_image, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-  float ne = Brightness(texture(u_image, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
-  float sw = Brightness(texture(u_image, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-  float se = Brightness(texture(u_image, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
+  float nw = Brightness(texelFetch(u_image, clamp(texel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float ne = Brightness(texelFetch(u_image, clamp(texel + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float sw = Brightness(texelFetch(u_image, clamp(texel + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float se = Brightness(texelFetch(u_image, clamp(texel + ivec2(1, -1), ivec2(0), last), 0).rgb);
   float lowest = min(m, min(min(nw, ne), min(sw, se)));
   float highest = max(m, max(max(nw, ne), max(sw, se)));
   if (highest - lowest < max(0.04, highest * 0.12)) {
