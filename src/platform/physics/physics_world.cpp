@@ -177,13 +177,28 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// The world works out bounds again only for what can have moved since the last step: simulated bodies that
+// are awake, and static or kinematic objects placed since. A level's standing bricks are most of its
+// objects; Bullet would redo theirs, and their place in the broadphase, every step.
+class SettledBoundsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (object->isActive() && !IsResting(object)) updateSingleAabb(object);
+    }
+  }
+};
+
 struct PhysicsWorld::Impl {
   PairFilter filter;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SettledBoundsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   SlotArray<BodyId, Body> bodies;
   SlotArray<ColliderId, Collider> colliders;
   std::vector<PairEntry> pairs;      // ongoing after the last step, in key order
