@@ -7,11 +7,6 @@ namespace sr {
 Object::Object() { slot_ = ObjectTable::Acquire(this, generation_); }
 Object::~Object() { ObjectTable::Release(slot_); }
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  static std::vector<Slot> slots;
-  return slots;
-}
-
 std::vector<uint32_t>& ObjectTable::FreeList() {
   static std::vector<uint32_t> freeList;
   return freeList;

@@ -43,7 +43,11 @@ class ObjectTable {
   static std::uint64_t MadeCount() { return MadeCounter(); }
 
  private:
-  static std::vector<Slot>& Slots();
+  // In the header: every reference resolves through it, many times a frame, and a call each time showed.
+  static std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots;
+    return slots;
+  }
   static std::vector<uint32_t>& FreeList();
   static std::uint64_t& MadeCounter() {
     static std::uint64_t made = 0;
