@@ -23,9 +23,11 @@ void ProgressKeeper::KeepWin() {
   const bool firstTimeThroughAll = levels->CurrentLevel() == levels->LevelCount() &&
                                    !(prefs && prefs->HasKey(GameConstants::PrefsFinished));
   // From the level manager's number, which changes only on NEXT LEVEL: a second win signal stores the same.
-  const int next = StoreLevelAfter(prefs, levels->CurrentLevel(), levels->LevelCount());
-  sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " + std::to_string(next) +
-                " is next");
+  // Said before it is stored, as the level manager does: a log cut short by a kill then never lacks a
+  // level the preferences hold.
+  sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " +
+                std::to_string(LevelAfter(levels->CurrentLevel(), levels->LevelCount())) + " is next");
+  StoreLevelAfter(prefs, levels->CurrentLevel(), levels->LevelCount());
   if (!firstTimeThroughAll) return;
   sr::Log::Info("Every level won!");
   if (sr::Entity* banner = celebration.Get()) banner->SetActive(true);

@@ -15,10 +15,11 @@ int StoredLevel(const sr::PrefsStore* prefs, int levelCount) {
   return 1;
 }
 
+int LevelAfter(int level, int levelCount) { return level + 1 > levelCount ? 1 : level + 1; }
+
 int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount) {
-  int next = level + 1;
-  const bool wrapped = next > levelCount;
-  if (wrapped) next = 1;
+  const int next = LevelAfter(level, levelCount);
+  const bool wrapped = level + 1 > levelCount;
   if (prefs) {
     if (wrapped) prefs->SetInt(GameConstants::PrefsFinished, 1);
     prefs->SetInt(GameConstants::PrefsCurrentLevel, next);

@@ -9,6 +9,9 @@ class PrefsStore;
 // not exist, so it also falls back to 1, with a warning.
 int StoredLevel(const sr::PrefsStore* prefs, int levelCount);
 
+// The level that follows `level`: the first again after the last.
+int LevelAfter(int level, int levelCount);
+
 // Stores the level that follows `level` as the one to play (the first again after the last, which also marks
 // the game "Finished") and returns it. Without a store nothing is kept and the level is still returned.
 int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount);

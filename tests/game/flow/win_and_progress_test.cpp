@@ -9,6 +9,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/hud/race_result_panel.h"
+#include "platform/log/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
@@ -70,6 +71,34 @@ TEST_F(WinAndProgressTest, AWinIsKeptAtOnceAndTheNextStartOpensTheNextLevel) {
   auto session = Open(0);
   EXPECT_NE(session->EndLine().find("scene 2 level 2 "), std::string::npos) << session->EndLine();
   EXPECT_EQ(Find(*session, "Canvas/MainMenu/Subtitle")->GetComponent<sr::Text>()->text, "LEVEL 2");
+}
+
+// A game killed between a line of its log and the next must not hold a level the log never named: the
+// crash tests explain what a killed run stored from its log alone.
+TEST_F(WinAndProgressTest, EveryLevelStoredIsNamedInTheLogBeforeItIsWritten) {
+  struct Watch : sr::LogSink {
+    std::filesystem::path prefs;
+    std::vector<std::pair<std::string, int>> seen;  // a line that names a stored level, and the file then
+    void Write(const sr::LogRecord& record) override {
+      if (record.text.find(" won; level ") == std::string::npos &&
+          record.text.find("Setted active level prefs") == std::string::npos)
+        return;
+      seen.emplace_back(record.text, sr::PrefsStore(prefs, nullptr).GetInt("currentLevel", 1));
+    }
+  };
+  auto session = Open(1);
+  auto watch = std::make_shared<Watch>();
+  watch->prefs = dataDir_ / "prefs.json";
+  sr::Log::Current()->AddSink(watch);
+  Observer::Instance()->CallOnWinLevel();         // keeps level 2 at once
+  Observer::Instance()->OnLoadNextLevel.Raise();  // NEXT LEVEL stores it again
+  sr::Log::Current()->RemoveSink(watch.get());
+  // What the file held as each line was written: the win's line before its level 2; NEXT LEVEL's line
+  // with the 2 the win's line named.
+  ASSERT_EQ(watch->seen.size(), 2u);
+  EXPECT_EQ(watch->seen[0].second, 1) << "already stored when logged: " << watch->seen[0].first;
+  EXPECT_EQ(watch->seen[1].second, 2) << watch->seen[1].first;
+  EXPECT_EQ(Stored().GetInt("currentLevel"), 2);
 }
 
 TEST_F(WinAndProgressTest, TheFirstWinOfTheLastLevelCelebratesOnceAndTheLevelsStartAgain) {
