@@ -1,11 +1,10 @@
 // Windowed frames as the player sees them: the interval from one presented frame to the next, swap
 // included (Mesa's software renderer does its drawing inside the swap). Run under xvfb-run with
 // LP_NUM_THREADS=2, the stand-in for a weak phone GPU; skipped without a display. Two sizes: 540 x 960
-// and a phone's 1080 x 1920. The empty frame (clear and swap only, in a colour-only window as the game's) is
-// what the display path alone costs;
-// the level in play is the first level racing, drawn as the window draws it, at the render scale the
-// adaptive controller settles on. Plays the project's first level when the project has levels, else the
-// renderer tests' track.
+// and a phone's 1080 x 1920. The empty frame (clear and swap only, in a colour-only window as the game's)
+// is what the display path alone costs; the level in play is the first level racing, drawn as the window
+// draws it, at the render scale the adaptive controller settles on. Plays the project's first level when the
+// project has levels, else the renderer tests' track.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

@@ -46,8 +46,6 @@ class RealTimeStepper {
     return status;
   }
 
-  const GameClock& Clock() const { return clock_; }
-
  private:
   GameClock clock_;
   bool wasPaused_ = false;

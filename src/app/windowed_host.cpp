@@ -16,7 +16,6 @@
 #include "app/game_session.h"
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
-#include "game/core/game_settings.h"
 #include "game/ui/pause_menu.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"

@@ -134,16 +134,17 @@ unsigned MakeColourTexture(glm::ivec2 size, [[maybe_unused]] bool resolvesMultis
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint storage = GL_RGBA8;
+  GLenum order = GL_RGBA;
 #ifdef GL_BGRA  // not in WebGL2
   if (!resolvesMultisample) {
     // Unsized, the driver keeps it in the order the data names: blue first, as the window is, which a
     // software renderer's fast copy into the window needs.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
+    storage = GL_RGBA;
+    order = GL_BGRA;
   }
 #endif
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, storage, size.x, size.y, 0, order, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }

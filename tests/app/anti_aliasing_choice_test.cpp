@@ -1,15 +1,14 @@
 #include "app/anti_aliasing_choice.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 #include "app/render_scale_controller.h"
 #include "game/core/game_settings.h"
 #include "platform/prefs/prefs_store.h"
+#include "support/temp_dir.h"
 
 namespace sr {
 namespace {
@@ -25,8 +24,7 @@ void Frames(RenderScaleController& scaler, double intervalMs, int count) {
 
 class AntiAliasingChoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::remove(file_); }
-  void TearDown() override { fs::remove(file_); }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // A controller whose lowest scale still misses the budget by far.
   static RenderScaleController AtTheFloorAndSlow() {
@@ -36,8 +34,8 @@ class AntiAliasingChoiceTest : public ::testing::Test {
     return scaler;
   }
 
-  fs::path file_ = fs::temp_directory_path() / ("stickrail-aa-" + std::to_string(::getpid()) + ".json");
-  PrefsStore prefs_{file_, nullptr};
+  fs::path dir_ = test::MakeTempDir("stickrail-aa-");
+  PrefsStore prefs_{dir_ / "prefs.json", nullptr};
 };
 
 TEST_F(AntiAliasingChoiceTest, TheCommandLineThenTheSettingThenTheBudgetDecide) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "app/game_session.h"
 #include "platform/scene/engine.h"
+#include "support/temp_dir.h"
 
 namespace sr {
 namespace {
@@ -15,8 +15,6 @@ namespace {
 class RealTimeStepperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("stickrail-stepper-" + std::to_string(rd()));
     CommandLine options;
     options.headless = true;
     options.quiet = true;
@@ -38,7 +36,7 @@ class RealTimeStepperTest : public ::testing::Test {
   }
   Engine& engine() { return session_->GetEngine(); }
 
-  std::filesystem::path dir_;
+  std::filesystem::path dir_ = test::MakeTempDir("stickrail-stepper-");
   std::unique_ptr<GameSession> session_;
   RealTimeStepper stepper_;
 };

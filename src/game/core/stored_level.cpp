@@ -19,7 +19,7 @@ int LevelAfter(int level, int levelCount) { return level + 1 > levelCount ? 1 : 
 
 int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount) {
   const int next = LevelAfter(level, levelCount);
-  const bool wrapped = level + 1 > levelCount;
+  const bool wrapped = next <= level;
   if (prefs) {
     if (wrapped) prefs->SetInt(GameConstants::PrefsFinished, 1);
     prefs->SetInt(GameConstants::PrefsCurrentLevel, next);

@@ -178,8 +178,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 
 // The world works out bounds again only for what can have moved since the last step: simulated bodies that
-// are awake, and static or kinematic objects placed since. A level's standing bricks are most of its
-// objects; Bullet would redo theirs, and their place in the broadphase, every step.
+// are awake, and static or kinematic objects placed since. Bullet redoes those, and their place in
+// the broadphase, for every awake kinematic object, whether it moved or stood still.
 class SettledBoundsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
