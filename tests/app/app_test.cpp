@@ -13,13 +13,16 @@
 #include "app/app_commands.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
-#include "support/game_binary.h"
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace {
 
+using sr::test::ReadText;
 using sr::test::RunGame;
-using sr::test::Slurp;
-using sr::test::TempDir;
+
+std::filesystem::path TempDir() { return sr::test::MakeTempDir("stickrail-app-"); }
 
 TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   struct Case {
@@ -42,14 +45,14 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
     EXPECT_FALSE(parsed);
     EXPECT_NE(parsed.Message().find(c.message), std::string::npos) << parsed.Message();
   }
-  EXPECT_EQ(RunGame("--frobnicate").status, 2);
+  EXPECT_EQ(RunGame({"--frobnicate"}).status, 2);
 }
 
 TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
   const std::filesystem::path source(STICKRAIL_SOURCE_DIR);
-  const std::string parser = Slurp(source / "src/app/command_line.cpp");
-  const std::string readme = Slurp(source / "README.md");
-  const std::string help = RunGame("--help").out;
+  const std::string parser = ReadText(source / "src/app/command_line.cpp");
+  const std::string readme = ReadText(source / "README.md");
+  const std::string help = RunGame({"--help"}).out;
   int options = 0;
   const std::string marker = "a == \"--";
   for (size_t at = parser.find(marker); at != std::string::npos; at = parser.find(marker, at + 1)) {
@@ -114,27 +117,26 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
 
 TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
   auto dir = TempDir();
-  auto first = RunGame("--headless --autoplay --seconds 40 --seed 3 --record " + (dir / "rec.txt").string() +
-                       " --log " + (dir / "a.jsonl").string() + " --data-dir " + (dir / "a").string());
-  auto second =
-      RunGame("--headless --script " + (dir / "rec.txt").string() + " --seconds 40 --seed 3 --log " +
-              (dir / "b.jsonl").string() + " --data-dir " + (dir / "b").string());
+  auto first = RunGame({"--headless", "--autoplay", "--seconds", "40", "--seed", "3", "--record",
+                        (dir / "rec.txt").string(), "--log", (dir / "a.jsonl").string(), "--data-dir",
+                        (dir / "a").string()});
+  auto second = RunGame({"--headless", "--script", (dir / "rec.txt").string(), "--seconds", "40", "--seed",
+                         "3", "--log", (dir / "b.jsonl").string(), "--data-dir", (dir / "b").string()});
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
   EXPECT_NE(first.out.find("stickrail: scene "), std::string::npos);
-  EXPECT_EQ(Slurp(dir / "a.jsonl"), Slurp(dir / "b.jsonl"));
+  EXPECT_EQ(ReadText(dir / "a.jsonl"), ReadText(dir / "b.jsonl"));
   std::filesystem::remove_all(dir);
 }
 
 TEST(GameRunTest, AScriptThatCannotBeParsedStopsTheRunWithStatus2) {
   auto dir = TempDir();
   std::ofstream(dir / "bad.txt") << "1.0 press\n";
-  auto run = RunGame(
-      "--headless --seconds 1 --script " + (dir / "bad.txt").string() + " --data-dir " + (dir / "d").string(),
-      true);
+  auto run = RunGame({"--headless", "--seconds", "1", "--script", (dir / "bad.txt").string(), "--data-dir",
+                      (dir / "d").string()});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("bad.txt:1:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("bad.txt:1:"), std::string::npos) << run.Output();
   std::filesystem::remove_all(dir);
 }
 
@@ -155,8 +157,8 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
   for (const Case& c : cases) {
     std::ofstream(dir / "keys.txt") << c.keys << "1.0 quit\n";
     // A data folder each: a win keeps the next level, and the next case must start on level 1 again.
-    auto run = RunGame("--headless --dev --scene 1 --script " + (dir / "keys.txt").string() + " --data-dir " +
-                       (dir / ("d" + std::to_string(run_index++))).string());
+    auto run = RunGame({"--headless", "--dev", "--scene", "1", "--script", (dir / "keys.txt").string(),
+                        "--data-dir", (dir / ("d" + std::to_string(run_index++))).string()});
     EXPECT_EQ(run.status, 0) << c.keys;
     EXPECT_NE(run.out.find(std::string("level 1 ") + c.result + " after"), std::string::npos)
         << c.keys << run.out;
@@ -167,10 +169,10 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
 TEST(GameRunTest, ThePilotPlaysTheTwentyLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
   // The twentieth level is won about 1035 s in; stop before the second cycle's first win, about 36 s later.
-  auto run = RunGame("--headless --autoplay --seconds 1050 --data-dir " + (dir / "d").string() + " --log " +
-                     (dir / "log.jsonl").string());
+  auto run = RunGame({"--headless", "--autoplay", "--seconds", "1050", "--data-dir", (dir / "d").string(),
+                      "--log", (dir / "log.jsonl").string()});
   ASSERT_EQ(run.status, 0);
-  auto dump = RunGame("--analytics-dump --data-dir " + (dir / "d").string());
+  auto dump = RunGame({"--analytics-dump", "--data-dir", (dir / "d").string()});
   std::string expected;
   for (int level = 1; level <= 20; ++level)
     expected +=
@@ -182,10 +184,10 @@ TEST(GameRunTest, ThePilotPlaysTheTwentyLevelsInOrderAndTheCycleIsReportedOnce) 
     seen += event["event"].get<std::string>() + " " + std::to_string(event["level"].get<int>()) + ",";
   }
   EXPECT_EQ(seen, expected);
-  auto prefs = nlohmann::json::parse(Slurp(dir / "d" / "prefs.json"));
+  auto prefs = nlohmann::json::parse(ReadText(dir / "d" / "prefs.json"));
   EXPECT_EQ(prefs["currentLevel"], 1);
   EXPECT_EQ(prefs["Finished"], 1);
-  EXPECT_NE(Slurp(dir / "log.jsonl").find("All levels are finished!"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "log.jsonl").find("All levels are finished!"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

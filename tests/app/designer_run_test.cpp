@@ -12,22 +12,25 @@
 #include "game/core/player_manager.h"
 #include "platform/scene/engine.h"
 #include "platform/splines/rail_spline.h"
-#include "support/game_binary.h"
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace {
 
+using sr::test::ReadText;
 using sr::test::RunGame;
-using sr::test::Slurp;
-using sr::test::TempDir;
+
+std::filesystem::path TempDir() { return sr::test::MakeTempDir("stickrail-app-"); }
 
 TEST(DesignerRun, SceneNPlaysAsLevelNAndANormalStartStillGoesToTheStoredLevel) {
   auto dir = TempDir();
-  const std::string data = " --data-dir " + (dir / "d").string();
-  auto opened = RunGame("--headless --scene 3 --seconds 1" + data);
+  const std::string data = (dir / "d").string();
+  auto opened = RunGame({"--headless", "--scene", "3", "--seconds", "1", "--data-dir", data});
   EXPECT_EQ(opened.status, 0);
   EXPECT_NE(opened.out.find("scene 3 level 3 running"), std::string::npos) << opened.out;
-  EXPECT_EQ(Slurp(dir / "d" / "prefs.json").find("currentLevel"), std::string::npos);
-  auto normal = RunGame("--headless --seconds 1" + data);
+  EXPECT_EQ(ReadText(dir / "d" / "prefs.json").find("currentLevel"), std::string::npos);
+  auto normal = RunGame({"--headless", "--seconds", "1", "--data-dir", data});
   EXPECT_NE(normal.out.find("scene 1 level 1 running"), std::string::npos) << normal.out;
   std::filesystem::remove_all(dir);
 }
@@ -59,28 +62,28 @@ TEST(DesignerRun, FromStartsThePlayerThatFarAlongItsRailAtEveryLoad) {
     EXPECT_NEAR(distance(), 150.0, 0.01);
   }
   GameStarter::ResetForNewRun();
-  auto tooFar =
-      RunGame("--headless --scene 2 --from 5000 --seconds 1 --data-dir " + (dir / "d").string(), true);
+  auto tooFar = RunGame(
+      {"--headless", "--scene", "2", "--from", "5000", "--seconds", "1", "--data-dir", (dir / "d").string()});
   EXPECT_EQ(tooFar.status, 2);
-  EXPECT_NE(tooFar.out.find("--from: the player's rail \"Middle\" is only"), std::string::npos) << tooFar.out;
+  EXPECT_NE(tooFar.Output().find("--from: the player's rail \"Middle\" is only"), std::string::npos)
+      << tooFar.Output();
   std::filesystem::remove_all(dir);
 }
 
 TEST(DesignerRun, AHeadlessScreenshotIsRefusedRatherThanSilentlyMissing) {
   auto dir = TempDir();
-  auto run = RunGame("--headless --scene 1 --screenshot 1 " + (dir / "shot.png").string() + " --data-dir " +
-                         (dir / "d").string(),
-                     true);
+  auto run = RunGame({"--headless", "--scene", "1", "--screenshot", "1", (dir / "shot.png").string(),
+                      "--data-dir", (dir / "d").string()});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("--screenshot needs a window"), std::string::npos) << run.out;
+  EXPECT_NE(run.Output().find("--screenshot needs a window"), std::string::npos) << run.Output();
   EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
   std::filesystem::remove_all(dir);
 }
 
 // Rivals whose rail ends under them are part of how a level plays; the validator names them without failing.
 TEST(DesignerRun, TheValidatorNamesTheRivalsThatFallOffRailEnds) {
-  auto run = RunGame("--validate");
-  EXPECT_EQ(run.status, 0) << run.out;
+  auto run = RunGame({"--validate"});
+  EXPECT_EQ(run.status, 0) << run.Output();
   EXPECT_NE(run.out.find("rivals fell off rail ends: Rival"), std::string::npos) << run.out;
 }
 
@@ -161,8 +164,8 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
   const std::filesystem::path assets = dir / "assets";
   std::filesystem::copy(STICKRAIL_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
   std::ofstream(assets / "build.json") << R"({"scenes": ["scenes/boot.json", "scenes/level1.json"]})";
-  const Json level = Json::parse(Slurp(assets / "scenes/level1.json"));
-  ASSERT_EQ(RunGame("--validate --assets " + assets.string()).status, 0) << "level 1 itself must pass";
+  const Json level = Json::parse(ReadText(assets / "scenes/level1.json"));
+  ASSERT_EQ(RunGame({"--validate", "--assets", assets.string()}).status, 0) << "level 1 itself must pass";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Json edited = level;
@@ -171,11 +174,12 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
     ASSERT_NE(entity, nullptr);
     c.mistake(*entity);
     std::ofstream(assets / "scenes/level1.json") << edited.dump(1);
-    auto run = RunGame("--validate --assets " + assets.string(), true);
-    EXPECT_NE(run.status, 0) << run.out;
+    auto run = RunGame({"--validate", "--assets", assets.string()});
+    const std::string output = run.Output();
+    EXPECT_NE(run.status, 0) << output;
     const std::string named = "scenes/level1.json: " + path + ": ";
-    EXPECT_NE(run.out.find(named), std::string::npos) << "expected " << named << " in:\n" << run.out;
-    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_NE(output.find(named), std::string::npos) << "expected " << named << " in:\n" << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
   }
   std::filesystem::remove_all(dir);
 }
@@ -186,9 +190,9 @@ namespace {
 
 // The reference page is written from the type registry and the prefabs; the committed one must be today's.
 TEST(ReferencePage, TheCommittedPageIsWhatTheGameWrites) {
-  auto run = RunGame("--reference");
+  auto run = RunGame({"--reference"});
   ASSERT_EQ(run.status, 0);
-  const std::string committed = Slurp(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "docs/reference.md");
+  const std::string committed = ReadText(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "docs/reference.md");
   EXPECT_TRUE(committed == run.out)
       << "docs/reference.md is out of date: run build/stickrail --reference > docs/reference.md";
   for (const char* expected : {"### SpeedBooster", "| `speedBoost` | number |", "### rival", "## Scene files",

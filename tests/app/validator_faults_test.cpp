@@ -1,16 +1,16 @@
 // Levels broken on purpose, each in a copy of the project's assets: --validate must fail the level with
 // exit status 1 and say why.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "support/game_process.h"
 
 namespace {
 
@@ -68,17 +68,11 @@ TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
   c.breakIt(level);
   WriteJson(scene, level);
 
-  const std::string command =
-      std::string(STICKRAIL_BINARY) + " --validate --assets " + (dir / "assets").string() + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
+  const sr::test::GameOutcome run = sr::test::RunGame({"--validate", "--assets", (dir / "assets").string()});
+  const std::string output = run.Output();
   fs::remove_all(dir);
 
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  EXPECT_EQ(run.status, 1) << output;
   const std::string prefix = "level " + std::to_string(c.level) + ": ";
   const auto line = output.find(prefix);
   ASSERT_NE(line, std::string::npos) << output;

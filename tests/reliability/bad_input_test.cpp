@@ -1,10 +1,8 @@
 // Broken asset and script files, each in a copy of the project's assets: the game must stop with exit
 // status 2 and a message naming the file and the place, and never crash.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/game_process.h"
 #include "support/text_file.h"
 
 namespace {
@@ -50,22 +49,6 @@ struct BadInput {
 // ctest shows a case by this instead of a dump of its bytes.
 void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-  RunResult r;
-  FILE* pipe = popen((std::string(STICKRAIL_BINARY) + " " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
 const Json kOnePoint = Json::array({Json::array({0, 0, 0})});
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
@@ -77,19 +60,27 @@ TEST_P(BadInputTest, ExitsWithStatusTwoNamingFileAndPlace) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
-  std::string args = "--headless --scene 1 --seconds 1 --assets " + (dir / "assets").string() +
-                     " --data-dir " + (dir / "data").string();
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "1",
+                                   "--seconds",
+                                   "1",
+                                   "--assets",
+                                   (dir / "assets").string(),
+                                   "--data-dir",
+                                   (dir / "data").string()};
   if (c.asScript) {
     WriteText(dir / "race.script", "0.5 tap 100 100\n");
     c.breakIt(dir);
-    args += " --script " + (dir / "race.script").string();
+    args.insert(args.end(), {"--script", (dir / "race.script").string()});
   } else {
     c.breakIt(dir / "assets");
   }
-  RunResult r = RunGame(args);
-  EXPECT_EQ(r.status, 2) << r.output;
-  EXPECT_NE(r.output.find(c.file), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find(c.place), std::string::npos) << r.output;
+  const sr::test::GameOutcome r = sr::test::RunGame(args);
+  const std::string output = r.Output();
+  EXPECT_EQ(r.status, 2) << output;
+  EXPECT_NE(output.find(c.file), std::string::npos) << output;
+  EXPECT_NE(output.find(c.place), std::string::npos) << output;
   fs::remove_all(dir);
 }
 

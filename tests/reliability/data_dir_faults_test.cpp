@@ -70,7 +70,7 @@ class DataDirFaults : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
-    return sr::test::RunGame(args, prefix);
+    return sr::test::RunGame(args, {.prefix = prefix});
   }
   int StoredLevel(const fs::path& dataDir) {
     const auto prefs = nlohmann::json::parse(sr::test::ReadText(dataDir / "prefs.json"), nullptr, false);

@@ -2,16 +2,10 @@
 // memory, and directories, FIFOs and devices where a file belongs. Every case must end within its
 // deadline and without a signal: exit 2 naming the file for a file the game loads, or, for the
 // preference file, the move-aside warning and a normal run. Never exit 0 with a false success line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,9 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/game_process.h"
 #include "support/text_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,59 +27,10 @@ using Json = nlohmann::json;
 // below the test's own timeout, so a hang is reported as one.
 constexpr int kDeadlineSeconds = 180;
 
-struct Outcome {
-  int exitCode = -1;  // -1 when it did not exit by itself
-  int signal = 0;
-  bool timedOut = false;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = sr::test::GameOutcome;
 
-// Runs the game with a deadline: a hang is killed and reported, never waited for.
 Outcome RunGame(const std::vector<std::string>& args) {
-  Outcome outcome;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return outcome;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<std::string> all = {STICKRAIL_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return outcome;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
-  char buffer[4096];
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      outcome.timedOut = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    // Output beyond a megabyte is a fault of its own; keep the start, which says what went wrong.
-    if (outcome.output.size() < (1u << 20)) outcome.output.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
+  return sr::test::RunGame(args, {.prefix = {}, .deadlineSeconds = kDeadlineSeconds});
 }
 
 using sr::test::ReadText;
@@ -131,16 +75,16 @@ class Workspace {
 
 void ExpectCleanEnd(const Outcome& r) {
   EXPECT_FALSE(r.timedOut) << "still running after " << kDeadlineSeconds << " s\n"
-                           << r.output.substr(0, 2000);
-  EXPECT_EQ(r.signal, 0) << r.output.substr(0, 2000);
+                           << r.Output().substr(0, 2000);
+  EXPECT_FALSE(r.signalled) << r.Output().substr(0, 2000);
 }
 
 void ExpectLoadError(const Outcome& r, const std::vector<std::string>& named) {
   ExpectCleanEnd(r);
-  EXPECT_EQ(r.exitCode, 2) << r.output.substr(0, 2000);
+  EXPECT_EQ(r.status, 2) << r.Output().substr(0, 2000);
   for (const auto& text : named)
-    EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output.substr(0, 2000);
-  EXPECT_EQ(r.output.find(" won after "), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_NE(r.Output().find(text), std::string::npos) << text << "\n" << r.Output().substr(0, 2000);
+  EXPECT_EQ(r.Output().find(" won after "), std::string::npos) << r.Output().substr(0, 2000);
 }
 
 struct FileCase {
@@ -378,18 +322,19 @@ TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
     MakeSpecial(prefs, kind);
     Outcome race = RunGame(w.Args());
     ExpectCleanEnd(race);
-    EXPECT_EQ(race.exitCode, 0) << race.output.substr(0, 2000);
-    EXPECT_NE(race.output.find("prefs: " + prefs.string()), std::string::npos) << race.output.substr(0, 2000);
-    EXPECT_NE(race.output.find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
-        << race.output.substr(0, 2000);
-    EXPECT_NE(race.output.find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos)
-        << race.output.substr(0, 2000);
+    EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
+    EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
+        << race.Output().substr(0, 2000);
+    EXPECT_NE(race.Output().find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
+        << race.Output().substr(0, 2000);
+    EXPECT_NE(race.Output().find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos)
+        << race.Output().substr(0, 2000);
 
     MakeSpecial(prefs, kind);
     Outcome store = RunGame(w.Args({"--set-level", "3"}));
     ExpectCleanEnd(store);
-    EXPECT_EQ(store.exitCode, 0) << store.output;
-    EXPECT_NE(store.output.find("moved to"), std::string::npos) << store.output;
+    EXPECT_EQ(store.status, 0) << store.Output();
+    EXPECT_NE(store.Output().find("moved to"), std::string::npos) << store.Output();
     EXPECT_EQ(Json::parse(ReadText(prefs)).value("currentLevel", 0), 3);
   }
 }
@@ -403,10 +348,10 @@ TEST(HostileDefinitionTest, ValidateFailsTheLevelsThatUseABrokenDefinition) {
     WriteText(w.Assets() / file, R"({"states": )");
     Outcome r = RunGame(w.Args({"--validate"}));
     ExpectCleanEnd(r);
-    EXPECT_EQ(r.exitCode, 1) << r.output.substr(0, 2000);
-    EXPECT_NE(r.output.find(std::string("level 1: ")), std::string::npos) << r.output.substr(0, 2000);
-    EXPECT_NE(r.output.find(file), std::string::npos) << r.output.substr(0, 2000);
-    EXPECT_EQ(r.output.find(": ok"), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.status, 1) << r.Output().substr(0, 2000);
+    EXPECT_NE(r.Output().find(std::string("level 1: ")), std::string::npos) << r.Output().substr(0, 2000);
+    EXPECT_NE(r.Output().find(file), std::string::npos) << r.Output().substr(0, 2000);
+    EXPECT_EQ(r.Output().find(": ok"), std::string::npos) << r.Output().substr(0, 2000);
   }
 }
 

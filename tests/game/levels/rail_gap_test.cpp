@@ -1,31 +1,20 @@
 // A rail broken mid-way ends the ride at the gap exactly as a rail's end does: a layout with a gap goes
 // through the level tool into a copy of the assets, and the real game rides into it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "support/game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string RunCommand(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
 
 // Game time of the first log record with this text, or -1.
 double FirstTimeOf(const fs::path& log, const std::string& text) {
@@ -52,21 +41,18 @@ class RailGap : public ::testing::Test {
     Json layout = Json::parse(in);
     layout["rails"]["Middle"]["gaps"] = gaps;
     std::ofstream(dir_ / "layouts/level1.json") << layout.dump(2);
-    int status = -1;
-    const std::string tool =
-        RunCommand("python3 " + std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py --layouts " +
-                       (dir_ / "layouts").string() + " --out " + (dir_ / "assets").string(),
-                   status);
-    EXPECT_EQ(status, 0) << tool;
+    const sr::test::GameOutcome tool =
+        sr::test::RunProgram({"python3", std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py",
+                              "--layouts", (dir_ / "layouts").string(), "--out", (dir_ / "assets").string()});
+    EXPECT_EQ(tool.status, 0) << tool.Output();
     const fs::path log = dir_ / "race.jsonl";
     fs::remove(log);
-    const std::string game = RunCommand(
-        std::string(STICKRAIL_BINARY) + " --headless --scene 1 --seconds 60 --script " +
-            STICKRAIL_SOURCE_DIR + "/tests/scripts/start_only.txt --assets " + (dir_ / "assets").string() +
-            " --data-dir " + (dir_ / "data").string() + " --log " + log.string(),
-        status);
-    EXPECT_EQ(status, 0) << game;
-    EXPECT_NE(game.find("level 1 lost"), std::string::npos) << game;
+    const sr::test::GameOutcome game = sr::test::RunGame(
+        {"--headless", "--scene", "1", "--seconds", "60", "--script",
+         std::string(STICKRAIL_SOURCE_DIR) + "/tests/scripts/start_only.txt", "--assets",
+         (dir_ / "assets").string(), "--data-dir", (dir_ / "data").string(), "--log", log.string()});
+    EXPECT_EQ(game.status, 0) << game.Output();
+    EXPECT_NE(game.out.find("level 1 lost"), std::string::npos) << game.Output();
     return FirstTimeOf(log, "OnRailwayEnd Triggered!");
   }
 

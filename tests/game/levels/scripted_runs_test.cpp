@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "support/game_process.h"
 
 // The first level played through the game binary with the input scripts under tests/scripts: what the log
 // records, the end line, and what the analytics kit stored.
@@ -31,21 +31,17 @@ class ScriptedRuns : public ::testing::Test {
   }
 
   // Runs the binary with these arguments and a fresh data folder; returns what it printed on stdout.
-  std::string Game(const std::string& args) {
-    std::string command = std::string(STICKRAIL_BINARY) + " " + args + " --data-dir '" +
-                          (dir_ / "data").string() + "' 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
+  std::string Game(std::vector<std::string> args) {
+    args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+    const sr::test::GameOutcome run = sr::test::RunGame(args);
+    EXPECT_EQ(run.status, 0) << run.Output();
+    return run.out;
   }
 
-  std::string Play(const std::string& script, const std::string& extra = "") {
-    return Game("--headless --seconds 60 --script '" + kScripts + script + "' --log '" + Log().string() +
-                "' " + extra);
+  std::string Play(const std::string& script, std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(),
+                 {"--headless", "--seconds", "60", "--script", kScripts + script, "--log", Log().string()});
+    return Game(extra);
   }
 
   std::filesystem::path Log() const { return dir_ / "run.jsonl"; }
@@ -75,7 +71,7 @@ class ScriptedRuns : public ::testing::Test {
 };
 
 TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
-  std::string out = Play("start_only.txt", "--scene 1");
+  std::string out = Play("start_only.txt", {"--scene", "1"});
   EXPECT_NE(out.find("level 1 lost"), std::string::npos) << out;
   EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation",
                        "<color=red>OnRailwayEnd Triggered!</color>", "OnLoseLevel trigerred"}));
@@ -90,7 +86,7 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   EXPECT_FALSE(InOrder({"OnLoseLevel trigerred"}));
 
   bool completed = false;
-  std::string dump = Game("--analytics-dump");
+  std::string dump = Game({"--analytics-dump"});
   size_t from = 0;
   for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
     nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
@@ -105,7 +101,7 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
 
 TEST_F(ScriptedRuns, AGameClosedOnTheWinPanelOpensOnTheNextLevel) {
   // Where the pilot wins level 1, from a throwaway run of the same deterministic race.
-  Game("--headless --autoplay --seconds 120 --log '" + Log().string() + "'");
+  Game({"--headless", "--autoplay", "--seconds", "120", "--log", Log().string()});
   double wonAt = -1;
   std::ifstream in(Log());
   for (std::string line; std::getline(in, line) && wonAt < 0;) {
@@ -116,12 +112,12 @@ TEST_F(ScriptedRuns, AGameClosedOnTheWinPanelOpensOnTheNextLevel) {
   std::filesystem::remove_all(dir_ / "data");
 
   // The same race, ended on the win panel before the pilot can press NEXT LEVEL.
-  std::string out = Game("--headless --autoplay --seconds " + std::to_string(wonAt + 0.3));
+  std::string out = Game({"--headless", "--autoplay", "--seconds", std::to_string(wonAt + 0.3)});
   EXPECT_NE(out.find("scene 1 level 1 won"), std::string::npos) << out;
-  out = Play("start_only.txt", "--seconds 3");
+  out = Play("start_only.txt", {"--seconds", "3"});
   EXPECT_NE(out.find("scene 2 level 2 running"), std::string::npos) << out;
   bool startedLevel2 = false;
-  std::string dump = Game("--analytics-dump");
+  std::string dump = Game({"--analytics-dump"});
   size_t from = 0;
   for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
     nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
