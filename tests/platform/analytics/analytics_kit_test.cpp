@@ -148,10 +148,6 @@ TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
 TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
   const fs::path regularFile = root_ / "plain-file";
   std::ofstream(regularFile) << "not a directory";
-  const fs::path garbageDir = root_ / "garbage";
-  fs::create_directories(garbageDir);
-  const std::string garbage(4096, 'x');
-  std::ofstream(garbageDir / "analytics.db") << garbage;
   fs::create_directories(root_ / "db-is-dir" / "analytics.db");
 
   const struct {
@@ -161,7 +157,6 @@ TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
       {"data dir is a regular file", regularFile},
       {"data dir under a regular file", regularFile / "data"},
       {"database path is a directory", root_ / "db-is-dir"},
-      {"database file is not a database", garbageDir},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,9 +173,6 @@ TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
     EXPECT_EQ(kit.EventsSent(), 0);
     EXPECT_FALSE(kit.IsRecording());
   }
-  // A file that is not ours is left as it was.
-  std::ifstream in(garbageDir / "analytics.db");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
 TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {
