@@ -1,5 +1,6 @@
 #include "app/app_commands.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -10,11 +11,18 @@
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
 #include "platform/analytics/analytics_kit.h"
+#include "platform/os/data_folder_lock.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"
 
 namespace sr {
+namespace {
+
+// How long a developer command waits for a game on its data folder to close.
+constexpr std::chrono::milliseconds kDeveloperCommandWait(3000);
+
+}  // namespace
 
 int RunAnalyticsDump(const CommandLine& options) {
   namespace fs = std::filesystem;
@@ -78,8 +86,20 @@ int RunValidate(const CommandLine& options) {
 }
 
 int RunDeveloperCommand(const CommandLine& options) {
+  const std::filesystem::path dir = options.DataDirOrDefault();
+  // A game that holds the folder would write its own picture of the prefs back over the change; one that is
+  // just closing lets go in a moment.
+  const DataFolderLock lock = DataFolderLock::Acquire(dir, kDeveloperCommandWait);
+  if (lock.IsHeldElsewhere()) {
+    std::cerr << "stickrail: "
+              << (options.setLevel ? "Level " + std::to_string(*options.setLevel) + " is not stored"
+                                   : std::string("the stored level is not cleared"))
+              << ": " << dir.string() << " is used by another copy of the game (waited "
+              << kDeveloperCommandWait.count() / 1000 << " s); close it and try again\n";
+    return 2;
+  }
   auto warn = [](const std::string& text) { std::cerr << "stickrail: " << text << "\n"; };
-  PrefsStore prefs(std::filesystem::path(options.DataDirOrDefault()) / "prefs.json", warn);
+  PrefsStore prefs(dir / "prefs.json", warn);
   if (options.setLevel) {
     AssetDatabase assets(options.AssetDirOrDefault());
     int levelCount = 0;
