@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/data_folder_path.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
 #include "app/reference_page.h"
@@ -151,8 +152,20 @@ int RunApp(const CommandLine& options) {
     std::cout << UsageText();
     return 0;
   }
-  if (options.setLevel || options.resetLevel || options.cleanPrefs) return RunDeveloperCommand(options);
-  if (options.analyticsDump) return RunAnalyticsDump(options);
+  // The folder is found once (a private one under the temp folder may be new each time) and refused before
+  // anything is read or written there.
+  const auto withDataFolder = [&](int (*run)(const CommandLine&)) {
+    CommandLine resolved = options;
+    resolved.dataDir = options.DataDirOrDefault();
+    if (const Status usable = CheckDataFolderPath(resolved.dataDir); !usable) {
+      std::cerr << "stickrail: " << usable.Message() << "\n";
+      return 2;
+    }
+    return run(resolved);
+  };
+  if (options.setLevel || options.resetLevel || options.cleanPrefs)
+    return withDataFolder(RunDeveloperCommand);
+  if (options.analyticsDump) return withDataFolder(RunAnalyticsDump);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
   if (options.reference) {
@@ -160,7 +173,7 @@ int RunApp(const CommandLine& options) {
     std::cout << ReferencePage::Write(assets);
     return 0;
   }
-  return RunWindowedOrHeadless(options);
+  return withDataFolder(RunWindowedOrHeadless);
 }
 
 }  // namespace sr

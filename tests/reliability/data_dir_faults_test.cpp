@@ -126,7 +126,6 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
          fs::create_symlink(root_ / "loop-a", root_ / "loop-b");
          return root_ / "loop-a";
        }},
-      {"a 5,000-character name", [&] { return root_ / std::string(5000, 'd'); }},
       {"a folder that cannot be searched",
        [&] {
          const fs::path locked = root_ / "locked";
@@ -430,6 +429,70 @@ TEST_F(DataDirFaults, ALockedOrUnreadableStoreIsLeftAsItIs) {
     ASSERT_EQ(Run(args).status, 0);
     const Outcome after = Run({"--data-dir", dir.string(), "--analytics-dump"});
     EXPECT_EQ(CountLinesWith(after.out, "\"event\":\"level_started\""), 2) << after.err;
+  }
+}
+
+// A path by the given number of characters: `base` and then folders of at most 200.
+fs::path PathOfLength(const fs::path& base, std::size_t length) {
+  std::string path = base.string();
+  while (path.size() < length)
+    path += "/" + std::string(std::min<std::size_t>(200, length - path.size() - 1), 'd');
+  EXPECT_EQ(path.size(), length) << "the base is too long";
+  return path;
+}
+
+// The stores cannot all keep their files in a folder whose full path passes 491 characters: such a folder
+// is refused at once by every command that uses it, and nothing is made there.
+TEST_F(DataDirFaults, ADataFolderPathBeyondTheLimitIsRefusedBeforeAnythingIsWritten) {
+  constexpr std::size_t kLimit = 491;
+  const fs::path base = fs::canonical(root_);
+  const fs::path atTheLimit = PathOfLength(base / "at", kLimit);
+  const Outcome race =
+      Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "40", "--data-dir", atTheLimit.string()});
+  EXPECT_EQ(race.status, 0) << race.err;
+  EXPECT_THAT(race.err, Not(HasSubstr("warning: ")));
+  EXPECT_EQ(StoredLevel(atTheLimit), 2);
+  const Outcome dump = Run({"--data-dir", atTheLimit.string(), "--analytics-dump"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(CountLinesWith(dump.out, "\"event\":\"level_complete\""), 1);
+  EXPECT_EQ(Run({"--data-dir", atTheLimit.string(), "--set-level", "3"}).status, 0);
+  EXPECT_EQ(StoredLevel(atTheLimit), 3);
+
+  // A short link to a folder whose own path leaves no room.
+  const fs::path linkedFolder = PathOfLength(base / "real", kLimit - 12);
+  fs::create_directories(linkedFolder);
+  fs::create_directory_symlink(linkedFolder, base / "link");
+  const struct {
+    const char* name;
+    fs::path dir;
+    std::size_t length;
+  } tooLong[] = {
+      {"one past the limit", PathOfLength(base / "past", kLimit + 1), kLimit + 1},
+      {"3,800 characters", PathOfLength(base / "long", 3800), 3800},
+      {"5,000 characters", PathOfLength(base / "longer", 5000), 5000},
+      {"through a link", base / "link" / "past-the-end", kLimit + 1},
+  };
+  for (const auto& folder : tooLong) {
+    SCOPED_TRACE(folder.name);
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--set-level", "2"},
+                                               {"--reset-level"},
+                                               {"--analytics-dump"},
+                                               {"--headless", "--seconds", "1"}}) {
+      SCOPED_TRACE(command[0]);
+      std::vector<std::string> args = {"--data-dir", folder.dir.string()};
+      args.insert(args.end(), command.begin(), command.end());
+      const Outcome outcome = Run(args);
+      EXPECT_FALSE(outcome.signalled);
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_THAT(outcome.err,
+                  HasSubstr("stickrail: the data folder " + folder.dir.string() + " has a full path of " +
+                            std::to_string(folder.length) +
+                            " characters; the game keeps its data only in a folder of at most 491"));
+    }
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(folder.dir, ec)) << "nothing is made there";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -163,6 +164,16 @@ StoreContent ReadContent(sqlite3* db, int& status) {
 }
 
 }  // namespace
+
+std::size_t AnalyticsKit::MaxDataDirLength() {
+  // SQLite takes the store's full path, links followed, only if its journal's name ("-journal" more) still
+  // fits in the limit of its file layer.
+  constexpr std::size_t kJournalRoom = 8;
+  const sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+  const std::size_t limit = files ? static_cast<std::size_t>(files->mxPathname) : 0;
+  const std::size_t name = std::strlen(kDatabaseFile) + 1;  // with its separator
+  return limit > kJournalRoom + name ? limit - kJournalRoom - name : 0;
+}
 
 AnalyticsKit::AnalyticsKit(std::string dataDir, WarningSink warn)
     : dataDir_(std::move(dataDir)),

@@ -49,6 +49,8 @@ class AnalyticsKit {
   bool IsRecording() const { return insert_ != nullptr && !failing_; }
   const std::string& DatabasePath() const { return dbPath_; }
 
+  // The longest data folder path, links followed, in which the store can be opened.
+  static std::size_t MaxDataDirLength();
   // All stored events, oldest first, or why the store cannot be read whole (a damaged store too).
   static Result<std::vector<AnalyticsEvent>> ReadAll(const std::string& dbPath);
   // One JSON object per line, oldest first; writes nothing if the store cannot be read whole.
