@@ -240,13 +240,24 @@ TEST(DoubleStart, AGameOnAHeldFolderSaysSoOnScreenAndWritesNothing) {
   sr::CommandLine options;
   options.headless = options.quiet = options.autoplay = true;
   options.dataDir = dataDir.string();
+  // Over everything else, at the foot of the screen: the line centred in its backing.
   const auto noticeShown = [](sr::Engine& engine) {
     sr::UiDrawList list;
     sr::UiDrawer().Collect(engine, list);
-    return std::any_of(list.Shapes().begin(), list.Shapes().end(), [](const sr::UiShape& shape) {
-      return shape.kind == sr::UiShape::Kind::Text &&
-             shape.text == "Another copy of the game is open:\nprogress made here is not saved";
-    });
+    const std::vector<sr::UiShape>& shapes = list.Shapes();
+    if (shapes.size() < 2) return false;
+    const sr::UiShape &backing = shapes[shapes.size() - 2], &line = shapes.back();
+    const glm::vec2 screen = engine.GetInput().ScreenSize();
+    EXPECT_EQ(line.kind, sr::UiShape::Kind::Text);
+    EXPECT_EQ(line.text, "Another copy of the game is open:\nprogress made here is not saved");
+    EXPECT_EQ(backing.kind, sr::UiShape::Kind::Rect);
+    EXPECT_NEAR(line.min.x, backing.min.x + backing.size.x / 2, 1.0f);
+    EXPECT_NEAR(line.min.y, backing.min.y + backing.size.y / 2, 1.0f);
+    EXPECT_GT(backing.min.x, 0.0f);
+    EXPECT_LT(backing.min.x + backing.size.x, screen.x);
+    EXPECT_GT(backing.min.y, 0.0f);
+    EXPECT_LT(backing.min.y + backing.size.y, screen.y * 0.1f);
+    return line.kind == sr::UiShape::Kind::Text;
   };
   {
     sr::GameSession session(options);

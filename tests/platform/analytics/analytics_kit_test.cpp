@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -143,6 +145,24 @@ TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
   EXPECT_NE(error, "");
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(fs::exists(db));
+}
+
+// Another program's database read as the game's store: refused by name, and closed again.
+TEST_F(AnalyticsKitTest, ReadingAnotherProgramsDatabaseFailsAndLeavesItClosed) {
+  const fs::path db = root_ / "analytics.db";
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle, "CREATE TABLE things (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(handle);
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  std::string error;
+  EXPECT_TRUE(sr::test::ReadStoredEvents(db.string(), &error).empty());
+  EXPECT_EQ(error,
+            "cannot read " + db.string() + ": it is not this game's store (it holds a table \"things\")");
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,10 @@ using ::testing::HasSubstr;
 using State = sr::DataFolderLock::State;
 using namespace std::chrono_literals;
 
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 class DataFolderLockTest : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(root_); }
@@ -29,7 +34,10 @@ TEST_F(DataFolderLockTest, OneHolderAtATimeUntilItLetsGo) {
   sr::DataFolderLock first = sr::DataFolderLock::Acquire(dir);
   EXPECT_EQ(first.GetState(), State::Held);
   EXPECT_TRUE(fs::is_regular_file(dir / sr::DataFolderLock::kFileName));
+  // A refused lock leaves nothing open behind it: a game that plays on read-only keeps no descriptor.
+  const int open = OpenDescriptors();
   EXPECT_EQ(sr::DataFolderLock::Acquire(dir).GetState(), State::HeldElsewhere);
+  EXPECT_EQ(OpenDescriptors(), open);
 
   // Moved, it still holds; let go within the wait, it passes to the one waiting.
   sr::DataFolderLock moved = std::move(first);
