@@ -26,7 +26,6 @@ Entity& StorageNotice::Show(Engine& engine) {
   Image* backing = pill.AddComponent<Image>();
   backing->color = {0.05f, 0.08f, 0.2f, 0.75f};
   backing->sprite = "rounded";
-  backing->raycastTarget = false;
 
   Entity& line = engine.CreateEntity("Text", &pill);
   RectTransform* fill = line.AddComponent<RectTransform>();

@@ -255,7 +255,7 @@ TEST_F(DataDirFaults, WithoutAPerUserFolderTheDataGoesToAPrivateTempFolder) {
             fs::perms::none);
 }
 
-// What the run wrote after its cut-off point of time, as lines.
+// How many lines of `text` hold `part`.
 int CountLinesWith(const std::string& text, const std::string& part) {
   int count = 0;
   std::istringstream lines(text);
@@ -494,6 +494,13 @@ TEST_F(DataDirFaults, ADataFolderPathBeyondTheLimitIsRefusedBeforeAnythingIsWrit
     std::error_code ec;
     EXPECT_FALSE(fs::exists(folder.dir, ec)) << "nothing is made there";
   }
+
+  // The per-user folder too, under a long XDG_DATA_HOME ("<it>/stickrail/stickrail/").
+  ScopedEnv xdgData("XDG_DATA_HOME", PathOfLength(base / "xdg", kLimit - 20).string());
+  const Outcome run = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr(" has a full path of " + std::to_string(kLimit + 1) + " characters"));
 }
 
 TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
