@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/storage_notice.h"
 #include "game/audio/audio_director.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
@@ -35,6 +36,12 @@ Status GameSession::Start() {
   dataDir_ = options_.DataDirOrDefault();
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
+#ifndef __EMSCRIPTEN__
+  // Before anything there is read: the first copy of the game on a folder is its one writer, a later one
+  // plays on without keeping anything. (The browser's tabs settle it in the page.)
+  folderLock_ = DataFolderLock::Acquire(dataDir_);
+  storageReadOnly_ = folderLock_.IsHeldElsewhere();
+#endif
 
   Engine::Options engineOptions;
   engineOptions.assetDir = options_.AssetDirOrDefault();
@@ -47,7 +54,8 @@ Status GameSession::Start() {
   static const bool colour = isatty(fileno(stderr));
   if (!options_.quiet) engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
   std::string logFile = options_.logFile;
-  if (logFile.empty() && !options_.headless)
+  // The folder's log is its owner's.
+  if (logFile.empty() && !options_.headless && !storageReadOnly_)
     logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
   if (!logFile.empty()) {
     auto sink = std::make_shared<JsonLinesSink>(logFile);
@@ -62,11 +70,25 @@ Status GameSession::Start() {
     }
   }
 
+  if (storageReadOnly_)
+    engine_->GetLog().Write(LogLevel::Warning,
+                            "data folder " + dataDir_ +
+                                " is used by another copy of the game: this run's progress, settings and "
+                                "analytics events will not be kept");
+  else if (!folderLock_.Problem().empty())
+    engine_->GetLog().Write(LogLevel::Warning, folderLock_.Problem() +
+                                                   "; another copy of the game on this folder would not be "
+                                                   "noticed");
+
   auto warn = [](const std::string& text) { Log::Warning(text); };
-  prefs_ = std::make_unique<PrefsStore>(std::filesystem::path(dataDir_) / "prefs.json", warn);
-  analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  prefs_ = std::make_unique<PrefsStore>(
+      std::filesystem::path(dataDir_) / "prefs.json", warn,
+      storageReadOnly_ ? PrefsStore::Access::ReadOnly : PrefsStore::Access::ReadWrite);
   engine_->SetPrefs(prefs_.get());
+  // No kit at all: the bridge then reports nothing.
+  if (!storageReadOnly_) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
   engine_->SetAnalytics(analytics_.get());
+  if (storageReadOnly_) StorageNotice::Show(*engine_);
   GameStarter::ResetForNewRun();
 
   if (!options_.script.empty()) {

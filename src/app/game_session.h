@@ -7,6 +7,7 @@
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "platform/core/status.h"
+#include "platform/os/data_folder_lock.h"
 
 namespace sr {
 
@@ -42,6 +43,8 @@ class GameSession {
   Engine& GetEngine() { return *engine_; }
   const CommandLine& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
+  // Another copy of the game owns the data folder: this run keeps nothing, and says so on screen.
+  bool StorageReadOnly() const { return storageReadOnly_; }
   // Where the mix goes: the windowed host's sound device, unless --audio-out sends it to a file.
   void SetAudioOutput(AudioOutput* output) {
     if (!audioFile_) audioOutput_ = output;
@@ -53,6 +56,9 @@ class GameSession {
 
   CommandLine options_;
   std::string dataDir_;
+  // Held until the stores below have closed: declared before them, so it goes after them.
+  DataFolderLock folderLock_;
+  bool storageReadOnly_ = false;
   uint64_t placedAtLoad_ = 0;  // the scene load --from last placed the player in
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AnalyticsKit> analytics_;

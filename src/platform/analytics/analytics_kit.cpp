@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/os/corrupt_copy.h"
 
@@ -41,7 +43,8 @@ constexpr const char* kSelectAll =
 constexpr int kBusyMilliseconds = 2000;
 
 bool IsBusy(int status) { return (status & 0xff) == SQLITE_BUSY || (status & 0xff) == SQLITE_LOCKED; }
-bool IsDamage(int status) { return (status & 0xff) == SQLITE_CORRUPT; }
+// A file that is not SQLite at all (zeros, as a power loss can leave, or random bytes) is damage too.
+bool IsDamage(int status) { return (status & 0xff) == SQLITE_CORRUPT || (status & 0xff) == SQLITE_NOTADB; }
 
 // SQLite gives up at once, without waiting out the busy timeout, where waiting could deadlock: switching a
 // brand-new file to WAL while another game does the same, or upgrading a read to a write. Trying again a
@@ -115,28 +118,62 @@ std::string UtcNowIso8601() {
   return text;
 }
 
-// Whether the store has its events table; `status` is set to the failure if it cannot be told.
-bool HasEventsTable(sqlite3* db, int& status) {
-  sqlite3_stmt* query = nullptr;
-  status = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", -1,
-                              &query, nullptr);
-  bool found = false;
-  if (status == SQLITE_OK) {
-    const int step = sqlite3_step(query);
-    found = step == SQLITE_ROW;
-    status = step == SQLITE_ROW || step == SQLITE_DONE ? SQLITE_OK : step;
-  }
-  sqlite3_finalize(query);
-  // Unreadable: let the select report the failure with the store's own message.
-  return found || status != SQLITE_OK;
-}
-
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = sqlite3_column_text(statement, column);
   return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// The columns the game writes and reads.
+constexpr const char* kColumns[] = {"id", "session", "seq", "event", "level", "score", "time"};
+
+struct StoreContent {
+  bool hasEvents = false;
+  std::string foreign;  // what shows the store is another program's, or empty
+};
+
+// What the store holds: this game's events table, nothing yet (a new store, or one whose game was killed
+// before it wrote the schema), or another program's tables. `status` is set when it cannot be told.
+StoreContent ReadContent(sqlite3* db, int& status) {
+  StoreContent content;
+  sqlite3_stmt* query = nullptr;
+  status = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &query, nullptr);
+  int step = SQLITE_DONE;
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW) {
+    const std::string name = ColumnText(query, 0);
+    if (name == "events")
+      content.hasEvents = true;
+    else if (!name.starts_with("sqlite_") && content.foreign.empty())  // SQLite's own tables
+      content.foreign = "a table \"" + name + "\"";
+  }
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  if (status != SQLITE_OK || !content.hasEvents || !content.foreign.empty()) return content;
+
+  std::vector<std::string> columns;
+  status = sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &query, nullptr);
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW)
+    columns.push_back(ColumnText(query, 1));
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  for (const char* column : kColumns)
+    if (status == SQLITE_OK && std::find(columns.begin(), columns.end(), column) == columns.end()) {
+      content.foreign = std::string("an events table without the column \"") + column + "\"";
+      break;
+    }
+  return content;
+}
+
 }  // namespace
+
+std::size_t AnalyticsKit::MaxDataDirLength() {
+  // SQLite takes the store's full path, links followed, only if its journal's name ("-journal" more) still
+  // fits in the limit of its file layer.
+  constexpr std::size_t kJournalRoom = 8;
+  const sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+  const std::size_t limit = files ? static_cast<std::size_t>(files->mxPathname) : 0;
+  const std::size_t name = std::strlen(kDatabaseFile) + 1;  // with its separator
+  return limit > kJournalRoom + name ? limit - kJournalRoom - name : 0;
+}
 
 AnalyticsKit::AnalyticsKit(std::string dataDir, WarningSink warn)
     : dataDir_(std::move(dataDir)),
@@ -182,18 +219,23 @@ Status AnalyticsKit::Open() {
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
 
-    // WAL with synchronous=FULL: each event's commit is on disk before the call returns. Checkpointing after
-    // every commit also puts it in the store itself, so an event survives even a log removed under the game.
+    // Looked at before anything is changed: a file that is not the game's goes aside as it was.
     std::string damage;
-    int status = Exec(db_, "PRAGMA journal_mode=WAL");
-    if (status == SQLITE_OK) status = QuickCheck(db_, damage);
-    if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db_);
-    if (IsDamage(status) && !movedAside) {
+    int status = QuickCheck(db_, damage);
+    std::string unusable = IsDamage(status) ? "is damaged (" + damage + ")" : "";
+    if (status == SQLITE_OK) {
+      const StoreContent content = ReadContent(db_, status);
+      if (!content.foreign.empty()) unusable = "is not this game's store (it holds " + content.foreign + ")";
+    }
+    if (!unusable.empty() && !movedAside) {
       Close();
-      if (Status moved = MoveDamagedStoreAside(damage); !moved) return moved;
+      if (Status moved = MoveStoreAside(unusable); !moved) return moved;
       movedAside = true;
       continue;
     }
+    // WAL with synchronous=FULL: each event's commit is on disk before the call returns. Checkpointing after
+    // every commit also puts it in the store itself, so an event survives even a log removed under the game.
+    if (status == SQLITE_OK) status = Exec(db_, "PRAGMA journal_mode=WAL");
     if (status == SQLITE_OK) status = Exec(db_, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1");
     if (status == SQLITE_OK) status = Exec(db_, kSchema);
     if (status == SQLITE_OK) status = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
@@ -207,15 +249,15 @@ Status AnalyticsKit::Open() {
   }
 }
 
-Status AnalyticsKit::MoveDamagedStoreAside(const std::string& damage) {
+Status AnalyticsKit::MoveStoreAside(const std::string& unusable) {
   std::error_code ec;
   const std::filesystem::path aside = MoveToCorruptCopy(dbPath_, ec);
   if (aside.empty())
-    return Status::Error(dbPath_ + " is damaged (" + damage + ") and cannot be moved aside: " + ec.message());
+    return Status::Error(dbPath_ + " " + unusable + " and cannot be moved aside: " + ec.message());
   // The log goes with it (SQLite reads the copy with its log), the index is rebuilt from the log.
   RenameWithoutReplacing(dbPath_ + "-wal", aside.string() + "-wal", ec);
   std::filesystem::remove(dbPath_ + "-shm", ec);
-  Warn("analytics: " + dbPath_ + " is damaged (" + damage + "); moved to " + aside.string() +
+  Warn("analytics: " + dbPath_ + " " + unusable + "; moved to " + aside.string() +
        "; a new store is started");
   return Status::Ok();
 }
@@ -319,8 +361,15 @@ Result<std::vector<AnalyticsEvent>> AnalyticsKit::ReadAll(const std::string& dbP
   // write-ahead log left by a killed game can still be recovered.
   int status = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   // A game killed between creating the store and writing its schema leaves a store without the table:
-  // it holds no events, which is not an error.
-  if (status == SQLITE_OK && !HasEventsTable(db, status)) {
+  // it holds no events, which is not an error. Another program's tables are not events of the game's.
+  StoreContent content;
+  if (status == SQLITE_OK) content = ReadContent(db, status);
+  if (status == SQLITE_OK && !content.foreign.empty()) {
+    sqlite3_close(db);
+    return Status::Error("cannot read " + dbPath + ": it is not this game's store (it holds " +
+                         content.foreign + ")");
+  }
+  if (status == SQLITE_OK && !content.hasEvents) {
     sqlite3_close(db);
     return events;
   }

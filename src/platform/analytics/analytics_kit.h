@@ -19,8 +19,9 @@ namespace sr {
 // loses nothing. If the store cannot be opened or written, the events are held
 // in memory and tried again with the next one; the warning sink hears when the
 // store starts failing and when it works again, not at every event: analytics
-// must never stop the game. A store found damaged when it is opened is moved
-// aside and a new one started.
+// must never stop the game. A store found damaged when it is opened (a file
+// that is not SQLite at all too), or one that holds another program's tables,
+// is moved aside and a new one started.
 class AnalyticsKit {
  public:
   using WarningSink = std::function<void(const std::string&)>;
@@ -48,6 +49,8 @@ class AnalyticsKit {
   bool IsRecording() const { return insert_ != nullptr && !failing_; }
   const std::string& DatabasePath() const { return dbPath_; }
 
+  // The longest data folder path, links followed, in which the store can be opened.
+  static std::size_t MaxDataDirLength();
   // All stored events, oldest first, or why the store cannot be read whole (a damaged store too).
   static Result<std::vector<AnalyticsEvent>> ReadAll(const std::string& dbPath);
   // One JSON object per line, oldest first; writes nothing if the store cannot be read whole.
@@ -71,8 +74,8 @@ class AnalyticsKit {
   Status WriteHeld();
   // Opens the store if it is closed, then writes what is held.
   Status StoreHeld();
-  // Moves a damaged store and its log aside.
-  Status MoveDamagedStoreAside(const std::string& damage);
+  // Moves a store that cannot be used and its log aside; `unusable` says why ("is damaged (...)").
+  Status MoveStoreAside(const std::string& unusable);
   // Notes the write-ahead log's file, to see later whether someone removed it.
   void RememberWriteAheadLog();
   void ReopenIfWriteAheadLogWasRemoved();
