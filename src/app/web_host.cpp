@@ -16,10 +16,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
-#include "render/renderer_2d.h"
-#include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
-#include "render/world_frames.h"
+#include "render/render_stack.h"
 
 namespace sr {
 
@@ -122,11 +119,8 @@ WebHost::~WebHost() {
   // The game goes first, then its sound and everything GL.
   session_.reset();
   audioDevice_.reset();
-  drawer_.reset();
-  frames_.reset();
+  render_.reset();
   font_.reset();
-  ui_.reset();
-  world_.reset();
 }
 
 bool WebHost::Open(std::string& error) {
@@ -281,20 +275,17 @@ bool WebHost::StartSession() {
 void WebHost::PrepareThunk(void* host) { static_cast<WebHost*>(host)->Prepare(); }
 
 void WebHost::Prepare() {
-  if (failed_) return;
+  if (failed_ || render_) return;
   Status ready = Status::Ok();
-  if (!world_) {
-    ready = Renderer3D::Create().TakeInto(world_);
-    if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-    if (ready) ready = WorldFrames::Create().TakeInto(frames_);
-    MarkStartup("renderers");
-  } else {
+  if (!font_) {
     ready = Font::LoadDefault().TakeInto(font_);
     MarkStartup("font");
-    if (ready) drawer_ = std::make_unique<SceneDrawer>();
+  } else {
+    ready = RenderStack::Create(*font_).TakeInto(render_);
+    MarkStartup("renderers");
   }
   if (!ready) return Fail(ready.Message());
-  if (!drawer_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
+  if (!render_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
@@ -303,7 +294,7 @@ void WebHost::Frame() {
   if (failed_) return;
   if (!session_) {
     // The stored level and settings must be back from the browser before the boot scene reads them.
-    if (!drawer_ || !storage_.Ready() || !StartSession()) return;
+    if (!render_ || !storage_.Ready() || !StartSession()) return;
   }
   FitCanvas();
   const double now = emscripten_get_now();
@@ -320,11 +311,8 @@ void WebHost::Frame() {
     Fail(stepped.Message());
     return;
   }
-  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
-  frames_->Draw(
-      canvas_, scaler_.Scale(), mode, false,
-      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
-      [&] { drawer_->DrawUi(engine, *ui_, *font_, canvas_); });
+  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+  render_->Draw(engine, canvas_, scaler_.Scale(), mode, false);
   // The browser calls a frame when the display wants the next: the time since the last call is the
   // interval the player sees. Paused, the frames say nothing about the race's cost.
   if (!engine.IsPaused()) scaler_.AddFrame(intervalMs);
@@ -334,7 +322,7 @@ void WebHost::Frame() {
     FrameSample sample;
     sample.intervalMs = intervalMs;
     sample.workMs = emscripten_get_now() - now;
-    sample.drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
+    sample.drawCalls = render_->DrawCalls();
     sample.renderScale = scaler_.Scale();
     stats_.Add(sample);
     if (stats_.Count() % 60 == 0)

@@ -16,11 +16,8 @@ namespace sr {
 
 class Font;
 class GameSession;
-class Renderer2D;
-class Renderer3D;
-class SceneDrawer;
+class RenderStack;
 class WebAudioDevice;
-class WorldFrames;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
 // touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
@@ -50,7 +47,7 @@ class WebHost {
 
  private:
   static void PrepareThunk(void* host);
-  // One step of making what draws: the renderers, then (in the next task) the font.
+  // One step of making what draws: the font, then (in the next task) the render stack.
   void Prepare();
   static void FrameThunk(void* host);
   void Frame();
@@ -63,11 +60,8 @@ class WebHost {
 
   CommandLine options_;
   WebStorage storage_;
-  std::unique_ptr<Renderer3D> world_;
-  std::unique_ptr<Renderer2D> ui_;
-  std::unique_ptr<Font> font_;
-  std::unique_ptr<SceneDrawer> drawer_;
-  std::unique_ptr<WorldFrames> frames_;
+  std::unique_ptr<Font> font_;  // only read by the renderers: it outlives a lost context
+  std::unique_ptr<RenderStack> render_;
   RenderScaleController scaler_;
   AntiAliasingChoice antiAliasing_;
   std::unique_ptr<GameSession> session_;
