@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Serves build-web/site on a free local port and runs the browser tests against it in headless Chromium:
 # the game at a phone's viewport, what its storage keeps when the tab is killed, two tabs on one storage,
-# and a damaged or silent storage. Screenshots of the title, a race, the win panel and each message about
-# the storage land in build-web/browser-test/.
+# a damaged or silent storage, and the WebGL context lost and given back. Screenshots of the title, a race,
+# the win panel and each message about storage and graphics land in build-web/browser-test/.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -20,3 +20,4 @@ NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/browser_test.cjs" "http
 NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/tab_kill_test.cjs" "http://127.0.0.1:$port/"
 NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/shared_storage_test.cjs" "http://127.0.0.1:$port/" "$OUT"
 NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/storage_faults_test.cjs" "http://127.0.0.1:$port/" "$OUT"
+NODE_PATH="$WEB/node/node_modules" node "$ROOT/tests/web/context_loss_test.cjs" "http://127.0.0.1:$port/" "$OUT"
