@@ -162,7 +162,7 @@ EM_JS(void, MountStorage, (const char* folder, int answerMs), {
       if (!decide('writer')) return undefined;
       return new Promise((release) => { resign = release; });
     }).catch(() => { /* the request was given up below */ });
-    // A tab that reloads lets the lock go as its page ends, a moment before the new page asks for it.
+    // The lock is waited for a second: a tab that reloads lets it go only as its old page ends.
     setTimeout(() => {
       if (storage.role !== 'deciding') return;
       late.abort();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "render/font.h"
+#include "render/renderer_3d.h"
+#include "render/scene_drawer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "support/scene_harness.h"
@@ -57,10 +59,18 @@ TEST(RenderStack, AStackMadeAgainDrawsTheSameFrame) {
     window->Swap();
     return shot;
   };
+  // The world's own draws, to see that the stack's figure counts the copy to the window and the UI too.
+  int worldDraws = 0;
+  {
+    std::unique_ptr<Renderer3D> world;
+    ASSERT_EQ(Renderer3D::Create().TakeInto(world).Message(), "");
+    SceneDrawer().DrawWorld(h.engine(), *world, size);
+    worldDraws = world->DrawCalls();
+  }
   std::unique_ptr<RenderStack> stack;
   ASSERT_EQ(RenderStack::Create(*font).TakeInto(stack).Message(), "");
   const PixelImage first = frame(*stack);
-  EXPECT_GT(stack->DrawCalls(), 2);
+  EXPECT_GE(stack->DrawCalls(), worldDraws + 2);
   stack.reset();
   ASSERT_EQ(RenderStack::Create(*font).TakeInto(stack).Message(), "");
   const PixelImage again = frame(*stack);
