@@ -76,7 +76,8 @@ async function twoTabs(browser, { name, locks, levels }) {
     await landed(a.page);
     check(await playAndWin(b.page, b.log), `${name}: the second tab wins its level 1`);
     await sleep(500);  // a write back would have started by now
-    check(await b.page.evaluate(() => window.Module.stickrailStorage.asked) === 0, `${name}: the second tab wrote nothing back`);
+    check(await b.page.evaluate(() => window.Module.stickrailStorage.asked + window.Module.stickrailStorage.landed) === 0,
+          `${name}: the second tab wrote nothing back`);
     const stored = JSON.stringify(await storedEvents(b.page));
     check(stored === JSON.stringify(eventsOf(1, levels)),
           `${name}: IndexedDB holds every event the first tab stored, and only those (${stored})`);
