@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // What can stand where a file belongs.
-enum class Special { Directory, Fifo, DevZero };
+enum class Special { Directory, Fifo, DevZero, Sparse };
 
 void MakeSpecial(const fs::path& at, Special kind) {
   fs::remove(at);
@@ -262,6 +262,11 @@ void MakeSpecial(const fs::path& at, Special kind) {
     case Special::DevZero:
       fs::create_symlink("/dev/zero", at);
       break;
+    case Special::Sparse:
+      // 1.5 GB that take no room on the disk: reading it whole would.
+      WriteText(at, "");
+      fs::resize_file(at, 1500u << 20);
+      break;
   }
 }
 
@@ -273,6 +278,8 @@ const char* SpecialName(Special kind) {
       return "fifo";
     case Special::DevZero:
       return "dev_zero";
+    case Special::Sparse:
+      return "sparse";
   }
   return "?";
 }
@@ -294,7 +301,8 @@ TEST_P(SpecialFileTest, IsRefusedWithoutReading) {
   MakeSpecial(target, kind);
   const std::string why = kind == Special::Directory ? "is a directory"
                           : kind == Special::Fifo    ? "is a FIFO"
-                                                     : "is a device";
+                          : kind == Special::DevZero ? "is a device"
+                                                     : "is larger than the limit";
   ExpectLoadError(RunGame(args), {target.string(), why});
 }
 
@@ -303,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
                                                               "animators/player_stickman.json",
                                                               "particles/confetti.json", "script"),
                                             ::testing::Values(Special::Directory, Special::Fifo,
-                                                              Special::DevZero)),
+                                                              Special::DevZero, Special::Sparse)),
                          [](const ::testing::TestParamInfo<SpecialCase>& info) {
                            std::string name = std::string(std::get<0>(info.param)) + "_" +
                                               SpecialName(std::get<1>(info.param));
@@ -313,22 +321,30 @@ INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
                          });
 
 // The preference file is the player's, not the project's: whatever stands there goes aside and the game
-// plays on from level 1, both for a race and for the developer command that stores a level.
+// plays on from level 1, both for a race (headless, and in a window, which looks into the file for its
+// size before the game starts) and for the developer command that stores a level.
 TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
-  for (Special kind : {Special::Directory, Special::Fifo, Special::DevZero}) {
+  for (Special kind : {Special::Directory, Special::Fifo, Special::DevZero, Special::Sparse}) {
     SCOPED_TRACE(SpecialName(kind));
     Workspace w(std::string("prefs-") + SpecialName(kind));
     const fs::path prefs = w.Data() / "prefs.json";
-    MakeSpecial(prefs, kind);
-    Outcome race = RunGame(w.Args());
-    ExpectCleanEnd(race);
-    EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
-        << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
-        << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos)
-        << race.Output().substr(0, 2000);
+    for (const bool windowed : {false, true}) {
+      SCOPED_TRACE(windowed ? "windowed" : "headless");
+      MakeSpecial(prefs, kind);
+      Outcome race = RunGame(windowed ? w.Args({"--scene", "1", "--seconds", "0.5"}) : w.Args());
+      ExpectCleanEnd(race);
+      EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
+          << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
+          << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find(std::string("stickrail: scene 1 level 1 running after ") +
+                                   (windowed ? "0.50 s" : "1.00 s")),
+                std::string::npos)
+          << race.Output().substr(0, 2000);
+      for (const auto& aside : fs::directory_iterator(w.Data()))
+        if (aside.path().string().find(".corrupt-") != std::string::npos) fs::remove_all(aside.path());
+    }
 
     MakeSpecial(prefs, kind);
     Outcome store = RunGame(w.Args({"--set-level", "3"}));
