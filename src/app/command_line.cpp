@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/number_text.h"
 #include "app/private_temp_dir.h"
@@ -81,8 +82,12 @@ bool ParseInt(const std::string& s, long long& out) {
 Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
   // Why the option at hand is refused; the value readers below fill it.
   std::string error;
+  // A second value for an option is a mistake in a command line, not a correction of the first.
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!given.insert(a == "-h" ? "--help" : a).second)
+      return Status::Error(std::string(a == "-h" ? "--help" : a) + " is given more than once");
     auto value = [&](std::string& v) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";

@@ -13,6 +13,14 @@
 
 namespace sr {
 
+namespace {
+std::string FormatSeconds(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+}  // namespace
+
 Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, const std::string& file) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
@@ -90,8 +98,12 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
     } else if (cmd == "dt") {
       c.kind = ScriptCommand::Kind::FrameTime;
       double dt = 0;
-      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt) || dt <= 0 || dt > 1)
-        return fail("usage: TIME dt SECONDS");
+      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt)) return fail("usage: TIME dt SECONDS");
+      // Refused rather than clamped: a replay that ran other frames than the script says would be another
+      // race. A frame time that rounds to nothing would never move the clock on, --seconds included.
+      if (dt < kMinScriptFrameSeconds || dt > kMaxScriptFrameSeconds)
+        return fail("a frame time is from " + FormatSeconds(kMinScriptFrameSeconds) + " to " +
+                    FormatSeconds(kMaxScriptFrameSeconds) + " seconds, not " + w[2]);
       c.dt = static_cast<float>(dt);
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Kind::Quit;

@@ -11,6 +11,11 @@ namespace sr {
 
 class Engine;
 
+// The frame times a script may give (`TIME dt SECONDS`); a windowed run steps and records its frames
+// within them.
+inline constexpr double kMinScriptFrameSeconds = 0.0001;
+inline constexpr double kMaxScriptFrameSeconds = 1.0;
+
 // One line of a timed input script.
 struct ScriptCommand {
   enum class Kind { Tap, Swipe, Touch, Key, Press, Quit, FrameTime };

@@ -38,6 +38,14 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
       {{"--render-scale", "0.4"}, "--render-scale"},
       {{"--render-scale", "nan"}, "--render-scale"},
       {{"--anti-aliasing", "yes"}, "--anti-aliasing"},
+      {{"--seconds", "0x10"}, "--seconds: \"0x10\" is not a number of seconds"},
+      {{"--from", " 5"}, "--from"},
+      {{"--render-scale", "0x1p-1"}, "--render-scale"},
+      {{"--fps", "0x10"}, "--fps"},
+      {{"--seconds", "1", "--headless", "--seconds", "2"}, "--seconds is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--screenshot", "1", "a.png", "--screenshot", "2", "b.png"}, "--screenshot is given more than once"},
+      {{"--help", "-h"}, "--help is given more than once"},
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
@@ -46,6 +54,9 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
     EXPECT_NE(parsed.Message().find(c.message), std::string::npos) << parsed.Message();
   }
   EXPECT_EQ(RunGame({"--frobnicate"}).status, 2);
+  const sr::test::GameOutcome twice = RunGame({"--seconds", "1", "--seconds", "2", "--headless"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("stickrail: --seconds is given more than once"), std::string::npos) << twice.err;
 }
 
 TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
@@ -103,6 +114,10 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
       {"2.0 key A\n1.0 key A\n", "s.txt:2:"},
       {"1.0 touch began x 1 2\n", "s.txt:1:"},
       {"soon quit\n", "s.txt:1:"},
+      {"0x10 quit\n", "s.txt:1:"},
+      {"1 tap 0x10 5\n", "s.txt:1:"},
+      {"1 tap inf 5\n", "s.txt:1:"},
+      {"# frames\n1 dt 1e-300\n", "s.txt:2:"},
   };
   for (const auto& [text, where] : cases) {
     const auto commands = sr::ParseInputScript(text, "s.txt");
@@ -113,6 +128,24 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
       "1 tap 5 5\n1.5 swipe left # comment\n2 press StartButton\n3 key LEFT\n4 quit\n", "ok");
   ASSERT_TRUE(commands) << commands.Message();
   EXPECT_EQ(commands.Value().size(), 5u);
+}
+
+// A frame time moves the clock on by at least a tenth of a millisecond and at most a second: one that
+// rounds to nothing would run frames for ever.
+TEST(InputScriptTest, FrameTimesAreTakenWithinTheirBoundsOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0.0001", true},  {"0.0000999", false}, {"1", true},     {"1.0001", false},
+      {"1e-300", false}, {"0", false},         {"-0.5", false}, {"1e-4", true},
+  };
+  for (const auto& [dt, taken] : cases) {
+    const auto commands = sr::ParseInputScript(std::string("2 dt ") + dt + "\n", "s.txt");
+    EXPECT_EQ(static_cast<bool>(commands), taken) << dt << ": " << commands.Message();
+    if (!taken) {
+      EXPECT_NE(commands.Message().find("s.txt:1: a frame time is from 0.0001 to 1 seconds"),
+                std::string::npos)
+          << commands.Message();
+    }
+  }
 }
 
 TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,9 +39,11 @@ class ScriptedRuns : public ::testing::Test {
     return run.out;
   }
 
+  // A minute of play unless `extra` says how long.
   std::string Play(const std::string& script, std::vector<std::string> extra = {}) {
-    extra.insert(extra.begin(),
-                 {"--headless", "--seconds", "60", "--script", kScripts + script, "--log", Log().string()});
+    if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end())
+      extra.insert(extra.begin(), {"--seconds", "60"});
+    extra.insert(extra.begin(), {"--headless", "--script", kScripts + script, "--log", Log().string()});
     return Game(extra);
   }
 
