@@ -59,6 +59,38 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
   EXPECT_NE(twice.err.find("stickrail: --seconds is given more than once"), std::string::npos) << twice.err;
 }
 
+// A command that would be skipped for another is refused before either runs: nothing is stored, nothing
+// validated, and never exit 0 where the command alone would have failed.
+TEST(CommandLineTest, ACommandGivenWithAnotherIsAUsageError) {
+  const auto dir = TempDir();
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--validate", "--analytics-dump"}, "--validate and --analytics-dump are separate commands"},
+      {{"--demo", "list", "--validate"}, "--validate and --demo list are separate commands"},
+      {{"--validate", "--reset-level"}, "--reset-level and --validate are separate commands"},
+      {{"--set-level", "3", "--validate"}, "--set-level and --validate are separate commands"},
+      {{"--set-level", "3", "--clean-prefs"}, "--set-level and --clean-prefs are separate commands"},
+      {{"--reference", "--analytics-dump"}, "--analytics-dump and --reference are separate commands"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+    const sr::test::GameOutcome run = RunGame(args);
+    EXPECT_EQ(run.status, 2) << c.message << "\n" << run.Output();
+    EXPECT_FALSE(run.signalled);
+    EXPECT_NE(run.err.find(std::string("stickrail: ") + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("level"), std::string::npos) << "a command ran: " << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json")) << c.message;
+  }
+  // Forgetting the stored level both ways is still one command, and --help goes with anything.
+  EXPECT_EQ(RunGame({"--reset-level", "--clean-prefs", "--data-dir", (dir / "data").string()}).status, 0);
+  EXPECT_EQ(RunGame({"--help", "--validate", "--analytics-dump"}).status, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
   const std::filesystem::path source(STICKRAIL_SOURCE_DIR);
   const std::string parser = ReadText(source / "src/app/command_line.cpp");
