@@ -156,6 +156,13 @@ bool ScriptPlayer::ButtonCentre(Engine& engine, const std::string& name, glm::ve
   return search(engine.PersistentScene());
 }
 
+bool ScriptPlayer::QuitDue(double now) const {
+  if (quit_) return true;
+  for (size_t i = next_; i < commands_.size() && commands_[i].time <= now + 1e-9; ++i)
+    if (commands_[i].kind == ScriptCommand::Kind::Quit) return true;
+  return false;
+}
+
 bool ScriptPlayer::RecordedFrameTime(double time, float& dt) const {
   for (size_t i = next_; i < commands_.size() && commands_[i].time <= time + 1.0 + 1e-9; ++i) {
     const ScriptCommand& c = commands_[i];

@@ -176,11 +176,12 @@ std::string WindowedHost::NextScreenshotPath() const {
 }
 
 bool WindowedHost::SaveScreenshot(const std::string& path) {
-  if (Screenshot::Save(path, window_->DrawableSize())) {
+  const Status saved = Screenshot::Save(path, window_->DrawableSize());
+  if (saved) {
     std::cerr << "stickrail: screenshot " << path << "\n";
     return true;
   }
-  std::cerr << "stickrail: " << path << ": cannot write the screenshot\n";
+  std::cerr << "stickrail: the screenshot " << path << " " << saved.Message() << "\n";
   return false;
 }
 
@@ -249,7 +250,7 @@ int WindowedHost::Run() {
     status = 2;
   }
   std::cout << session_->EndLine() << std::endl;
-  if (const std::string problem = session_->OutputProblem(); !problem.empty()) {
+  if (const std::string problem = session_->Finish(); !problem.empty()) {
     std::cerr << "stickrail: " << problem << "\n";
     status = 2;
   }

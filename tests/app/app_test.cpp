@@ -185,13 +185,38 @@ TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
   auto first = RunGame({"--headless", "--autoplay", "--seconds", "40", "--seed", "3", "--record",
                         (dir / "rec.txt").string(), "--log", (dir / "a.jsonl").string(), "--data-dir",
                         (dir / "a").string()});
-  auto second = RunGame({"--headless", "--script", (dir / "rec.txt").string(), "--seconds", "40", "--seed",
-                         "3", "--log", (dir / "b.jsonl").string(), "--data-dir", (dir / "b").string()});
+  // Without --seconds: the recording's closing line ends the replay where the run ended.
+  auto second = RunGame({"--headless", "--script", (dir / "rec.txt").string(), "--seed", "3", "--log",
+                         (dir / "b.jsonl").string(), "--data-dir", (dir / "b").string()});
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
   EXPECT_NE(first.out.find("stickrail: scene "), std::string::npos);
   EXPECT_EQ(ReadText(dir / "a.jsonl"), ReadText(dir / "b.jsonl"));
+  const std::string recording = ReadText(dir / "rec.txt");
+  const std::string closing = recording.substr(recording.rfind('\n', recording.size() - 2) + 1);
+  EXPECT_EQ(closing.rfind("40.0000", 0), 0u) << closing;  // the last frame's time, float steps added up
+  EXPECT_EQ(closing.substr(closing.size() - 6), " quit\n") << closing;
+  std::filesystem::remove_all(dir);
+}
+
+// A quit line ends the run once its clock reaches the line's time, after the frame that ends there; a quit
+// at 0 runs no frame at all.
+TEST(GameRunTest, AQuitLineEndsTheRunWhenItsTimeHasCome) {
+  auto dir = TempDir();
+  const std::pair<const char*, const char*> cases[] = {
+      {"0 quit\n", "after 0.00 s"},
+      {"0.5 quit\n", "after 0.50 s"},
+      {"0 tap 1 1\n0 quit\n", "after 0.00 s"},
+  };
+  for (const auto& [script, ends] : cases) {
+    std::ofstream(dir / "quit.txt") << script;
+    const auto run = RunGame({"--headless", "--scene", "1", "--script", (dir / "quit.txt").string(),
+                              "--data-dir", (dir / "d").string()});
+    EXPECT_EQ(run.status, 0) << script;
+    EXPECT_NE(run.out.find(std::string("scene 1 level 1 running ") + ends), std::string::npos)
+        << script << run.out;
+  }
   std::filesystem::remove_all(dir);
 }
 
