@@ -359,11 +359,12 @@ TEST_F(DataDirFaults, WritesThatFailMidRunAreReported) {
        "stickrail: cannot write the standard output",
        "/dev/full"},
   };
-  // A screenshot needs a window, on a display of its own (see below).
-  if (const char* xvfbRun = "/usr/bin/xvfb-run"; access(xvfbRun, X_OK) == 0)
+  // A screenshot needs a window: the suite's display (a pause for a lost focus does not stop the clock a
+  // screenshot waits for). The GL driver's allocations are not this test's business (see below).
+  if (std::getenv("DISPLAY"))
     cases.push_back(
         {"a screenshot onto /dev/full",
-         {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0", xvfbRun, "-a", "-s", "-screen 0 1280x1024x24"},
+         {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0"},
          {"--scene", "1", "--seconds", "0.5", "--screenshot", "0.2", "/dev/full", "--data-dir", dir},
          2,
          "stickrail: the screenshot /dev/full cannot be written: No space left on device",
