@@ -109,6 +109,9 @@ Status GameSession::Start() {
       if (file.empty()) {
         return Status::Error("no demo named \"" + options_.demo + "\" (see --demo list)");
       }
+      if (!AssetDatabase::StaysInside(file))
+        return Status::Error("demos/demos.json: the scene of demo \"" + options_.demo + "\", \"" + file +
+                             "\", is not a name inside the asset folder");
       engine_->LoadSceneFile(file);
     } else {
       engine_->LoadSceneNow(options_.scene.value_or(0));

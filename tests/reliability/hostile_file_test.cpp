@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -368,6 +369,89 @@ TEST(HostileDefinitionTest, ValidateFailsTheLevelsThatUseABrokenDefinition) {
     EXPECT_NE(r.Output().find(std::string("level 1: ")), std::string::npos) << r.Output().substr(0, 2000);
     EXPECT_NE(r.Output().find(file), std::string::npos) << r.Output().substr(0, 2000);
     EXPECT_EQ(r.Output().find(": ok"), std::string::npos) << r.Output().substr(0, 2000);
+  }
+}
+
+// Names the files give for other files stay inside the asset folder: a scene of the build list, a demo's
+// scene, a prefab, an animator, a particle effect that names a file outside is refused by its name, before
+// anything is opened, so nothing of that file reaches the message. A broken prefab or scene stops the run
+// (exit 2); a broken animator or particle effect fails --validate (exit 1).
+TEST(HostileNameTest, ANameThatLeavesTheAssetFolderIsRefusedUnread) {
+  struct Case {
+    const char* name;
+    const char* file;  // under the assets
+    const char* from;
+    std::string to;  // OUTSIDE stands for the absolute path of the file outside
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> named;
+  };
+  const std::vector<std::string> run = {"--headless", "--scene", "1", "--seconds", "1"};
+  const std::vector<std::string> validate = {"--validate"};
+  const Case cases[] = {
+      {"build_list_absolute",
+       "build.json",
+       "\"scenes/level1.json\"",
+       "\"OUTSIDE\"",
+       run,
+       2,
+       {"build.json", "/scenes/1", "is not a name inside the asset folder"}},
+      {"build_list_up",
+       "build.json",
+       "\"scenes/level1.json\"",
+       "\"scenes/../../outside.json\"",
+       run,
+       2,
+       {"build.json", "/scenes/1", "scene file \"scenes/../../outside.json\" is not a name inside"}},
+      {"demo_scene",
+       "demos/demos.json",
+       "\"demos/pooler.json\"",
+       "\"../outside.json\"",
+       {"--headless", "--demo", "pooler", "--seconds", "1"},
+       2,
+       {"../outside.json", "is not a name inside the asset folder"}},
+      {"prefab",
+       "scenes/level1.json",
+       "\"prefab\": \"player\"",
+       "\"prefab\": \"../../outside\"",
+       run,
+       2,
+       {"scenes/level1.json", "/prefab", "\"../../outside\" is not a name inside the asset folder"}},
+      {"animator",
+       "prefabs/player.json",
+       "\"player_stickman\"",
+       "\"../../outside\"",
+       validate,
+       1,
+       {"level 1: ", "\"../../outside\" is not a name inside the asset folder"}},
+      {"particle_effect",
+       "prefabs/camera_rig.json",
+       "\"confetti\"",
+       "\"../../outside\"",
+       validate,
+       1,
+       {"level 1: ", "\"../../outside\" is not a name inside the asset folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w(std::string("name-") + c.name);
+    // Beside the asset folder, and named as the bad names reach it: a document that would echo a byte.
+    const fs::path outside = w.Root() / "outside.json";
+    WriteText(outside, "SECRET of the outside file");
+    std::string to = c.to;
+    if (const auto at = to.find("OUTSIDE"); at != std::string::npos) to.replace(at, 7, outside.string());
+    std::string text = ReadText(w.Assets() / c.file);
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    WriteText(w.Assets() / c.file, text.replace(at, std::strlen(c.from), to));
+
+    const Outcome r = RunGame(w.Args(c.args));
+    ExpectCleanEnd(r);
+    EXPECT_EQ(r.status, c.status) << r.Output().substr(0, 2000);
+    for (const auto& named : c.named)
+      EXPECT_NE(r.Output().find(named), std::string::npos) << named << "\n" << r.Output().substr(0, 2000);
+    EXPECT_EQ(r.Output().find("SECRET"), std::string::npos) << r.Output().substr(0, 2000);
+    EXPECT_EQ(r.Output().find("last read"), std::string::npos) << r.Output().substr(0, 2000);
   }
 }
 
