@@ -162,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"animators/player_stickman.json", "nested deeper than 64 levels"}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
+// A prefab holding one text of 4,000,000 characters, instanced `count` times in `holder`, a file of entities
+// (a scene) or a prefab every level instances.
+void AddBigTextInstances(const Workspace& w, int count, const std::string& holder = "scenes/level1.json") {
+  WriteText(w.Assets() / "prefabs/big_text.json",
+            Json({{"name", "BigText"},
+                  {"components",
+                   {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", std::string(4000000, 'x')}}}}})
+                .dump());
+  EditJson(w.Assets() / holder, [&](Json& j) {
+    Json& list = j.contains("entities") ? j["entities"] : j["children"];
+    for (int i = 0; i < count; ++i) list.push_back({{"prefab", "big_text"}});
+  });
+}
+
 // Sets a rail's points by the same walk the scene holds them in.
 void SetRailPoints(const Workspace& w, const Json& points) {
   EditJson(w.Assets() / "scenes/level1.json", [&](Json& j) {
@@ -237,6 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteText(w.Assets() / "scenes/level1.json", text + std::string(5u << 20, ' '));
                  },
                  {"scenes/level1.json", "is larger than the limit of 4194304 bytes"}},
+        // Each file within its limits, together 1.2 GB: a prefab of 4,000,000 characters of text instanced
+        // 300 times.
+        FileCase{"load_budget",
+                 [](const Workspace& w) { AddBigTextInstances(w, 300); },
+                 {"prefabs/big_text.json", "/components/1/text",
+                  "bytes of text and array items in one load of scenes/level1.json"}},
         FileCase{"stage_count",
                  [](const Workspace& w) {
                    std::string text = ReadText(w.Assets() / "demos/stagebar.json");
@@ -453,6 +473,22 @@ TEST(HostileNameTest, ANameThatLeavesTheAssetFolderIsRefusedUnread) {
     EXPECT_EQ(r.Output().find("SECRET"), std::string::npos) << r.Output().substr(0, 2000);
     EXPECT_EQ(r.Output().find("last read"), std::string::npos) << r.Output().substr(0, 2000);
   }
+}
+
+// Checking the levels loads them as a race does: a level past the load budget fails, by name, instead of
+// ending the check in bad_alloc.
+TEST(HostileDefinitionTest, ValidateFailsALevelPastTheLoadBudget) {
+  Workspace w("validate-budget");
+  // In the camera rig, so that every level fails at its load and none is raced.
+  AddBigTextInstances(w, 5000, "prefabs/camera_rig.json");
+  Outcome r = RunGame(w.Args({"--validate"}));
+  ExpectCleanEnd(r);
+  EXPECT_EQ(r.status, 1) << r.Output().substr(0, 2000);
+  EXPECT_NE(r.Output().find("level 1: prefabs/big_text.json"), std::string::npos)
+      << r.Output().substr(0, 2000);
+  EXPECT_NE(r.Output().find("bytes of text and array items in one load of scenes/level1.json"),
+            std::string::npos)
+      << r.Output().substr(0, 2000);
 }
 
 // A folder of the assets that cannot be searched (a link to itself: root may read anything, so a loop

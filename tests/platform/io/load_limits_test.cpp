@@ -8,7 +8,18 @@
 #include "platform/io/file_reader.h"
 #include "platform/scene/asset_database.h"
 #include "support/scene_harness.h"
+#include "support/test_component.h"
 #include "support/text_file.h"
+
+namespace {
+// An array field and nothing else.
+struct NumberList : sr::Component {
+  std::vector<double> numbers;
+  static void Reflect(sr::TypeBuilder<NumberList>& b) { b.Field("numbers", &NumberList::numbers); }
+};
+}  // namespace
+
+SR_TEST_COMPONENT(NumberList)
 
 namespace {
 
@@ -62,6 +73,62 @@ TEST(LoadLimitsTest, EntitiesNestUpToTheLimitThroughPrefabs) {
     const std::string scene =
         nlohmann::json({{"entities", {chain(sceneLevels, {{"prefab", "chain"}})}}}).dump();
     if (sceneLevels + half <= sr::load_limits::kMaxEntityDepth) {
+      EXPECT_NO_THROW(h.LoadScene(scene));
+    } else {
+      EXPECT_THROW(h.LoadScene(scene), sr::LoadError);
+    }
+  }
+}
+
+// Every instance of a prefab keeps its own copy of the prefab's text: the budget of one load counts them all.
+// Eight instances of a prefab of 2 MiB of text are the 16 MiB of the budget; one character more, read before
+// them, and the eighth instance is where the load stops.
+TEST(LoadLimitsTest, OneLoadKeepsTextUpToItsBudgetAcrossEveryInstance) {
+  ASSERT_EQ(sr::load_limits::kMaxLoadBytes % 8, 0u);
+  const std::string text(sr::load_limits::kMaxLoadBytes / 8, 'x');
+  for (const bool onePast : {false, true}) {
+    SCOPED_TRACE(onePast ? "one past" : "at the budget");
+    SceneHarness h;
+    h.WriteAsset("prefabs/text.json",
+                 nlohmann::json({{"components", {{{"type", "Text"}, {"text", text}}}}}).dump());
+    nlohmann::json entities = nlohmann::json::array();
+    if (onePast) entities.push_back({{"components", {{{"type", "Text"}, {"text", "!"}}}}});
+    for (int i = 0; i < 8; ++i) entities.push_back({{"prefab", "text"}});
+    const std::string scene = nlohmann::json({{"entities", entities}}).dump();
+    if (!onePast) {
+      EXPECT_NO_THROW(h.LoadScene(scene, "budget.json"));
+      continue;
+    }
+    try {
+      h.LoadScene(scene, "budget.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const sr::LoadError& e) {
+      EXPECT_EQ(e.File(), "prefabs/text.json");
+      EXPECT_EQ(e.Where(), "/components/0/text");
+      EXPECT_NE(e.Message().find("more than 16777216 bytes of text and array items in one load of "),
+                std::string::npos)
+          << e.what();
+      EXPECT_NE(e.Message().find("budget.json"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Array items count by their size in memory: 10,000 doubles are 80,000 bytes.
+TEST(LoadLimitsTest, ArrayItemsCountByTheirSize) {
+  const std::size_t itemBytes = sizeof(double) * sr::load_limits::kMaxArrayItems;
+  const std::size_t fit = sr::load_limits::kMaxLoadBytes / itemBytes;
+  SceneHarness h;
+  h.WriteAsset("prefabs/numbers.json",
+               nlohmann::json({{"components",
+                                {{{"type", "NumberList"},
+                                  {"numbers", std::vector<double>(sr::load_limits::kMaxArrayItems, 1.0)}}}}})
+                   .dump());
+  for (const std::size_t instances : {fit, fit + 1}) {
+    SCOPED_TRACE(instances);
+    nlohmann::json entities = nlohmann::json::array();
+    for (std::size_t i = 0; i < instances; ++i) entities.push_back({{"prefab", "numbers"}});
+    const std::string scene = nlohmann::json({{"entities", entities}}).dump();
+    if (instances == fit) {
       EXPECT_NO_THROW(h.LoadScene(scene));
     } else {
       EXPECT_THROW(h.LoadScene(scene), sr::LoadError);
