@@ -34,6 +34,13 @@ Outcome RunGame(const std::vector<std::string>& args) {
   return sr::test::RunGame(args, {.prefix = {}, .deadlineSeconds = kDeadlineSeconds});
 }
 
+// In a window: the GL driver's allocations kept to the end under the sanitizers are not what these tests
+// are about (see gl_driver_leaks.cpp).
+Outcome RunWindowedGame(const std::vector<std::string>& args) {
+  return sr::test::RunGame(
+      args, {.prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0"}, .deadlineSeconds = kDeadlineSeconds});
+}
+
 using sr::test::ReadText;
 using sr::test::WriteText;
 
@@ -352,7 +359,8 @@ TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
     for (const bool windowed : {false, true}) {
       SCOPED_TRACE(windowed ? "windowed" : "headless");
       MakeSpecial(prefs, kind);
-      Outcome race = RunGame(windowed ? w.Args({"--scene", "1", "--seconds", "0.5"}) : w.Args());
+      Outcome race =
+          windowed ? RunWindowedGame(w.Args({"--scene", "1", "--seconds", "0.5"})) : RunGame(w.Args());
       ExpectCleanEnd(race);
       EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
       EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
