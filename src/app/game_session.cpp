@@ -177,7 +177,6 @@ std::string GameSession::Finish() {
   if (audioFile_) {
     if (const Status closed = audioFile_->Close(); !closed)
       problems.push_back("the sound file " + options_.audioOut + " " + closed.Message());
-    audioOutput_ = nullptr;
   }
   if (logFile_ && !logFile_->WriteError().empty())
     problems.push_back(options_.logFile + ": the log is incomplete: " + logFile_->WriteError());

@@ -44,7 +44,7 @@ bool InputRecorder::Flush() {
 }
 
 void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime) {
-  if (!out_ || finished_) return;
+  if (!out_) return;
   lastFrameTime_ = frameTime;
   char line[160];
   // Nine decimals keep the rounding well inside the player's tolerance, so each line lands on its frame.
@@ -68,8 +68,7 @@ void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool
 }
 
 void InputRecorder::Finish() {
-  if (!out_ || finished_) return;
-  finished_ = true;
+  if (!out_) return;
   char line[64];
   // The same rounding as the frame's own lines, so the quit lands on that frame.
   std::snprintf(line, sizeof line, "%.9f quit\n", lastFrameTime_);

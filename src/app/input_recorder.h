@@ -19,8 +19,8 @@ class InputRecorder {
   const std::string& WriteError() const { return writeError_; }
   // Before a frame of `dt` seconds that runs at game time `frameTime`.
   void BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime);
-  // The closing line: the replay quits where the run ended, after its last frame, however the run was
-  // ended (its time up, the window closed). Nothing is written after it.
+  // The closing line, once at the end: the replay quits where the run ended, after its last frame, however
+  // the run was ended (its time up, the window closed).
   void Finish();
 
  private:
@@ -30,7 +30,6 @@ class InputRecorder {
   std::string path_;
   std::ofstream out_;
   double lastFrameTime_ = 0;  // when the last frame recorded ran; 0 before the first
-  bool finished_ = false;
   std::string writeError_;
 };
 

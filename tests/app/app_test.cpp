@@ -126,6 +126,22 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
   }
 }
 
+// Decimal numbers in every spelling of one: a sign, a fraction, an exponent.
+TEST(CommandLineTest, NumbersAreDecimal) {
+  const std::pair<const char*, double> cases[] = {
+      {"2", 2}, {"+2.5", 2.5}, {"1e1", 10}, {".5", 0.5}, {"5.", 5}};
+  for (const auto& [text, value] : cases) {
+    sr::CommandLine options;
+    const sr::Status parsed = sr::ParseCommandLine({"--seconds", text}, options);
+    ASSERT_TRUE(parsed) << text << ": " << parsed.Message();
+    EXPECT_EQ(options.seconds, value) << text;
+  }
+  for (const char* text : {"+", "+-2", "++2", "0x10", "1e999", "nan", "2 "}) {
+    sr::CommandLine options;
+    EXPECT_FALSE(sr::ParseCommandLine({"--seconds", text}, options)) << text;
+  }
+}
+
 TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
   sr::CommandLine options;
   const sr::Status parsed =
@@ -173,9 +189,8 @@ TEST(InputScriptTest, FrameTimesAreTakenWithinTheirBoundsOnly) {
     const auto commands = sr::ParseInputScript(std::string("2 dt ") + dt + "\n", "s.txt");
     EXPECT_EQ(static_cast<bool>(commands), taken) << dt << ": " << commands.Message();
     if (!taken) {
-      EXPECT_NE(commands.Message().find("s.txt:1: a frame time is from 0.0001 to 1 seconds"),
-                std::string::npos)
-          << commands.Message();
+      EXPECT_EQ(commands.Message(),
+                std::string("s.txt:1: a frame time is from 0.0001 to 1 seconds, not ") + dt);
     }
   }
 }

@@ -12,10 +12,16 @@
 #include "support/text_file.h"
 
 namespace {
-// An array field and nothing else.
+// An array field and references, and nothing else.
 struct NumberList : sr::Component {
   std::vector<double> numbers;
-  static void Reflect(sr::TypeBuilder<NumberList>& b) { b.Field("numbers", &NumberList::numbers); }
+  sr::Ref<sr::Entity> other;
+  sr::Ref<NumberList> part;
+  static void Reflect(sr::TypeBuilder<NumberList>& b) {
+    b.Field("numbers", &NumberList::numbers)
+        .Field("other", &NumberList::other)
+        .Field("part", &NumberList::part);
+  }
 };
 }  // namespace
 
@@ -133,6 +139,44 @@ TEST(LoadLimitsTest, ArrayItemsCountByTheirSize) {
     } else {
       EXPECT_THROW(h.LoadScene(scene), sr::LoadError);
     }
+  }
+}
+
+// A reference keeps its names and the place it was read at until the load ends, for every instance.
+TEST(LoadLimitsTest, AReferenceCountsItsNamesAndWhereItWasRead) {
+  using Json = nlohmann::json;
+  const std::string longName(100000, 'n');
+  SceneHarness h;
+  h.WriteAsset(
+      "prefabs/named.json",
+      Json({{"children", {{{"name", longName}, {"components", {{{"type", "NumberList"}}}}}}}}).dump());
+  // Sixty instances of a 100,000-character name are 6,000,000 bytes, well within the budget; so is a
+  // reference by entity and component before them, to an entity of a 1000-character name.
+  const std::string referred(1000, 'r');
+  Json entities = Json::array();
+  entities.push_back(
+      {{"name", "B"},
+       {"components",
+        {{{"type", "NumberList"}, {"part", {{"entity", referred}, {"component", "NumberList"}}}}}}});
+  entities.push_back({{"name", referred}, {"components", {{{"type", "NumberList"}}}}});
+  for (int i = 0; i < 60; ++i) entities.push_back({{"prefab", "named"}});
+  EXPECT_NO_THROW(h.LoadScene(Json({{"entities", entities}}).dump()));
+
+  // A reference to each long-named entity, written in an override of its instance (in a prefab that
+  // instances it, so that no file comes near its limit), holds the name once more, and where it was read
+  // holds it twice: the override's key and the entity's path. Four times 6,000,000 bytes are past the budget.
+  h.WriteAsset(
+      "prefabs/holder.json",
+      Json({{"prefab", "named"}, {"overrides", {{longName, {{"NumberList", {{"other", longName}}}}}}}})
+          .dump());
+  entities = Json::array();
+  for (int i = 0; i < 60; ++i) entities.push_back({{"prefab", "holder"}});
+  try {
+    h.LoadScene(Json({{"entities", entities}}).dump());
+    ADD_FAILURE() << "loaded";
+  } catch (const sr::LoadError& e) {
+    EXPECT_NE(e.Message().find("bytes of text and array items in one load"), std::string::npos)
+        << e.Message().substr(0, 300);
   }
 }
 
