@@ -13,6 +13,7 @@
 #include "app/app_commands.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
+#include "app/number_text.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
@@ -126,19 +127,19 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
   }
 }
 
-// Decimal numbers in every spelling of one: a sign, a fraction, an exponent.
+// Decimal numbers in every spelling of one (a sign, a fraction, an exponent), and nothing else.
 TEST(CommandLineTest, NumbersAreDecimal) {
-  const std::pair<const char*, double> cases[] = {
-      {"2", 2}, {"+2.5", 2.5}, {"1e1", 10}, {".5", 0.5}, {"5.", 5}};
-  for (const auto& [text, value] : cases) {
-    sr::CommandLine options;
-    const sr::Status parsed = sr::ParseCommandLine({"--seconds", text}, options);
-    ASSERT_TRUE(parsed) << text << ": " << parsed.Message();
-    EXPECT_EQ(options.seconds, value) << text;
+  const std::pair<const char*, double> numbers[] = {{"2", 2},    {"+5", 5},   {"+2.5", 2.5}, {"-2", -2},
+                                                    {"1e1", 10}, {".5", 0.5}, {"5.", 5},     {"+.5", 0.5}};
+  for (const auto& [text, value] : numbers) {
+    double parsed = 0;
+    EXPECT_TRUE(sr::ParseFiniteNumber(text, parsed)) << text;
+    EXPECT_EQ(parsed, value) << text;
   }
-  for (const char* text : {"+", "+-2", "++2", "0x10", "1e999", "nan", "2 "}) {
-    sr::CommandLine options;
-    EXPECT_FALSE(sr::ParseCommandLine({"--seconds", text}, options)) << text;
+  for (const char* text : {"", "+", "-", "+-2", "++2", "0x10", "1e999", "nan", "inf", "2 ", " 2", "1,5"}) {
+    double parsed = 7;
+    EXPECT_FALSE(sr::ParseFiniteNumber(text, parsed)) << text;
+    EXPECT_EQ(parsed, 7) << text << ": a refused text leaves the number as it was";
   }
 }
 

@@ -474,7 +474,7 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
-    const bool restart = std::exchange(pendingRestart_, false);
+    const bool restart = pendingRestart_;  // LoadScene and RestartScene each set it
     if (hotReload_)
       LoadSceneReloading(index);
     else

@@ -50,6 +50,25 @@ TEST(LoadLimitsTest, ReaderTakesAFileUpToItsLimitAndTellsMissingFromRefused) {
   EXPECT_EQ(FileReader::Read(h.dataDir(), 100).Message(), "is a directory, not a file");
 }
 
+// The names one file gives for another: inside the asset folder, or refused before anything is opened.
+TEST(LoadLimitsTest, ANameOfAnotherFileStaysInsideTheAssetFolder) {
+  const std::pair<std::string, bool> cases[] = {
+      {"scenes/level1.json", true},
+      {"a..b", true},
+      {"./x", true},
+      {"scenes/", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"..", false},
+      {"../x", false},
+      {"a/../b", false},
+      {"a/..", false},
+      {"a//../b", false},
+      {std::string("x\0/y", 4), false},
+  };
+  for (const auto& [name, inside] : cases) EXPECT_EQ(sr::AssetDatabase::StaysInside(name), inside) << name;
+}
+
 TEST(LoadLimitsTest, JsonNestsUpToTheLimit) {
   const int limit = sr::load_limits::kMaxJsonDepth;
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
