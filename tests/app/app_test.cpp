@@ -136,7 +136,8 @@ TEST(CommandLineTest, NumbersAreDecimal) {
     EXPECT_TRUE(sr::ParseFiniteNumber(text, parsed)) << text;
     EXPECT_EQ(parsed, value) << text;
   }
-  for (const char* text : {"", "+", "-", "+-2", "++2", "0x10", "1e999", "nan", "inf", "2 ", " 2", "1,5"}) {
+  for (const char* text : {"", "+", "-", "+-2", "++2", "0x10", "1e999", "nan", "inf", "2 ", " 2", "1,5", ".",
+                           "e5", "1e", "1e+", "1.2.3"}) {
     double parsed = 7;
     EXPECT_FALSE(sr::ParseFiniteNumber(text, parsed)) << text;
     EXPECT_EQ(parsed, 7) << text << ": a refused text leaves the number as it was";
