@@ -22,6 +22,8 @@ inline constexpr int kMaxPrefabDepth = 16;
 inline constexpr int kMaxEntitiesPerLoad = 50000;
 // Items of one array field of a component or definition.
 inline constexpr std::size_t kMaxArrayItems = 10000;
+// The size of a number in a field of a component or definition.
+inline constexpr double kMaxFieldNumber = 1e9;
 
 // A particle effect's pool and burst, and the pools of every live emitter together (about 50 MB).
 inline constexpr int kMaxParticles = 10000;
