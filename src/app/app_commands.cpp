@@ -9,6 +9,7 @@
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
+#include "game/levels/level_builder.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/asset_database.h"
@@ -77,6 +78,17 @@ int RunValidate(const CommandLine& options) {
   return failures ? 1 : 0;
 }
 
+int RunMakeLevels(const CommandLine& options) {
+  const std::filesystem::path assets = options.AssetDirOrDefault();
+  const LevelBuilder::Made made = LevelBuilder::MakeLevels(
+      options.layoutsDir.empty() ? assets / "layouts" : std::filesystem::path(options.layoutsDir),
+      options.outDir.empty() ? assets : std::filesystem::path(options.outDir));
+  for (const std::string& file : made.written) std::cout << "wrote " << file << "\n";
+  for (const std::string& problem : made.problems) std::cerr << problem << "\n";
+  if (made.status == 1) std::cerr << "stickrail: nothing written: the layouts above must be mended first\n";
+  return made.status;
+}
+
 int RunDeveloperCommand(const CommandLine& options) {
   auto warn = [](const std::string& text) { std::cerr << "stickrail: " << text << "\n"; };
   PrefsStore prefs(std::filesystem::path(options.DataDirOrDefault()) / "prefs.json", warn);
@@ -135,6 +147,7 @@ int RunApp(const CommandLine& options) {
   if (options.analyticsDump) return RunAnalyticsDump(options);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
+  if (options.makeLevels) return RunMakeLevels(options);
   if (options.reference) {
     AssetDatabase assets(options.AssetDirOrDefault());
     std::cout << ReferencePage::Write(assets);

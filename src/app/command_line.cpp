@@ -37,7 +37,8 @@ const char* UsageText() {
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
-         "                 [--assets DIR] [--audio-out FILE] [--reference] [--help]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--reference]\n"
+         "                 [--make-levels [--layouts DIR] [--out DIR]] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -68,6 +69,9 @@ const char* UsageText() {
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's "
          "assets)\n"
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
+         "  --make-levels      write the level scenes and the build list from the layouts, and exit\n"
+         "  --layouts DIR      the layouts --make-levels reads (default: layouts/ of the assets)\n"
+         "  --out DIR          the asset folder --make-levels writes into (default: the assets)\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -155,7 +159,13 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.validate = true;
     else if (a == "--reference")
       out.reference = true;
-    else if (a == "--analytics-dump")
+    else if (a == "--make-levels")
+      out.makeLevels = true;
+    else if (a == "--layouts" || a == "--out") {
+      std::string& dir = a == "--layouts" ? out.layoutsDir : out.outDir;
+      if (!value(dir)) return Status::Error(error);
+      if (dir.empty()) return Status::Error(a + " needs a folder name, not an empty one");
+    } else if (a == "--analytics-dump")
       out.analyticsDump = true;
     else if (a == "--demo") {
       if (!value(out.demo)) return Status::Error(error);
@@ -191,6 +201,8 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       return Status::Error("unknown option \"" + a + "\"");
     }
   }
+  if (!out.makeLevels && (!out.layoutsDir.empty() || !out.outDir.empty()))
+    return Status::Error("--layouts and --out go with --make-levels");
   return Status::Ok();
 }
 
