@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,20 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "rivals[2]: \"limit\" must be a number of at most 1000000000, not 1000000001"},
       {"a start delay", [](Layout& l, double past) { l.rivals[0].delayTime = -past; }, 0.25,
        "rivals[0]: \"delayTime\" must be a number of 0 or more, not -0.25"},
+      {"the finish", [](Layout& l, double past) { l.finish = 10000 + past; }, 0.5,
+       "level2.json: \"finish\" must be a number of at most 10000, not 10000.5"},
+      {"a distance above 0", [](Layout& l, double past) { l.bumps[0].halfWidth = 1e-9 * (1 - past); }, 1,
+       "ground/bumps[0]: \"halfWidth\" must be a number above 0, not 0"},
+      // Level 2's middle rail ends at 595, before the finish; an outer rail that ends before the finish must
+      // end 60 units before the middle one.
+      {"an outer rail's end", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 535 + past; }, 1,
+       "rails/Left: the Left rail ends too close to or after the middle one"},
+      // Level 2's left rail breaks from 260 to 269; a booster's reach is half its length.
+      {"a booster beside a gap",
+       [](Layout& l, double past) {
+         l.boosters[0] = {Layout::kLeft, 304 - past, 40, {}};
+       },
+       1, "boosters[0]: on Left at 303 it lies in a gap or within 15 units of one"},
       {"a bump's place", [](Layout& l, double past) { l.bumps[0].z = -past; }, 1,
        "ground/bumps[0]: \"z\" must be a number of 0 or more, not -1"},
   };
@@ -123,6 +138,31 @@ TEST(LevelBuilder, ALayoutMadeInCodeIsCheckedAsAFileIs) {
   for (const char* says : {"generated: walls[0]: \"rail\" must be one of Left, Middle, Right, not 5",
                            "generated: \"theme\" must be one of day, sunset, night, mist, not \"dusk\"",
                            "generated: boosters[0]: \"speedBoost\" must be a number above 0, not 0"})
+    EXPECT_NE(problems.find(says), std::string::npos) << says << " in:\n" << problems;
+}
+
+TEST(LayoutReader, OptionalMembersMayBeLeftOut) {
+  auto layout = nlohmann::json::parse(
+      sr::test::ReadText(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "assets/layouts/level3.json"));
+  layout.erase("about");
+  layout.erase("theme");
+  layout.erase("allowOneSidedWalls");
+  layout["ground"].erase("bumps");
+  layout["ground"].erase("spacing");
+  layout["rails"]["Right"].erase("gaps");
+  const auto reading = sr::LayoutReader::Read(layout.dump(), "level3.json", 3);
+  ASSERT_TRUE(reading.layout) << AllOf(reading.problems);
+  EXPECT_EQ(reading.layout->theme, "day");
+  EXPECT_EQ(reading.layout->spacing, 20);
+  EXPECT_FALSE(reading.layout->allowOneSidedWalls);
+  EXPECT_TRUE(reading.layout->bumps.empty());
+}
+
+TEST(LevelBuilder, AnEmptyLayoutIsRefusedForEachNumberItLacks) {
+  const std::string problems = AllOf(sr::LevelBuilder::Build(Layout{}, "new").problems);
+  for (const char* says : {"new: \"finish\" must be a number above 0, not 0",
+                           "new: rails/Left: \"end\" must be a number above 0, not 0",
+                           "new: player: \"start\" must be a number above 0, not 0"})
     EXPECT_NE(problems.find(says), std::string::npos) << says << " in:\n" << problems;
 }
 

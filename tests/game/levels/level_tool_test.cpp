@@ -233,6 +233,15 @@ TEST_F(BrokenLayout, HostileLayoutsAreRefusedAtOnceByNameWritingNothing) {
     ExpectRefused(Make(), 1, std::string("level2.json: ") + c.says);
   }
 
+  {
+    SCOPED_TRACE("nesting past the parser's limit");
+    Json layout = Level2();
+    Json deep = Json::array();
+    for (int i = 0; i < 100; ++i) deep = Json::array({deep});
+    layout["about"] = deep;
+    WriteText(BrokenFile(), layout.dump());
+    ExpectRefused(Make(), 1, "level2.json: not valid JSON: at /about/0/0/0");
+  }
   SCOPED_TRACE("a finish of 10**400");
   std::string text = Level2().dump(2);
   const std::string finish = "\"finish\": " + Level2()["finish"].dump();
@@ -311,6 +320,22 @@ TEST_F(BrokenLayout, FoldersThatCannotBeUsedAreExitStatus2) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.Output();
   }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// A scene that cannot be written (here a folder stands in its place) is exit status 2, and leaves nothing of
+// its own half-written behind.
+TEST_F(BrokenLayout, AWriteThatFailsIsExitStatus2AndLeavesNoPart) {
+  for (const std::string file : {"scenes/level1.json", "build.json"}) {
+    SCOPED_TRACE(file);
+    const fs::path out = dir_ / "written";
+    fs::remove_all(out);
+    fs::create_directories(out / file);
+    const sr::test::GameOutcome run =
+        RunGame({"--make-levels", "--layouts", Layouts().string(), "--out", out.string()});
+    EXPECT_EQ(run.status, 2) << run.Output();
+    EXPECT_NE(run.err.find(file + " cannot be written: "), std::string::npos) << run.Output();
+    for (const std::string& left : FilesUnder(out)) EXPECT_EQ(left.find(".part"), std::string::npos) << left;
+  }
 }
 
 // A designer adds level 21 with a layout file alone: the tool writes its scene and puts it in the build list,
