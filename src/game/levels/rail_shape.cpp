@@ -33,8 +33,8 @@ std::pair<size_t, double> RailShape::Locate(double z) const {
   size_t index = 0;
   while (index + 1 < spans_.size() && spans_[index].to.z < z) ++index;
   double low = 0.0, high = 1.0;
-  for (int i = 0; i < 50;
-       ++i) {  // z grows along a span: halve the parameter range to well under a millimetre
+  // z grows along a span: halve the parameter range to well under a millimetre.
+  for (int i = 0; i < 50; ++i) {
     const double mid = 0.5 * (low + high);
     if (spans_[index].Position(mid).z < z)
       low = mid;

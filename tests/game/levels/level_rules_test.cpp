@@ -166,6 +166,23 @@ TEST(LevelBuilder, AnEmptyLayoutIsRefusedForEachNumberItLacks) {
     EXPECT_NE(problems.find(says), std::string::npos) << says << " in:\n" << problems;
 }
 
+// Gaps are taken along the rail whatever their order in the layout, and named by their place in it.
+TEST(LevelBuilder, GapsInAnyOrderMakeOneSceneAndKeepTheirNames) {
+  Layout inOrder = Shipped(2);  // its left rail breaks from 260 to 269
+  inOrder.rails[Layout::kLeft].gaps = {{150, 12}, {260, 9}};
+  Layout reversed = inOrder;
+  reversed.rails[Layout::kLeft].gaps = {{260, 9}, {150, 12}};
+  const auto built = sr::LevelBuilder::Build(inOrder, "level2.json");
+  ASSERT_TRUE(built.problems.empty()) << AllOf(built.problems);
+  EXPECT_EQ(sr::LevelBuilder::Build(reversed, "level2.json").scene, built.scene);
+
+  reversed.rails[Layout::kLeft].gaps = {{260, 9}, {236, 5}};  // the one at 260 starts too soon after 241
+  const std::string problems = AllOf(sr::LevelRules::Check(reversed, "level2.json"));
+  EXPECT_NE(problems.find("rails/Left/gaps[0]: a gap starts 20 units or less after"), std::string::npos)
+      << problems;
+  EXPECT_EQ(problems.find("gaps[1]"), std::string::npos) << problems;
+}
+
 TEST(LevelBuilder, TheSameLayoutGivesTheSameSceneAndEachChangeShows) {
   const Layout layout = Shipped(3);
   const sr::LevelBuilder::Built first = sr::LevelBuilder::Build(layout, "level3.json");
