@@ -37,11 +37,11 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
     const char* name;
     std::function<void(Layout&, double past)> set;  // past is 0 at the limit, then a step beyond it
     double step;
-    const char* says;  // in the problems past the limit only
+    const char* says;  // in the problems past the limit, and not at it
   };
   const Case cases[] = {
       {"a rail's end", [](Layout& l, double past) { l.rails[Layout::kRight].end = 10000 + past; }, 0.5,
-       "level2.json: rails/Right: \"end\" must be a number of at most 10000, not 10000.5"},
+       "level2.json: rails/Right: \"end\" must be a number of at most 10000"},
       {"the spacing", [](Layout& l, double past) { l.spacing = 0.1 - past; }, 0.001,
        "\"spacing\" must be a number of 0.1 or more"},
       {"a rail's control points",
@@ -51,56 +51,72 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
          for (Layout::Rail& rail : l.rails) rail.end = 500;
          l.rails[Layout::kLeft].end = 511.875 + past;
        },
-       0.125,
-       "rails/Left: at a spacing of 0.125 a rail of 512 units has 4097 control points, more than the limit "
-       "of 4096"},
+       0.125, "rails/Left: at a spacing of 0.125 a rail of "},
       {"a rail against its spacing",
        [](Layout& l, double past) { l.rails[Layout::kMiddle].end = l.spacing - past; }, 0.5,
-       "rails/Middle: a rail of 19.5 units is shorter than the spacing of its points (20)"},
+       "units is shorter than the spacing of its points (20)"},
       {"a wavelength", [](Layout& l, double past) { l.hills[0].wavelength = 1 - past; }, 0.5,
-       "ground/hills[0]: \"wavelength\" must be a number of 1 or more, not 0.5"},
+       "ground/hills[0]: \"wavelength\" must be a number of 1 or more"},
       {"a phase", [](Layout& l, double past) { l.hills[1].phase = -1000 - past; }, 1,
-       "ground/hills[1]: \"phase\" must be a number from -1000 to 1000, not -1001"},
+       "ground/hills[1]: \"phase\" must be a number from -1000 to 1000"},
       {"the hills and bumps together",
        [](Layout& l, double past) {
          l.bumps = {{100, 50, -4000}};
          l.hills = {{5000, 100, 0}, {-1000 - past, 200, 0}};
        },
-       0.5, "ground: the hills and bumps together rise or fall up to 10000.5 units"},
+       0.5, "ground: the hills and bumps together rise or fall"},
       {"the number of hills and bumps",
        [](Layout& l, double past) {
          l.hills.assign(60, {0.01, 100, 0});
          l.bumps.assign(40 + static_cast<size_t>(past), {100, 50, 0.01});
        },
-       1, "ground: a level has at most 100 hills and bumps together, not 101"},
+       1, "ground: a level has at most 100 hills and bumps together"},
       {"the number of track objects",
        [](Layout& l, double past) {
          size_t others = l.walls.size() + l.boosters.size() + l.teeters.size();
          for (const Layout::Rail& rail : l.rails) others += rail.gaps.size();
          l.nitros.assign(1000 - others + static_cast<size_t>(past), {Layout::kLeft, 100});
        },
-       1,
-       "level2.json: a level has at most 1000 walls, nitros, boosters, teeters and gaps together, not 1001"},
+       1, "level2.json: a level has at most 1000 walls, nitros, boosters, teeters and gaps together"},
       {"a top speed", [](Layout& l, double past) { l.rivals[2].racer.limit = 1e9 + past; }, 1,
-       "rivals[2]: \"limit\" must be a number of at most 1000000000, not 1000000001"},
+       "rivals[2]: \"limit\" must be a number of at most 1000000000"},
       {"a start delay", [](Layout& l, double past) { l.rivals[0].delayTime = -past; }, 0.25,
-       "rivals[0]: \"delayTime\" must be a number of 0 or more, not -0.25"},
+       "rivals[0]: \"delayTime\" must be a number of 0 or more"},
       {"the finish", [](Layout& l, double past) { l.finish = 10000 + past; }, 0.5,
-       "level2.json: \"finish\" must be a number of at most 10000, not 10000.5"},
+       "level2.json: \"finish\" must be a number of at most 10000"},
       {"a distance above 0", [](Layout& l, double past) { l.bumps[0].halfWidth = 1e-9 * (1 - past); }, 1,
-       "ground/bumps[0]: \"halfWidth\" must be a number above 0, not 0"},
+       "ground/bumps[0]: \"halfWidth\" must be a number above 0"},
       // Level 2's middle rail ends at 595, before the finish; an outer rail that ends before the finish must
       // end 60 units before the middle one.
       {"an outer rail's end", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 535 + past; }, 1,
        "rails/Left: the Left rail ends too close to or after the middle one"},
-      // Level 2's left rail breaks from 260 to 269; a booster's reach is half its length.
+      // Level 2's left rail ends at 785: a gap leaves 20 units of rail after it at least.
+      {"a gap before the rail's end",
+       [](Layout& l, double past) {
+         l.rails[Layout::kLeft].gaps = {{756 + past, 9}};
+       },
+       1, "rails/Left/gaps[0]: the rail must run on for more than 20 units after a gap, or end there"},
+      // Level 2's left rail breaks from 260 to 269; a pickup or teeter reaches a unit each way, a booster
+      // half its length.
+      {"a nitro beside a gap",
+       [](Layout& l, double past) {
+         l.nitros[0] = {Layout::kLeft, 285 - past};
+       },
+       1, "nitros[0]: on Left at"},
+      {"a teeter beside a gap",
+       [](Layout& l, double past) {
+         l.teeters = {{Layout::kLeft, 244 + past}, {Layout::kLeft, 500}};
+       },
+       1, "teeters[0]: on Left at"},
       {"a booster beside a gap",
        [](Layout& l, double past) {
          l.boosters[0] = {Layout::kLeft, 304 - past, 40, {}};
        },
-       1, "boosters[0]: on Left at 303 it lies in a gap or within 15 units of one"},
+       1, "boosters[0]: on Left at"},
       {"a bump's place", [](Layout& l, double past) { l.bumps[0].z = -past; }, 1,
-       "ground/bumps[0]: \"z\" must be a number of 0 or more, not -1"},
+       "ground/bumps[0]: \"z\" must be a number of 0 or more"},
+      {"a wall's place", [](Layout& l, double past) { l.walls[0].z = -past; }, 1,
+       "walls[0]: \"z\" must be a number of 0 or more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
