@@ -90,6 +90,25 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
       // end 60 units before the middle one.
       {"an outer rail's end", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 535 + past; }, 1,
        "rails/Left: the Left rail ends too close to or after the middle one"},
+      {"a gap's place",
+       [](Layout& l, double past) {
+         l.rails[Layout::kLeft].gaps = {{10000 + past, 1}};
+       },
+       1, "rails/Left/gaps[0]: \"z\" must be a number of at most 10000"},
+      {"a rival's start",
+       [](Layout& l, double past) { l.rivals[0].z = l.rails[l.rivals[0].rail].end - 1 + past; }, 1,
+       "rivals[0]: the rival starts past the end of the"},
+      {"an activation zone before its rival",
+       [](Layout& l, double past) {
+         l.rivals[0].delay = Layout::Delay::DelayByTrigger;
+         l.rivals[0].zone = l.rivals[0].z - 1 + past;
+       },
+       1, "rivals[0]: its activation zone lies past the rival"},
+      {"a gap after the rail's start",
+       [](Layout& l, double past) {
+         l.rails[Layout::kLeft].gaps = {{20 - past, 5}};
+       },
+       1, "rails/Left/gaps[0]: a gap starts 20 units or less after the rail's start"},
       // Level 2's left rail ends at 785: a gap leaves 20 units of rail after it at least.
       {"a gap before the rail's end",
        [](Layout& l, double past) {

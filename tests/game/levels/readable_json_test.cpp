@@ -43,6 +43,8 @@ TEST(ReadableJson, EscapesEverythingButPrintableAscii) {
       {"\x01\x1f\x7f", R"("\u0001\u001f\u007f")"},
       {"caf\xc3\xa9", R"("caf\u00e9")"},
       {"\xe2\x98\x85", R"("\u2605")"},
+      {"\xef\xbf\xbf", R"("\uffff")"},  // the last of the first plane, and the first beyond it
+      {"\xf0\x90\x80\x80", R"("\ud800\udc00")"},
       {"\xf0\x9f\x98\x80", R"("\ud83d\ude00")"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadableJson::OneLine(Ordered(c.text)), c.json) << c.json;
