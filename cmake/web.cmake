@@ -34,6 +34,10 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${SRC}/game/*.cpp)
 add_library(stickrail_game STATIC ${GAME_SOURCES})
 target_compile_options(stickrail_game PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_game PUBLIC stickrail_platform)
+# As on the desktop (src/CMakeLists.txt): the level builder's arithmetic without fused multiply-adds.
+file(GLOB LEVEL_BUILDER_SOURCES CONFIGURE_DEPENDS ${SRC}/game/levels/*.cpp)
+set_source_files_properties(${LEVEL_BUILDER_SOURCES} ${SRC}/platform/core/portable_math.cpp
+                            ${SRC}/platform/splines/rail_curve.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 # The renderer without its SDL window and the developer menu's ImGui; its GL include lands on GLES3.
 file(GLOB_RECURSE RENDER_SOURCES CONFIGURE_DEPENDS ${SRC}/render/*.cpp)

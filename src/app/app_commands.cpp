@@ -11,6 +11,7 @@
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
+#include "game/levels/level_builder.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/os/data_folder_lock.h"
 #include "platform/prefs/prefs_store.h"
@@ -84,6 +85,17 @@ int RunValidate(const CommandLine& options) {
     if (!report.problems.empty()) ++failures;
   }
   return failures ? 1 : 0;
+}
+
+int RunMakeLevels(const CommandLine& options) {
+  const std::filesystem::path assets = options.AssetDirOrDefault();
+  const LevelBuilder::Made made = LevelBuilder::MakeLevels(
+      options.layoutsDir.empty() ? assets / "layouts" : std::filesystem::path(options.layoutsDir),
+      options.outDir.empty() ? assets : std::filesystem::path(options.outDir));
+  for (const std::string& file : made.written) std::cout << "wrote " << file << "\n";
+  for (const std::string& problem : made.problems) std::cerr << problem << "\n";
+  if (made.status == 1) std::cerr << "stickrail: nothing written: the layouts above must be mended first\n";
+  return made.status;
 }
 
 int RunDeveloperCommand(const CommandLine& options) {
@@ -168,6 +180,7 @@ int RunApp(const CommandLine& options) {
   if (options.analyticsDump) return withDataFolder(RunAnalyticsDump);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
+  if (options.makeLevels) return RunMakeLevels(options);
   if (options.reference) {
     AssetDatabase assets(options.AssetDirOrDefault());
     std::cout << ReferencePage::Write(assets);

@@ -38,7 +38,8 @@ const char* UsageText() {
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
-         "                 [--assets DIR] [--audio-out FILE] [--reference] [--help]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--reference]\n"
+         "                 [--make-levels [--layouts DIR] [--out DIR]] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -69,6 +70,9 @@ const char* UsageText() {
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's "
          "assets)\n"
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
+         "  --make-levels      write the level scenes and the build list from the layouts, and exit\n"
+         "  --layouts DIR      the layouts --make-levels reads (default: layouts/ of the assets)\n"
+         "  --out DIR          the asset folder --make-levels writes into (default: the assets)\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -88,6 +92,7 @@ Status OneCommandAtMost(const CommandLine& options) {
   if (options.analyticsDump) commands.push_back("--analytics-dump");
   if (options.demo == "list") commands.push_back("--demo list");
   if (options.reference) commands.push_back("--reference");
+  if (options.makeLevels) commands.push_back("--make-levels");
   if (commands.size() < 2) return Status::Ok();
   return Status::Error(commands[0] + " and " + commands[1] + " are separate commands: give one at a time");
 }
@@ -179,7 +184,13 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.validate = true;
     else if (a == "--reference")
       out.reference = true;
-    else if (a == "--analytics-dump")
+    else if (a == "--make-levels")
+      out.makeLevels = true;
+    else if (a == "--layouts" || a == "--out") {
+      std::string& dir = a == "--layouts" ? out.layoutsDir : out.outDir;
+      if (!value(dir)) return Status::Error(error);
+      if (dir.empty()) return Status::Error(a + " needs a folder name, not an empty one");
+    } else if (a == "--analytics-dump")
       out.analyticsDump = true;
     else if (a == "--demo") {
       if (!value(out.demo)) return Status::Error(error);
@@ -215,6 +226,8 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       return Status::Error("unknown option \"" + a + "\"");
     }
   }
+  if (!out.makeLevels && (!out.layoutsDir.empty() || !out.outDir.empty()))
+    return Status::Error("--layouts and --out go with --make-levels");
   return OneCommandAtMost(out);
 }
 

@@ -24,7 +24,10 @@ struct CommandLine {
   bool resetLevel = false;
   bool cleanPrefs = false;
   bool validate = false;
-  bool reference = false;  // print the data reference page (docs/reference.md)
+  bool reference = false;   // print the data reference page (docs/reference.md)
+  bool makeLevels = false;  // write the level scenes from the layouts
+  std::string layoutsDir;   // --make-levels reads the layouts here (default: the asset folder's layouts/)
+  std::string outDir;       // and writes the scenes under here (default: the asset folder)
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"

@@ -27,6 +27,9 @@ inline constexpr std::size_t kMaxArrayItems = 10000;
 // until the load ends. The longest level keeps about 17 KB.
 inline constexpr std::size_t kMaxLoadBytes = 16u << 20;
 
+// The size of a number in a field of a component or definition.
+inline constexpr double kMaxFieldNumber = 1e9;
+
 // A particle effect's pool and burst, and the pools of every live emitter together (about 50 MB).
 inline constexpr int kMaxParticles = 10000;
 inline constexpr std::size_t kMaxPooledParticles = 1000000;

@@ -208,7 +208,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(T& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > 1e9) ctx.Fail("number is not finite or too large");
+    if (!std::isfinite(d) || std::abs(d) > load_limits::kMaxFieldNumber)
+      ctx.Fail("number is not finite or too large");
     out = static_cast<T>(d);
   }
 };
