@@ -15,7 +15,7 @@ constexpr float kDuckReleasePerFrame = 1.0f / (0.4f * Mixer::kSampleRate);
 constexpr float kBusGlidePerFrame = 1.0f / (0.01f * Mixer::kSampleRate);
 // The mix's level on the way out: loud enough for a phone's speaker, the limiter keeping the peaks of
 // effects piled up on the music under full scale.
-constexpr float kMasterGain = 0.8f;
+constexpr float kMasterGain = 0.92f;
 
 float Approach(float value, float target, float step) {
   if (value < target) return std::min(target, value + step);
