@@ -20,6 +20,7 @@ class Renderer2D;
 class Renderer3D;
 class SceneDrawer;
 class WebAudioDevice;
+class WebHapticDevice;
 class WorldFrames;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
@@ -72,6 +73,7 @@ class WebHost {
   AntiAliasingChoice antiAliasing_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<WebAudioDevice> audioDevice_;
+  std::unique_ptr<WebHapticDevice> hapticDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
   RealTimeStepper stepper_;

@@ -14,6 +14,15 @@ EM_JS(void, ShowOpenFailure, (const char* text), {
 });
 // The page's address asks for developer mode as the desktop's --dev does: "index.html?dev".
 EM_JS(int, PageAsksForDevMode, (), { return new URLSearchParams(location.search).has('dev') ? 1 : 0; });
+// And where the player starts, as --from does: "index.html?from=530". 0 without it, -1 when it is too
+// long for the text.
+EM_JS(int, PageStartsPlayerAt, (char* text, int size), {
+  const from = new URLSearchParams(location.search).get('from');
+  if (from === null) return 0;
+  if (lengthBytesUTF8(from) >= size) return -1;
+  stringToUTF8(from, text, size);
+  return 1;
+});
 // clang-format on
 
 int main() {
@@ -24,6 +33,12 @@ int main() {
   options.logFile = "/dev/stdout";
   options.quiet = true;
   options.dev = PageAsksForDevMode() != 0;
+  char from[32];
+  if (const int given = PageStartsPlayerAt(from, sizeof from); given != 0) {
+    // Read as the command line reads it; a distance it refuses is said and left out.
+    const sr::Status parsed = sr::ParseCommandLine({"--from", given > 0 ? from : "(too long)"}, options);
+    if (!parsed) std::cerr << "stickrail: the page's address: " << parsed.Message() << std::endl;
+  }
   // The host lives as long as the page: the browser calls its frames after main returns.
   auto* host = new sr::WebHost(options);
   std::string error;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Serves build-web/site on a free local port and runs the browser tests against it in headless Chromium:
 # the game at a phone's viewport, then what its storage keeps when the tab is killed. Screenshots of the
-# title, a race and the win panel land in build-web/browser-test/.
+# title, a race, the win panel and the settings with and without vibration land in build-web/browser-test/.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
