@@ -21,12 +21,9 @@
 #include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
-#include "render/renderer_2d.h"
-#include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
+#include "render/render_stack.h"
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "render/world_frames.h"
 
 namespace sr {
 
@@ -63,11 +60,8 @@ WindowedHost::~WindowedHost() {
   audioDevice_.reset();
   hapticDevice_.reset();
   imgui_.reset();
-  frames_.reset();
-  drawer_.reset();
+  render_.reset();
   font_.reset();
-  ui_.reset();
-  world_.reset();
   window_.reset();
 }
 
@@ -88,12 +82,9 @@ Status WindowedHost::Open() {
     window_.reset();
     return Status::Error("no display");
   }
-  Status ready = Renderer3D::Create().TakeInto(world_);
-  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-  if (ready) ready = Font::LoadDefault().TakeInto(font_);
-  if (ready) ready = WorldFrames::Create().TakeInto(frames_);
+  Status ready = Font::LoadDefault().TakeInto(font_);
+  if (ready) ready = RenderStack::Create(*font_).TakeInto(render_);
   if (!ready) return ready;
-  drawer_ = std::make_unique<SceneDrawer>();
   scaler_ =
       RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
   if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
@@ -145,13 +136,9 @@ void WindowedHost::RememberWindowSize(int width, int height) {
 void WindowedHost::DrawFrame(bool showCurrentWorld) {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
-  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
-  // The world at the render scale, and the UI and text over it at the window's full resolution.
-  frames_->Draw(
-      size, scaler_.Scale(), mode, showCurrentWorld,
-      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
-      [&] { drawer_->DrawUi(engine, *ui_, *font_, size); });
-  int drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
+  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+  render_->Draw(engine, size, scaler_.Scale(), mode, showCurrentWorld);
+  int drawCalls = render_->DrawCalls();
   const std::string& reloadError = session_->GetEngine().HotReloadError();
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
