@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/number_text.h"
 #include "app/private_temp_dir.h"
@@ -72,6 +73,25 @@ const char* UsageText() {
 }
 
 namespace {
+
+// Each command runs alone and ends the run, so a second one would be skipped without a word (a --validate
+// that never ran, exiting 0). Forgetting the stored level twice over is one command.
+Status OneCommandAtMost(const CommandLine& options) {
+  if (options.help) return Status::Ok();
+  std::vector<std::string> commands;
+  if (options.setLevel) commands.push_back("--set-level");
+  if (options.resetLevel)
+    commands.push_back("--reset-level");
+  else if (options.cleanPrefs)
+    commands.push_back("--clean-prefs");
+  if (options.validate) commands.push_back("--validate");
+  if (options.analyticsDump) commands.push_back("--analytics-dump");
+  if (options.demo == "list") commands.push_back("--demo list");
+  if (options.reference) commands.push_back("--reference");
+  if (commands.size() < 2) return Status::Ok();
+  return Status::Error(commands[0] + " and " + commands[1] + " are separate commands: give one at a time");
+}
+
 bool ParseInt(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -81,8 +101,12 @@ bool ParseInt(const std::string& s, long long& out) {
 Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
   // Why the option at hand is refused; the value readers below fill it.
   std::string error;
+  // A second value for an option is a mistake in a command line, not a correction of the first.
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!given.insert(a == "-h" ? "--help" : a).second)
+      return Status::Error(std::string(a == "-h" ? "--help" : a) + " is given more than once");
     auto value = [&](std::string& v) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -191,7 +215,7 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       return Status::Error("unknown option \"" + a + "\"");
     }
   }
-  return Status::Ok();
+  return OneCommandAtMost(out);
 }
 
 }  // namespace sr

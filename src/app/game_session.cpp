@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -28,8 +30,6 @@ GameSession::GameSession(const CommandLine& options) : options_(options) {}
 GameSession::~GameSession() {
   // The engine goes first: its components may still talk to the kit and the store while they end.
   engine_.reset();
-  if (audioFile_ && !audioFile_->Close())
-    std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
 }
 
 Status GameSession::Start() {
@@ -61,6 +61,7 @@ Status GameSession::Start() {
     auto sink = std::make_shared<JsonLinesSink>(logFile);
     if (sink->IsOpen()) {
       engine_->GetLog().AddSink(sink);
+      if (!options_.logFile.empty()) logFile_ = sink;
     } else if (options_.logFile.empty()) {
       // The windowed game's own log is a convenience: like a headless run, it plays on without it.
       engine_->GetLog().Write(LogLevel::Warning, logFile + ": cannot write the log file (" +
@@ -108,9 +109,11 @@ Status GameSession::Start() {
   }
 
   if (!options_.audioOut.empty()) {
+    errno = 0;
     audioFile_ = std::make_unique<WavFileOutput>(options_.audioOut);
     if (!audioFile_->IsOpen()) {
-      return Status::Error(options_.audioOut + ": cannot write the sound file");
+      return Status::Error(options_.audioOut + ": cannot write the sound file" +
+                           (errno ? std::string(": ") + std::strerror(errno) : ""));
     }
     audioOutput_ = audioFile_.get();
   }
@@ -128,6 +131,9 @@ Status GameSession::Start() {
       if (file.empty()) {
         return Status::Error("no demo named \"" + options_.demo + "\" (see --demo list)");
       }
+      if (!AssetDatabase::StaysInside(file))
+        return Status::Error("demos/demos.json: the scene of demo \"" + options_.demo + "\", \"" + file +
+                             "\", is not a name inside the asset folder");
       engine_->LoadSceneFile(file);
     } else {
       engine_->LoadSceneNow(options_.scene.value_or(0));
@@ -183,14 +189,26 @@ float GameSession::NextFrameTime(float fallback) const {
   return fallback;
 }
 
-std::string GameSession::OutputProblem() const {
-  if (recorder_ && !recorder_->WriteError().empty())
-    return options_.record + ": the recording is incomplete: " + recorder_->WriteError();
-  return {};
+std::string GameSession::Finish() {
+  std::vector<std::string> problems;
+  if (recorder_) {
+    recorder_->Finish();
+    if (!recorder_->WriteError().empty())
+      problems.push_back(options_.record + ": the recording is incomplete: " + recorder_->WriteError());
+  }
+  if (audioFile_) {
+    if (const Status closed = audioFile_->Close(); !closed)
+      problems.push_back("the sound file " + options_.audioOut + " " + closed.Message());
+  }
+  if (logFile_ && !logFile_->WriteError().empty())
+    problems.push_back(options_.logFile + ": the log is incomplete: " + logFile_->WriteError());
+  std::string text;
+  for (const std::string& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+  return text;
 }
 
 bool GameSession::Done() const {
-  if (script_ && script_->QuitRequested()) return true;
+  if (script_ && script_->QuitDue(engine_->Time().unscaledTime)) return true;
   if (options_.seconds && engine_->Time().unscaledTime + 1e-9 >= *options_.seconds) return true;
   return false;
 }
@@ -238,11 +256,13 @@ int RunHeadless(const CommandLine& options) {
     if (const ::sr::Status framed = session.Frame(session.NextFrameTime(dt)); !framed) {
       std::cerr << "stickrail: " << framed.Message() << "\n";
       std::cout << session.EndLine() << std::endl;
+      if (const std::string problem = session.Finish(); !problem.empty())
+        std::cerr << "stickrail: " << problem << "\n";
       return 2;
     }
   }
   std::cout << session.EndLine() << std::endl;
-  if (const std::string problem = session.OutputProblem(); !problem.empty()) {
+  if (const std::string problem = session.Finish(); !problem.empty()) {
     std::cerr << "stickrail: " << problem << "\n";
     return 2;
   }

@@ -31,8 +31,10 @@ class GameSession {
   Status Frame(float dt);
   // The frame time to use for the next frame: a replayed recording's own, otherwise `fallback`.
   float NextFrameTime(float fallback) const;
-  // What the run could not write of what it was asked to (the recording), or empty; such a run fails.
-  std::string OutputProblem() const;
+  // Ends what the run writes (the recording's closing line, the sound file's header) and says what it
+  // could not write of what it was asked to (the recording, the sound, the --log file), or empty; such a
+  // run fails. Once, at the end of the run.
+  std::string Finish();
   // The run is over: its time is up or the script quit.
   bool Done() const;
   // "stickrail: scene S level L won|lost|running after T s"
@@ -67,6 +69,7 @@ class GameSession {
   std::unique_ptr<AutoplayPilot> pilot_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<WavFileOutput> audioFile_;
+  std::shared_ptr<JsonLinesSink> logFile_;  // the --log file asked for, whose every line must land
   AudioOutput* audioOutput_ = nullptr;
 };
 

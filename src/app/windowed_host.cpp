@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,6 +16,8 @@
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
 #include "game/ui/pause_menu.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
@@ -31,13 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window size the player left, read before the session's store opens. Only a look: a file the store
-// will find broken is left for it to move aside and report.
+// The window size the player left, read before the session's store opens. Only a look, through the same
+// reader the store uses: a file the store will find broken (a FIFO, a device, a huge file) is left for it
+// to move aside and report.
 std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const nlohmann::json prefs = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Result<std::string> text = FileReader::Read(file, load_limits::kMaxPrefsFileBytes);
+  if (!text) return std::nullopt;
+  const nlohmann::json prefs = nlohmann::json::parse(text.Value(), nullptr, /*allow_exceptions=*/false);
   if (!prefs.is_object()) return std::nullopt;
   const auto number = [&](const char* key) -> std::optional<int> {
     const auto found = prefs.find(key);
@@ -162,11 +163,12 @@ std::string WindowedHost::NextScreenshotPath() const {
 }
 
 bool WindowedHost::SaveScreenshot(const std::string& path) {
-  if (Screenshot::Save(path, window_->DrawableSize())) {
+  const Status saved = Screenshot::Save(path, window_->DrawableSize());
+  if (saved) {
     std::cerr << "stickrail: screenshot " << path << "\n";
     return true;
   }
-  std::cerr << "stickrail: " << path << ": cannot write the screenshot\n";
+  std::cerr << "stickrail: the screenshot " << path << " " << saved.Message() << "\n";
   return false;
 }
 
@@ -235,7 +237,7 @@ int WindowedHost::Run() {
     status = 2;
   }
   std::cout << session_->EndLine() << std::endl;
-  if (const std::string problem = session_->OutputProblem(); !problem.empty()) {
+  if (const std::string problem = session_->Finish(); !problem.empty()) {
     std::cerr << "stickrail: " << problem << "\n";
     status = 2;
   }

@@ -69,6 +69,10 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
   EXPECT_EQ(engine().Time().time, time) << "game time stands still";
   EXPECT_NEAR(engine().Time().unscaledTime - unscaled, RealTimeStepper::kMaxPausedFrameSeconds, 1e-6)
       << "a long paused frame is a short countdown step";
+  const double before = engine().Time().unscaledTime;
+  EXPECT_EQ(Advance(0.0), 1);
+  EXPECT_NEAR(engine().Time().unscaledTime - before, kMinScriptFrameSeconds, 1e-9)
+      << "the shortest paused frame is still a frame time a replay of its recording accepts";
 
   engine().SetPaused(false);
   EXPECT_EQ(Advance(5.0), 0) << "the frame that ends the pause owes nothing for it";

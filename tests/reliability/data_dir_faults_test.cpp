@@ -503,7 +503,9 @@ TEST_F(DataDirFaults, ADataFolderPathBeyondTheLimitIsRefusedBeforeAnythingIsWrit
   EXPECT_THAT(run.err, HasSubstr(" has a full path of " + std::to_string(kLimit + 1) + " characters"));
 }
 
-TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
+// A store that cannot be written is the player's loss, said and played through; an output the run was asked
+// for (a recording, the sound, a log, a screenshot, what it prints) that does not land fails the run.
+TEST_F(DataDirFaults, WritesThatFailMidRunAreReported) {
   const std::string dir = (root_ / "data").string();
   // A leftover of a save killed before its rename goes at the next start.
   fs::create_directories(dir);
@@ -515,29 +517,67 @@ TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
     std::vector<std::string> args;
     int status;
     const char* says;
+    std::string stdoutFile;
   };
   const std::vector<std::string> race = {"--headless", "--autoplay", "--fps", "240", "--data-dir", dir};
   const auto with = [&](std::vector<std::string> more) {
     more.insert(more.begin(), race.begin(), race.end());
     return more;
   };
-  const Case cases[] = {
-      // Past level 1, so that prefs, analytics and the log all meet the limit.
-      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45", "--log", (root_ / "log").string()}),
-       0, "prefs: cannot write "},
+  std::vector<Case> cases = {
+      // Past level 1, so that prefs and analytics both meet the limit.
+      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45"}), 0, "prefs: cannot write ", ""},
+      {"a log that outgrows the limit", WithFileSizeLimit(0),
+       with({"--seconds", "1", "--log", (root_ / "log").string()}), 2, "/log: the log is incomplete: ", ""},
+      {"a log onto /dev/full",
+       {},
+       with({"--seconds", "1", "--log", "/dev/full"}),
+       2,
+       "/dev/full: the log is incomplete: No space left on device",
+       ""},
+      {"the sound onto /dev/full",
+       {},
+       with({"--seconds", "1", "--audio-out", "/dev/full"}),
+       2,
+       "the sound file /dev/full is incomplete: No space left on device",
+       ""},
       {"a recording onto /dev/full",
        {},
        with({"--seconds", "1", "--record", "/dev/full"}),
        2,
-       "/dev/full: cannot write the recording: "},
+       "/dev/full: cannot write the recording: ",
+       ""},
       {"a recording that outgrows the limit", WithFileSizeLimit(1),
        with({"--seconds", "110", "--record", (root_ / "recording").string()}), 2,
-       "the recording is incomplete: "},
+       "the recording is incomplete: ", ""},
+      {"the end line onto /dev/full",
+       {},
+       with({"--seconds", "1"}),
+       2,
+       "stickrail: cannot write the standard output",
+       "/dev/full"},
+      {"the reference page onto /dev/full",
+       {},
+       {"--reference"},
+       2,
+       "stickrail: cannot write the standard output",
+       "/dev/full"},
   };
+  // A screenshot needs a window: the suite's display (a pause for a lost focus does not stop the clock a
+  // screenshot waits for). The GL driver's allocations are not this test's business (see below).
+  if (std::getenv("DISPLAY"))
+    cases.push_back(
+        {"a screenshot onto /dev/full",
+         {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0"},
+         {"--scene", "1", "--seconds", "0.5", "--screenshot", "0.2", "/dev/full", "--data-dir", dir},
+         2,
+         "stickrail: the screenshot /dev/full cannot be written: No space left on device",
+         ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = Run(c.args, c.prefix);
+    const Outcome outcome = sr::test::RunGame(c.args, {.prefix = c.prefix, .stdoutFile = c.stdoutFile});
     EXPECT_FALSE(outcome.signalled) << "status " << outcome.status;
+    EXPECT_FALSE(outcome.timedOut);
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_THAT(outcome.err, HasSubstr(c.says));
   }

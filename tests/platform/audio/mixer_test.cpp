@@ -278,4 +278,49 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   EXPECT_FALSE(sr::WavFileOutput("/nonexistent-dir/x.wav").IsOpen());
 }
 
+// A header names at most 4 GiB: 0xffffffff less the 36 bytes before the sound, in whole frames of 4 bytes.
+// The sound stops at the last frame that fits and closing fails, so the header names exactly what is there.
+TEST(WavFileOutput, StopsAtTheLastWholeFrameTheHeaderCanName) {
+  EXPECT_EQ(sr::WavFileOutput::kMaxDataBytes, 4294967256u);
+  const auto dir = sr::test::MakeTempDir("stickrail-wav-limit-");
+  struct Case {
+    std::uint64_t limit;     // bytes the writer may take
+    std::size_t frames;      // frames offered, in two writes
+    std::size_t framesKept;  // what the file then holds
+    bool closes;
+  };
+  const Case cases[] = {
+      {4000, 1000, 1000, true},   // at the limit
+      {4000, 1001, 1000, false},  // one frame past it
+      {4002, 1001, 1000, false},  // a limit within a frame counts whole frames only
+      {4000, 999, 999, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + " bytes, " + std::to_string(c.frames) + " frames");
+    const auto path = dir / "cut.wav";
+    std::string closed;
+    {
+      sr::WavFileOutput wav(path.string(), c.limit);
+      const std::vector<std::int16_t> frames(2 * c.frames, 7);
+      wav.Write(frames.data(), c.frames / 2);
+      wav.Write(frames.data(), c.frames - c.frames / 2);
+      closed = wav.Close().Message();
+    }
+    EXPECT_EQ(closed.empty(), c.closes) << closed;
+    if (!c.closes) {
+      EXPECT_NE(closed.find("is cut short"), std::string::npos) << closed;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 44u + c.framesKept * 4);
+    auto u32 = [&](size_t at) {
+      return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                        bytes[at + 3] << 24);
+    };
+    EXPECT_EQ(u32(4), 36 + c.framesKept * 4);
+    EXPECT_EQ(u32(40), c.framesKept * 4);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

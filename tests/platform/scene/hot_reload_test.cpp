@@ -32,10 +32,11 @@ class HotReload : public ::testing::Test {
     return R"({"entities": [{"name": ")" + name + R"("}, {"prefab": "sign", "name": "Sign"},
       {"name": "Lamp", "components": [{"type": "Animator", "controller": "blink"}]}]})";
   }
-  // TRY AGAIN: the same scene loaded again at the end of a frame.
+  // TRY AGAIN: the same scene loaded again at the end of a frame, as a restart.
   void Restart() {
-    h.engine().LoadScene(0);
+    h.engine().RestartScene();
     h.Step();
+    EXPECT_TRUE(h.engine().SceneRestarted());
   }
   SceneHarness h;
 };
@@ -49,6 +50,10 @@ TEST_F(HotReload, EditedSceneAndPrefabFilesShowAtTheNextRestart) {
   EXPECT_NE(h.Find("Sign/New"), nullptr);
   EXPECT_TRUE(h.engine().HotReloadError().empty());
   EXPECT_TRUE(h.log().Contains("Reloaded prefabs/sign.json, scenes/level.json"));
+  // A load that is no restart says so, also of the same scene.
+  h.engine().LoadScene(0);
+  h.Step();
+  EXPECT_FALSE(h.engine().SceneRestarted());
 }
 
 TEST_F(HotReload, ABrokenEditKeepsTheLastGoodVersionAndSaysWhyUntilItIsFixed) {
