@@ -10,6 +10,7 @@
 
 #include "app/game_session.h"
 #include "app/web_audio_device.h"
+#include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
 #include "platform/log/log.h"
@@ -303,6 +304,10 @@ bool WebHost::StartSession() {
     Fail(started.Message());
     return false;
   }
+  // Where the browser cannot vibrate, the settings leave the switch out.
+  hapticDevice_ = WebHapticDevice::Open();
+  session_->GetEngine().Vibration().SetDevice(hapticDevice_.get());
+  session_->GetEngine().Vibration().SetSupported(hapticDevice_ != nullptr);
   // The level reached and the settings are copied to the browser the moment they change, before the game
   // goes on: a phone may kill the tab at any moment after.
   if (PrefsStore* prefs = session_->GetEngine().Prefs())

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/web_host.h"
 #include "game/game_components.h"
@@ -14,6 +15,15 @@ EM_JS(void, ShowOpenFailure, (const char* text), {
 });
 // The page's address asks for developer mode as the desktop's --dev does: "index.html?dev".
 EM_JS(int, PageAsksForDevMode, (), { return new URLSearchParams(location.search).has('dev') ? 1 : 0; });
+// And where the player starts, as --from does: "index.html?from=530". The length of its text in bytes, -1
+// without it; the second call copies the text (with its closing zero) into `size` bytes.
+EM_JS(int, PageFromLength, (), {
+  const from = new URLSearchParams(location.search).get('from');
+  return from === null ? -1 : lengthBytesUTF8(from);
+});
+EM_JS(void, CopyPageFrom, (char* text, int size), {
+  stringToUTF8(new URLSearchParams(location.search).get('from'), text, size);
+});
 // clang-format on
 
 int main() {
@@ -24,6 +34,13 @@ int main() {
   options.logFile = "/dev/stdout";
   options.quiet = true;
   options.dev = PageAsksForDevMode() != 0;
+  if (const int length = PageFromLength(); length >= 0) {
+    std::vector<char> from(static_cast<std::size_t>(length) + 1);
+    CopyPageFrom(from.data(), static_cast<int>(from.size()));
+    // Read as the command line reads it; a distance it refuses is said and left out.
+    const sr::Status parsed = sr::ParseCommandLine({"--from", from.data()}, options);
+    if (!parsed) std::cerr << "stickrail: the page's address: " << parsed.Message() << std::endl;
+  }
   // The host lives as long as the page: the browser calls its frames after main returns.
   auto* host = new sr::WebHost(options);
   std::string error;

@@ -2,7 +2,8 @@
 # Serves build-web/site on a free local port and runs the browser tests against it in headless Chromium:
 # the game at a phone's viewport, what its storage keeps when the tab is killed, two tabs on one storage,
 # a damaged or silent storage, and the WebGL context lost and given back. Screenshots of the title, a race,
-# the win panel and each message about storage and graphics land in build-web/browser-test/.
+# the win panel, the settings with and without vibration and each message about storage and graphics land
+# in build-web/browser-test/.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

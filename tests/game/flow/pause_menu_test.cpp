@@ -186,6 +186,20 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   EXPECT_TRUE(Shown("PauseButton"));
 }
 
+TEST_F(PauseMenuTest, WhereThePlatformCannotVibrateTheSettingsLeaveTheVibrationSwitchOut) {
+  for (const bool canVibrate : {false, true}) {
+    h.engine().Vibration().SetSupported(canVibrate);
+    ASSERT_TRUE(h.Press("SettingsButton"));
+    EXPECT_EQ(Shown("Settings/VibrationLabel"), canVibrate);
+    EXPECT_EQ(Shown("Settings/VibrationToggle"), canVibrate);
+    for (const char* other : {"SoundToggle", "MusicToggle", "AntiAliasingToggle", "SettingsBackButton"})
+      EXPECT_TRUE(Shown(std::string("Settings/") + other)) << other << " with vibration " << canVibrate;
+    EXPECT_EQ(h.Press("VibrationToggle"), canVibrate);
+    ASSERT_TRUE(h.Press("SettingsBackButton"));
+  }
+  EXPECT_EQ(prefs_->GetInt("vibrationOn", -1), 0) << "pressed once, where it was shown";
+}
+
 class SettingsTest : public PauseMenuTest {
  protected:
   // A file as the game wrote it before there were settings.
