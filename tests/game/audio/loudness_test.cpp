@@ -48,12 +48,14 @@ class RaceLoudness : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = sr::test::MakeTempDir("stickrail-loudness-");
     fs::copy(fs::path(STICKRAIL_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
-    const sr::test::GameOutcome tool = sr::test::RunProgram(
-        {"python3", std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py", "--layouts",
-         std::string(STICKRAIL_SOURCE_DIR) + "/tests/game/audio/loudness_race", "--out",
-         (dir_ / "assets").string()});
-    ASSERT_EQ(tool.status, 0) << tool.Output();
+    const sr::test::GameOutcome tool = sr::test::RunGame(
+        {"--make-levels", "--layouts", std::string(STICKRAIL_SOURCE_DIR) + "/tests/game/audio/loudness_race",
+         "--out", (dir_ / "assets").string()});
+    // Kept for the test to fail with: an assertion here would only skip it, and ctest counts a skip as a
+    // pass.
+    if (tool.status != 0) setUpError_ = "--make-levels: " + tool.Output();
   }
+  void SetUp() override { ASSERT_EQ(setUpError_, ""); }
   static void TearDownTestSuite() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -76,9 +78,11 @@ class RaceLoudness : public ::testing::Test {
   fs::path Log(const std::string& name) const { return dir_ / (name + ".jsonl"); }
 
   static fs::path dir_;
+  static std::string setUpError_;
 };
 
 fs::path RaceLoudness::dir_;
+std::string RaceLoudness::setUpError_;
 
 TEST_F(RaceLoudness, ARaceIsLoudEnoughForAPhoneWithTheMusicUnderTheEffectsAndNothingClipped) {
   const fs::path both = Race("both", "{}");
