@@ -1,5 +1,6 @@
 # The two commands of the README are `make play` and `make test`; both install what is missing first.
-.PHONY: setup build play test asan-test format format-check bench fuzz soak clean web serve-web web-test web-bench
+.PHONY: setup build play test asan-test format format-check bench fuzz soak clean web serve-web web-test web-bench \
+        collector collector-stop analytics-report
 
 JOBS ?= $(shell nproc)
 
@@ -68,6 +69,19 @@ web-test: web
 
 web-bench: web build
 	@bash tools/web/bench_web.sh
+
+# The studio's end of the analytics: ClickHouse (a private folder under build/collector) and the collector on
+# 127.0.0.1:COLLECTOR_PORT; the report is the level funnel from what they hold (build/analytics-report).
+COLLECTOR_PORT ?= 8090
+
+collector: build
+	@bash tools/collector/collector.sh start $(COLLECTOR_PORT)
+
+collector-stop:
+	@bash tools/collector/collector.sh stop
+
+analytics-report: build
+	@bash tools/collector/collector.sh report
 
 clean:
 	@rm -rf build build-debug build-asan build-fuzz

@@ -55,8 +55,8 @@ bool IsLowerHex(const std::string& text) {
 
 bool IsVersionText(const std::string& text) {
   for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
-          c == '+' || c == '_'))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+          c == '-' || c == '+' || c == '_'))
       return false;
   return true;
 }
@@ -128,8 +128,8 @@ bool BatchValidator::ParseTime(const std::string& text, std::int64_t& unixSecond
     return false;
   int year, month, day, hour, minute, second;
   if (!ReadDigits(text, 0, 4, year) || !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) ||
-      !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second) ||
-      !ReadDigits(text, 20, 3, millis))
+      !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute) ||
+      !ReadDigits(text, 17, 2, second) || !ReadDigits(text, 20, 3, millis))
     return false;
   if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || hour > 23 || minute > 59 ||
       second > 59)
@@ -176,7 +176,8 @@ sr::Result<std::vector<CollectedEvent>> BatchValidator::Validate(const std::stri
       if (std::find(kFields.begin(), kFields.end(), key) == kFields.end())
         return Status::Error(where + ": unknown field \"" + key + "\"");
     for (const char* field : kFields)
-      if (!item.contains(field)) return Status::Error(where + ": the field \"" + std::string(field) + "\" is missing");
+      if (!item.contains(field))
+        return Status::Error(where + ": the field \"" + std::string(field) + "\" is missing");
 
     CollectedEvent event;
     std::string why;
@@ -195,7 +196,8 @@ sr::Result<std::vector<CollectedEvent>> BatchValidator::Validate(const std::stri
       return Status::Error(where + ".seq " + why);
     if (!text("event", event.event)) return Status::Error(why);
     if (!IsKnownEvent(event.event))
-      return Status::Error(where + ".event \"" + event.event.substr(0, 40) + "\" is not an event of the game");
+      return Status::Error(where + ".event \"" + event.event.substr(0, 40) +
+                           "\" is not an event of the game");
     if (!IntegerIn<int>(item["level"], kMinLevel, kMaxLevel, event.level, why))
       return Status::Error(where + ".level " + why);
     if (!IntegerIn<int>(item["score"], kMinScore, kMaxScore, event.score, why))
@@ -211,7 +213,8 @@ sr::Result<std::vector<CollectedEvent>> BatchValidator::Validate(const std::stri
                            " letters, digits or . - + _");
     if (!text("platform", event.platform)) return Status::Error(why);
     if (!IsKnownPlatform(event.platform))
-      return Status::Error(where + ".platform \"" + event.platform.substr(0, 40) + "\" is not a known platform");
+      return Status::Error(where + ".platform \"" + event.platform.substr(0, 40) +
+                           "\" is not a known platform");
 
     // A session counts its events from 1 on; within a batch they only grow (a repeat is the client's fault).
     auto [last, first] = lastSeq.try_emplace(event.session, event.seq);

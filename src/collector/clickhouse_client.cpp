@@ -18,7 +18,8 @@ bool IsPlainIdentifier(const std::string& name) {
 ClickHouseClient::ClickHouseClient(sr::CollectorAddress address, std::string user, std::string password)
     : address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {}
 
-sr::Result<std::string> ClickHouseClient::Post(const std::string& pathAndQuery, const std::string& body) const {
+sr::Result<std::string> ClickHouseClient::Post(const std::string& pathAndQuery,
+                                               const std::string& body) const {
   // One kept-alive connection per thread and server: the collector's request threads do not share one.
   thread_local std::map<std::string, std::unique_ptr<httplib::Client>> clients;
   std::unique_ptr<httplib::Client>& client = clients[address_.Origin()];
@@ -39,7 +40,9 @@ sr::Result<std::string> ClickHouseClient::Post(const std::string& pathAndQuery, 
     client->stop();
     answer = client->Post(address_.basePath + pathAndQuery, headers, body, "text/plain");
   }
-  if (!answer) return sr::Status::Error("ClickHouse at " + address_.Origin() + ": " + httplib::to_string(answer.error()));
+  if (!answer)
+    return sr::Status::Error("ClickHouse at " + address_.Origin() + ": " +
+                             httplib::to_string(answer.error()));
   if (answer->status != 200) {
     std::string text = answer->body.substr(0, 500);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();

@@ -40,11 +40,12 @@ int Report(const CollectorOptions& options, const collector::ClickHouseClient& c
   gmtime_r(&now, &utc);
   char when[64];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-  const std::string generated =
-      std::string("Read ") + when + " from " + table.Name() + " at " + clickhouse.Origin() + ", each event once.";
-  for (const auto& [name, text] : {std::pair{"funnel.html", collector::FunnelPage::Html(figures.Value(), generated)},
-                                   std::pair{"funnel.csv", collector::FunnelPage::LevelsCsv(figures.Value())},
-                                   std::pair{"starts_per_day.csv", collector::FunnelPage::DaysCsv(figures.Value())}}) {
+  const std::string generated = std::string("Read ") + when + " from " + table.Name() + " at " +
+                                clickhouse.Origin() + ", each event once.";
+  for (const auto& [name, text] :
+       {std::pair{"funnel.html", collector::FunnelPage::Html(figures.Value(), generated)},
+        std::pair{"funnel.csv", collector::FunnelPage::LevelsCsv(figures.Value())},
+        std::pair{"starts_per_day.csv", collector::FunnelPage::DaysCsv(figures.Value())}}) {
     if (const sr::Status written = WriteFile(out / name, text); !written) {
       std::cerr << "stickrail-collector: " << written.Message() << "\n";
       return 1;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     std::cerr << "stickrail-collector: --clickhouse: " << address.Message() << "\n";
     return 2;
   }
-  const collector::ClickHouseClient clickhouse(address.Value(), options.clickhouseUser, options.clickhousePassword);
+  const collector::ClickHouseClient clickhouse(address.Value(), options.clickhouseUser,
+                                               options.clickhousePassword);
   return options.command == "report" ? Report(options, clickhouse) : Serve(options, clickhouse);
 }

@@ -18,10 +18,10 @@ struct CollectorOptions {
   std::string clickhousePassword;  // from STICKRAIL_CLICKHOUSE_PASSWORD only, never the command line
   double clientRate = 10;          // requests per second per client; 0: no limit
   double clientBurst = 20;
-  std::string allowOrigin = "*";  // the browser pages that may send (CORS)
+  std::string allowOrigin = "*";            // the browser pages that may send (CORS)
   std::vector<std::string> trustedProxies;  // whose X-Forwarded-For names the client
   int threads = 8;
-  int readTimeoutSeconds = 5;  // a client slower than this is cut off
+  int readTimeoutSeconds = 5;            // a client slower than this is cut off
   std::string out = "analytics-report";  // report: the folder of funnel.html and the CSV files
   bool help = false;
 };

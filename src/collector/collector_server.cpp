@@ -101,7 +101,8 @@ std::string CollectorServer::ClientOf(const httplib::Request& request) const {
   };
   std::string client = request.remote_addr;
   if (!trusted(client)) return client;
-  // Read from the right: each trusted proxy appended the address it saw; the first untrusted one is the client.
+  // Read from the right: each trusted proxy appended the address it saw; the first untrusted one is the
+  // client.
   std::string forwarded = request.get_header_value("X-Forwarded-For");
   while (!forwarded.empty()) {
     const std::size_t comma = forwarded.rfind(',');
@@ -133,9 +134,9 @@ void CollectorServer::TakeBatch(const httplib::Request& request, httplib::Respon
   sr::Result<std::vector<CollectedEvent>> batch = BatchValidator::Validate(request.body);
   if (!batch) return RefuseWith(response, 400, batch.Message());
 
-  const auto received = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+  const auto received =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const sr::Status stored = table_.Insert(batch.Value(), received);
   NoteStorage(stored);
   if (!stored) {

@@ -11,11 +11,12 @@ sr::Status EventTable::Ensure() {
   if (!IsPlainIdentifier(database_)) return sr::Status::Error("\"" + database_ + "\" is not a database name");
   sr::Result<std::string> made = clickhouse_.Query("CREATE DATABASE IF NOT EXISTS " + database_);
   if (made)
-    made = clickhouse_.Query("CREATE TABLE IF NOT EXISTS " + Name() +
-                             " (session String, seq UInt64, event String, level Int32, score Int32,"
-                             " time DateTime('UTC'), millis UInt16, version String, platform String,"
-                             " received DateTime('UTC'))"
-                             " ENGINE = ReplacingMergeTree() PARTITION BY toYYYYMM(time) ORDER BY (session, seq)");
+    made = clickhouse_.Query(
+        "CREATE TABLE IF NOT EXISTS " + Name() +
+        " (session String, seq UInt64, event String, level Int32, score Int32,"
+        " time DateTime('UTC'), millis UInt16, version String, platform String,"
+        " received DateTime('UTC'))"
+        " ENGINE = ReplacingMergeTree() PARTITION BY toYYYYMM(time) ORDER BY (session, seq)");
   if (!made) return made.GetStatus();
   ensured_ = true;
   return sr::Status::Ok();

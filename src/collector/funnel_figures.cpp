@@ -84,7 +84,9 @@ sr::Result<FunnelFigures> FunnelFigures::Query(const ClickHouseClient& clickhous
       "SELECT lvl, countIf(didStart), countIf(didComplete), countIf(didStart AND NOT didComplete) FROM ("
       " SELECT session, if(event = 'level_complete', level - 1, level) AS lvl,"
       " max(event = 'level_started') AS didStart, max(event = 'level_complete') AS didComplete"
-      " FROM " + table + " FINAL GROUP BY session, lvl)"
+      " FROM " +
+      table +
+      " FINAL GROUP BY session, lvl)"
       " WHERE lvl >= 1 GROUP BY lvl ORDER BY lvl FORMAT TabSeparated";
   sr::Result<std::string> answer = clickhouse.Query(perLevel);
   if (!answer) return answer.GetStatus();
@@ -98,8 +100,9 @@ sr::Result<FunnelFigures> FunnelFigures::Query(const ClickHouseClient& clickhous
     figures.levels.push_back(level);
   }
 
-  answer = clickhouse.Query("SELECT toString(toDate(time)) AS day, count() FROM " + table +
-                            " FINAL WHERE event = 'level_started' GROUP BY day ORDER BY day FORMAT TabSeparated");
+  answer =
+      clickhouse.Query("SELECT toString(toDate(time)) AS day, count() FROM " + table +
+                       " FINAL WHERE event = 'level_started' GROUP BY day ORDER BY day FORMAT TabSeparated");
   if (!answer) return answer.GetStatus();
   std::vector<Day> days;
   for (const auto& row : TabSeparated(answer.Value())) {
@@ -111,7 +114,8 @@ sr::Result<FunnelFigures> FunnelFigures::Query(const ClickHouseClient& clickhous
   }
   figures.days = FillDays(days);
 
-  answer = clickhouse.Query("SELECT uniqExact(session), count() FROM " + table + " FINAL FORMAT TabSeparated");
+  answer =
+      clickhouse.Query("SELECT uniqExact(session), count() FROM " + table + " FINAL FORMAT TabSeparated");
   if (!answer) return answer.GetStatus();
   const auto totals = TabSeparated(answer.Value());
   if (totals.size() != 1 || totals[0].size() != 2 || !ToInt(totals[0][0], figures.sessions) ||

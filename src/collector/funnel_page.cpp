@@ -17,11 +17,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -64,7 +73,8 @@ void Frame(std::ostringstream& svg, const Plot& plot, bool percent, const std::s
     const double y = plot.Y(value);
     svg << "<line x1='" << Number(plot.left) << "' x2='" << Number(plot.width - plot.right) << "' y1='"
         << Number(y, 1) << "' y2='" << Number(y, 1) << "' class='grid'/>";
-    svg << "<text x='" << Number(plot.left - 8) << "' y='" << Number(y + 4, 1) << "' class='tick' text-anchor='end'>"
+    svg << "<text x='" << Number(plot.left - 8) << "' y='" << Number(y + 4, 1)
+        << "' class='tick' text-anchor='end'>"
         << (percent ? Number(value * 100) + "%" : Number(value, plot.step < 1 ? 1 : 0)) << "</text>";
   }
   svg << "<line x1='" << Number(plot.left) << "' x2='" << Number(plot.left) << "' y1='" << Number(plot.top)
@@ -87,8 +97,9 @@ void Bar(std::ostringstream& svg, const Plot& plot, double x, double width, doub
          const std::string& label, const std::string& tooltip) {
   const double y = plot.Y(value);
   const double height = plot.top + plot.PlotHeight() - y;
-  svg << "<rect x='" << Number(x, 1) << "' y='" << Number(y, 1) << "' width='" << Number(width, 1) << "' height='"
-      << Number(height, 1) << "' fill='" << colour << "'><title>" << Escape(tooltip) << "</title></rect>";
+  svg << "<rect x='" << Number(x, 1) << "' y='" << Number(y, 1) << "' width='" << Number(width, 1)
+      << "' height='" << Number(height, 1) << "' fill='" << colour << "'><title>" << Escape(tooltip)
+      << "</title></rect>";
   if (!label.empty())
     svg << "<text x='" << Number(x + width / 2, 1) << "' y='" << Number(y - 5, 1)
         << "' class='value' text-anchor='middle'>" << Escape(label) << "</text>";
@@ -110,7 +121,8 @@ std::string LevelsChart(const FunnelFigures& figures) {
     Bar(svg, plot, centre - bar - 2, bar, static_cast<double>(level.started), kStartedColour,
         std::to_string(level.started), name + ": " + std::to_string(level.started) + " sessions started it");
     Bar(svg, plot, centre + 2, bar, static_cast<double>(level.completed), kCompletedColour,
-        std::to_string(level.completed), name + ": " + std::to_string(level.completed) + " sessions completed it");
+        std::to_string(level.completed),
+        name + ": " + std::to_string(level.completed) + " sessions completed it");
     svg << "<text x='" << Number(centre, 1) << "' y='" << Number(plot.top + plot.PlotHeight() + 20)
         << "' class='tick' text-anchor='middle'>" << level.level << "</text>";
   }
@@ -154,7 +166,8 @@ std::string DaysChart(const FunnelFigures& figures) {
     const auto& day = figures.days[i];
     const double centre = plot.left + slot * (i + 0.5);
     Bar(svg, plot, centre - bar / 2, bar, static_cast<double>(day.starts), kDayColour,
-        count <= 31 ? std::to_string(day.starts) : "", day.date + ": " + std::to_string(day.starts) + " level starts");
+        count <= 31 ? std::to_string(day.starts) : "",
+        day.date + ": " + std::to_string(day.starts) + " level starts");
     if (i % every == 0)
       svg << "<text x='" << Number(centre, 1) << "' y='" << Number(plot.top + plot.PlotHeight() + 20)
           << "' class='tick' text-anchor='middle'>" << Escape(day.date) << "</text>";
@@ -184,7 +197,8 @@ std::string FunnelPage::Html(const FunnelFigures& figures, const std::string& ge
           ".sub{color:#5b6477;margin:0 0 20px}.note{color:#5b6477;font-size:14px;margin:0 0 12px}"
           "section{background:#fff;border-radius:10px;padding:20px 24px;margin:0 0 22px;"
           "box-shadow:0 1px 3px rgba(20,30,60,.12)}"
-          ".totals{display:flex;gap:14px;margin:0 0 22px}.totals div{flex:1;background:#fff;border-radius:10px;"
+          ".totals{display:flex;gap:14px;margin:0 0 22px}.totals "
+          "div{flex:1;background:#fff;border-radius:10px;"
           "padding:14px 18px;box-shadow:0 1px 3px rgba(20,30,60,.12)}.totals b{display:block;font-size:26px}"
           "svg{width:100%;height:auto;display:block}.grid{stroke:#e3e7ef}.axis{stroke:#8a93a6}"
           ".tick{font-size:13px;fill:#4a5366}.value{font-size:12px;fill:#1d2433}"
@@ -192,7 +206,8 @@ std::string FunnelPage::Html(const FunnelFigures& figures, const std::string& ge
           ".legend span{display:inline-block;width:14px;height:14px;border-radius:3px;margin:0 6px 0 16px;"
           "vertical-align:-2px}"
           "table{border-collapse:collapse;width:100%;margin-top:14px;font-size:14px}"
-          "th,td{padding:6px 10px;border-bottom:1px solid #e3e7ef;text-align:right}th:first-child,td:first-child"
+          "th,td{padding:6px 10px;border-bottom:1px solid "
+          "#e3e7ef;text-align:right}th:first-child,td:first-child"
           "{text-align:left}th{color:#5b6477;font-weight:600}"
           "</style></head><body><main>\n";
   page << "<h1>Stickrail: where players stop</h1><p class='sub'>" << Escape(generated) << "</p>\n";
@@ -202,7 +217,8 @@ std::string FunnelPage::Html(const FunnelFigures& figures, const std::string& ge
        << "</b>events</div><div><b>" << figures.levels.size() << "</b>levels played</div><div><b>" << starts
        << "</b>level starts</div></div>\n";
 
-  page << "<section><h2>Sessions per level</h2><p class='note'>A session is one run of the game; it counts once "
+  page << "<section><h2>Sessions per level</h2><p class='note'>A session is one run of the game; it counts "
+          "once "
           "per level however often it started or won it.</p><p class='legend'><span style='background:"
        << kStartedColour << "'></span>started the level<span style='background:" << kCompletedColour
        << "'></span>completed it</p>" << LevelsChart(figures) << "</section>\n";
@@ -210,7 +226,8 @@ std::string FunnelPage::Html(const FunnelFigures& figures, const std::string& ge
   page << "<section><h2>Where they stop</h2><p class='note'>Of the sessions that started a level, the share "
           "that did not complete it.</p>"
        << StoppedChart(figures)
-       << "<table><tr><th>Level</th><th>Started</th><th>Completed</th><th>Stopped there</th><th>Share</th></tr>";
+       << "<table><tr><th>Level</th><th>Started</th><th>Completed</th><th>Stopped "
+          "there</th><th>Share</th></tr>";
   for (const auto& level : figures.levels)
     page << "<tr><td>Level " << level.level << "</td><td>" << level.started << "</td><td>" << level.completed
          << "</td><td>" << level.stopped << "</td><td>" << Percent(level.StoppedShare()) << "</td></tr>";

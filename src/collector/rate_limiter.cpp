@@ -4,7 +4,8 @@
 
 namespace collector {
 
-RateLimiter::RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(std::max(1.0, burst)) {}
+RateLimiter::RateLimiter(double perSecond, double burst)
+    : perSecond_(perSecond), burst_(std::max(1.0, burst)) {}
 
 bool RateLimiter::Allow(const std::string& client, double& retryAfterSeconds) {
   return Allow(client, retryAfterSeconds, Clock::now());

@@ -186,8 +186,8 @@ StoreContent ReadContent(sqlite3* db, int& status) {
   return content;
 }
 
-// Adds the columns that a store made before the events were sent lacks: its rows are then unsent, of a version
-// unknown, from the platform the game runs on.
+// Adds the columns that a store made before the events were sent lacks: its rows are then unsent, of a
+// version unknown, from the platform the game runs on.
 int AddMissingColumns(sqlite3* db) {
   const std::pair<const char*, std::string> added[] = {
       {"version", "TEXT NOT NULL DEFAULT 'unknown'"},
@@ -197,7 +197,8 @@ int AddMissingColumns(sqlite3* db) {
   sqlite3_stmt* query = nullptr;
   int status = sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &query, nullptr);
   int step = SQLITE_DONE;
-  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW) columns.push_back(ColumnText(query, 1));
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW)
+    columns.push_back(ColumnText(query, 1));
   if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
   sqlite3_finalize(query);
   for (const auto& [column, definition] : added)

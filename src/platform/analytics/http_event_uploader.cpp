@@ -97,7 +97,8 @@ void HttpEventUploader::Run() {
         break;
       case Outcome::Failed: {
         const double delay = retryAfter > 0 ? backoff_.DelayAsked(retryAfter) : backoff_.NextDelay();
-        retryAt_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
+        retryAt_ =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
         ++status_.failures;
         ++status_.consecutiveFailures;
         status_.lastRetryDelay = delay;

@@ -19,7 +19,8 @@ namespace sr {
 // answer. https is checked against the system's certificate authorities and the host's name.
 class HttpEventUploader : public EventUploader {
  public:
-  HttpEventUploader(const std::string& dbPath, const CollectorAddress& address, const UploadSettings& settings);
+  HttpEventUploader(const std::string& dbPath, const CollectorAddress& address,
+                    const UploadSettings& settings);
   ~HttpEventUploader() override;
 
   void Wake() override;

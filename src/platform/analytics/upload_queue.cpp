@@ -60,6 +60,7 @@ Result<UploadBatch> UploadQueue::Next(std::size_t maxEvents, std::size_t maxByte
   UploadBatch batch;
   batch.body = kHead;
   while (status == SQLITE_OK && (status = sqlite3_step(select)) == SQLITE_ROW) {
+    status = SQLITE_OK;
     nlohmann::ordered_json event;
     event["session"] = Text(select, 1);
     event["seq"] = sqlite3_column_int64(select, 2);
@@ -86,7 +87,8 @@ Result<UploadBatch> UploadQueue::Next(std::size_t maxEvents, std::size_t maxByte
   }
   const std::string error = connection.Error();
   sqlite3_finalize(select);
-  if (status != SQLITE_DONE) return Status::Error("cannot read " + dbPath_ + ": " + error);
+  if (status != SQLITE_DONE && status != SQLITE_OK)
+    return Status::Error("cannot read " + dbPath_ + ": " + error);
   batch.body += kTail;
   return batch;
 }
