@@ -90,6 +90,10 @@ bool IntegerIn(const json& value, T min, T max, T& out, std::string& why) {
   // Either sign: a negative number is number_integer, a large positive one number_unsigned.
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
+    if (min > 0 && number < static_cast<std::uint64_t>(min)) {
+      why = std::to_string(number) + " is below " + std::to_string(min);
+      return false;
+    }
     if (number > static_cast<std::uint64_t>(max)) {
       why = std::to_string(number) + " is above " + std::to_string(max);
       return false;
