@@ -46,7 +46,9 @@ CollectorServer::CollectorServer(const CollectorOptions& options, EventTable& ta
   server.set_payload_max_length(BatchValidator::kMaxBodyBytes);
   server.set_read_timeout(options.readTimeoutSeconds, 0);
   server.set_write_timeout(options.readTimeoutSeconds, 0);
-  server.set_keep_alive_timeout(5);
+  // Short: a stop waits for the idle kept-alive connections to time out, and a game sends seconds apart
+  // anyway.
+  server.set_keep_alive_timeout(1);
   const int threads = options.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server.set_default_headers({{"Access-Control-Allow-Origin", options.allowOrigin}, {"Vary", "Origin"}});
@@ -71,6 +73,8 @@ CollectorServer::CollectorServer(const CollectorOptions& options, EventTable& ta
     if (!response.body.empty()) return;
     std::string reason = "HTTP " + std::to_string(response.status);
     if (response.status == 404) reason = "nothing here: batches go to POST /v1/events";
+    if (response.status == 400)
+      reason = "the request could not be read whole (too slow, cut short or malformed)";
     if (response.status == 413)
       reason = "the body is over the limit of " + std::to_string(BatchValidator::kMaxBodyBytes) + " bytes";
     RefuseWith(response, response.status, reason);

@@ -24,8 +24,8 @@ class CollectorOptionTest : public ::testing::Test {
   // Two levels won and the third started, by the autoplay pilot.
   sr::test::GameOutcome Race(const std::string& name, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--headless", "--autoplay", "--seed",     "5",
-                                      "--fps",      "30",         "--seconds",  "40",
-                                      "--log",      Log(name),    "--data-dir", (root_ / name).string()};
+                                     "--fps",      "30",         "--seconds",  "40",
+                                     "--log",      Log(name),    "--data-dir", (root_ / name).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return sr::test::RunGame(args);
   }
@@ -72,7 +72,8 @@ TEST_F(CollectorOptionTest, SharingSwitchedOffInTheSettingsSendsNothing) {
 
 TEST_F(CollectorOptionTest, AnAddressThatCannotBeUsedIsRefusedByName) {
   for (const char* url : {"ftp://127.0.0.1", "http://user:pw@127.0.0.1", "127.0.0.1:8090", ""}) {
-    const auto run = sr::test::RunGame({"--headless", "--collector", url, "--data-dir", (root_ / "bad").string()});
+    const auto run =
+        sr::test::RunGame({"--headless", "--collector", url, "--data-dir", (root_ / "bad").string()});
     EXPECT_EQ(run.status, 2) << url;
     EXPECT_THAT(run.err, HasSubstr("--collector: collector address \"" + std::string(url) + "\"")) << url;
   }

@@ -113,7 +113,8 @@ TEST(BatchValidator, RefusesEveryRuleItHoldsWithTheReason) {
       {With("version", "1.0'; DROP TABLE events"), "must be 1 to 32"},
       {With("platform", "amiga"), "\"amiga\" is not a known platform"},
       {With("platform", "web"), nullptr},
-      {Batch(json::array({GoodEvent(5), GoodEvent(3)})), "events[1].seq 3 does not follow 5 of the same session"},
+      {Batch(json::array({GoodEvent(5), GoodEvent(3)})),
+       "events[1].seq 3 does not follow 5 of the same session"},
       {Batch(json::array({GoodEvent(5), GoodEvent(5)})), "events[1].seq 5 does not follow 5"},
       {Batch(json::array({GoodEvent(5), otherSession})), nullptr},
       {std::string(BatchValidator::kMaxBodyBytes + 1, ' '), "over the limit of 65536"},
@@ -149,10 +150,12 @@ TEST(EventTable, RowsAreJsonTheLibraryWroteWhateverTheTextHolds) {
   event.platform = "web";
   const std::string rows = collector::EventTable::Rows({event, event}, 1767480000);
   EXPECT_EQ(rows,
-            "{\"session\":\"0123456789abcdef0123456789abcdef\",\"seq\":9007199254740991,\"event\":\"level_complete\","
+            "{\"session\":\"0123456789abcdef0123456789abcdef\",\"seq\":9007199254740991,\"event\":\"level_"
+            "complete\","
             "\"level\":2,\"score\":99,\"time\":1767479962,\"millis\":123,\"version\":\"1.0\\\"\\n'\","
             "\"platform\":\"web\",\"received\":1767480000}\n"
-            "{\"session\":\"0123456789abcdef0123456789abcdef\",\"seq\":9007199254740991,\"event\":\"level_complete\","
+            "{\"session\":\"0123456789abcdef0123456789abcdef\",\"seq\":9007199254740991,\"event\":\"level_"
+            "complete\","
             "\"level\":2,\"score\":99,\"time\":1767479962,\"millis\":123,\"version\":\"1.0\\\"\\n'\","
             "\"platform\":\"web\",\"received\":1767480000}\n");
 }

@@ -42,9 +42,9 @@ TEST(FunnelPage, ThePageDrawsItsChartsWithTitlesAxesAndLabels) {
   std::size_t charts = 0;
   for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++charts;
   EXPECT_EQ(charts, 3u);
-  for (const char* text : {"Sessions per level", "Where they stop", "Level starts per day", ">Level<", ">Sessions<",
-                           ">Day (UTC)<", ">Level starts<", "25.0%", "50.0%", "100.0%", "2026-02-28",
-                           "Level 2: 3 of 6 stopped there", "Level 1: 8 sessions started it"})
+  for (const char* text : {"Sessions per level", "Where they stop", "Level starts per day", ">Level<",
+                           ">Sessions<", ">Day (UTC)<", ">Level starts<", "25.0%", "50.0%", "100.0%",
+                           "2026-02-28", "Level 2: 3 of 6 stopped there", "Level 1: 8 sessions started it"})
     EXPECT_THAT(html, HasSubstr(text));
   // Nothing is fetched: the page stands alone.
   EXPECT_THAT(html, Not(HasSubstr("<script")));
@@ -59,8 +59,8 @@ TEST(FunnelPage, AnEmptyTableGivesAPageWithoutBars) {
 }
 
 TEST(FunnelPage, AxesStepInRoundNumbers) {
-  const std::pair<double, double> cases[] = {{1, 0.2}, {6, 1}, {7, 2}, {10, 2}, {25, 5}, {60, 10}, {61, 20},
-                                             {1000, 200}, {123456, 50000}};
+  const std::pair<double, double> cases[] = {{1, 0.2}, {6, 1},   {7, 2},      {10, 2},        {25, 5},
+                                             {60, 10}, {61, 20}, {1000, 200}, {123456, 50000}};
   for (const auto& [top, step] : cases) EXPECT_DOUBLE_EQ(FunnelPage::AxisStep(top, 6), step) << top;
 }
 
@@ -90,8 +90,8 @@ TEST(RateLimiter, AClientGetsItsBurstThenItsRate) {
 
 TEST(CollectorOptions, ReadsTheCommandLineAndRefusesWhatItCannotUse) {
   collector::CollectorOptions options;
-  ASSERT_TRUE(collector::ParseCollectorOptions({"report", "--database", "game_2", "--out", "x", "--port", "0"},
-                                               options));
+  ASSERT_TRUE(collector::ParseCollectorOptions(
+      {"report", "--database", "game_2", "--out", "x", "--port", "0"}, options));
   EXPECT_EQ(options.command, "report");
   EXPECT_EQ(options.database, "game_2");
   EXPECT_EQ(options.out, "x");

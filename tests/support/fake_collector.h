@@ -31,7 +31,8 @@ class FakeCollector {
       }
       response.status = status;
       if (status == 429) response.set_header("Retry-After", "1");
-      response.set_content(status == 200 ? "{\"accepted\":1}" : "{\"error\":\"told to\"}", "application/json");
+      response.set_content(status == 200 ? "{\"accepted\":1}" : "{\"error\":\"told to\"}",
+                           "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });

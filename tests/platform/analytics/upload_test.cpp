@@ -24,7 +24,8 @@ std::map<std::int64_t, int> SendStates(const std::string& dbPath) {
   sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, sent FROM events", -1, &select, nullptr);
-  while (sqlite3_step(select) == SQLITE_ROW) states[sqlite3_column_int64(select, 0)] = sqlite3_column_int(select, 1);
+  while (sqlite3_step(select) == SQLITE_ROW)
+    states[sqlite3_column_int64(select, 0)] = sqlite3_column_int(select, 1);
   sqlite3_finalize(select);
   sqlite3_close(db);
   return states;
@@ -46,8 +47,8 @@ class UploadTest : public ::testing::Test {
 
   // A kit that sends to the fake collector, with retries quick enough for a test.
   std::unique_ptr<sr::AnalyticsKit> MakeKit(bool sharing = true) {
-    auto kit = std::make_unique<sr::AnalyticsKit>(dir_.string(),
-                                                  [this](const std::string& text) { warnings_.push_back(text); });
+    auto kit = std::make_unique<sr::AnalyticsKit>(
+        dir_.string(), [this](const std::string& text) { warnings_.push_back(text); });
     sr::UploadSettings settings;
     settings.collectorUrl = collector_.Url();
     settings.firstRetrySeconds = 0.01;
@@ -239,7 +240,8 @@ TEST_F(UploadTest, TheDropsOfASessionAreCountedInAWarningAtItsEnd) {
 
 TEST_F(UploadTest, AStoreOfAnEarlierVersionGetsItsNewColumnsAndSendsItsRows) {
   Exec(DbPath(),
-       "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT NOT NULL, seq INTEGER NOT NULL,"
+       "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT NOT NULL, seq INTEGER NOT "
+       "NULL,"
        " event TEXT NOT NULL, level INTEGER NOT NULL, score INTEGER NOT NULL, time TEXT NOT NULL,"
        " UNIQUE (session, seq));"
        "INSERT INTO events (session, seq, event, level, score, time) VALUES"
@@ -266,8 +268,8 @@ TEST_F(UploadTest, ABatchStaysWithinItsByteLimitAndAnEventLargerThanABatchIsSetA
   ASSERT_EQ(one->ids.size(), 3u);
   EXPECT_FALSE(one->tooLarge);
 
-  for (const auto& [limit, events] : std::vector<std::pair<std::size_t, std::size_t>>{
-           {whole, 3}, {whole - 1, 2}, {100000, 3}}) {
+  for (const auto& [limit, events] :
+       std::vector<std::pair<std::size_t, std::size_t>>{{whole, 3}, {whole - 1, 2}, {100000, 3}}) {
     sr::Result<sr::UploadBatch> batch = queue.Next(100, limit);
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->ids.size(), events) << limit;
