@@ -16,9 +16,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-json Event(const std::string& session, std::int64_t seq, const std::string& name = "level_started", int level = 1,
-           const std::string& time = "2026-03-01T10:00:00.000Z") {
-  return {{"session", session}, {"seq", seq},   {"event", name},       {"level", level},
+json Event(const std::string& session, std::int64_t seq, const std::string& name = "level_started",
+           int level = 1, const std::string& time = "2026-03-01T10:00:00.000Z") {
+  return {{"session", session}, {"seq", seq},   {"event", name},      {"level", level},
           {"score", 99},        {"time", time}, {"version", "1.0.0"}, {"platform", "linux"}};
 }
 
@@ -60,8 +60,8 @@ class CollectorServerTest : public ::testing::Test {
 };
 
 TEST_F(CollectorServerTest, EveryBadInputIsAnsweredWithItsStatusAndNoneReachesClickHouse) {
-  sr::test::CollectorProcess collector(
-      {"--clickhouse", sr::test::ClickHouseUrl(), "--database", db_, "--client-rate", "0", "--read-timeout", "1"});
+  sr::test::CollectorProcess collector({"--clickhouse", sr::test::ClickHouseUrl(), "--database", db_,
+                                        "--client-rate", "0", "--read-timeout", "1"});
   ASSERT_GT(collector.Port(), 0);
   ASSERT_EQ(Count(), "0") << "the collector makes its table when it starts";
 
@@ -75,7 +75,8 @@ TEST_F(CollectorServerTest, EveryBadInputIsAnsweredWithItsStatusAndNoneReachesCl
     int status;
     const char* reason;
   } cases[] = {
-      {"oversized body", std::string(70 * 1024, '{'), "application/json", 413, "over the limit of 65536 bytes"},
+      {"oversized body", std::string(70 * 1024, '{'), "application/json", 413,
+       "over the limit of 65536 bytes"},
       {"broken JSON", "{\"events\": [{\"session\": ", "application/json", 400, "not JSON"},
       {"unknown event", Batch({Event(kSession, 1, "level_bought")}), "application/json", 400,
        "is not an event of the game"},
@@ -83,9 +84,10 @@ TEST_F(CollectorServerTest, EveryBadInputIsAnsweredWithItsStatusAndNoneReachesCl
        "level -3 is below 1"},
       {"10,000 events in one batch", Batch(tenThousand), "application/json", 413, "over the limit"},
       {"101 events in one batch", Batch(hundredAndOne), "application/json", 400, "over the limit of 100"},
-      {"a sequence number going back", Batch({Event(kSession, 7), Event(kSession, 6)}), "application/json", 400,
-       "seq 6 does not follow 7"},
-      {"not JSON text", Batch({Event(kSession, 1)}), "application/x-www-form-urlencoded", 415, "application/json"},
+      {"a sequence number going back", Batch({Event(kSession, 7), Event(kSession, 6)}), "application/json",
+       400, "seq 6 does not follow 7"},
+      {"not JSON text", Batch({Event(kSession, 1)}), "application/x-www-form-urlencoded", 415,
+       "application/json"},
   };
   for (const auto& c : cases) {
     std::string answer;
@@ -100,7 +102,7 @@ TEST_F(CollectorServerTest, EveryBadInputIsAnsweredWithItsStatusAndNoneReachesCl
   httplib::Client client(collector.Url());
   EXPECT_EQ(client.Get("/v1/events")->status, 404);
   EXPECT_EQ(client.Get("/health")->status, 200);
-  EXPECT_EQ(Count("") , "0");
+  EXPECT_EQ(Count(""), "0");
 
   // A good batch is acknowledged once stored; the same again (a lost acknowledgement) is counted once.
   const std::string good = Batch({Event(kSession, 1), Event(kSession, 2, "level_complete", 2)});
@@ -110,10 +112,11 @@ TEST_F(CollectorServerTest, EveryBadInputIsAnsweredWithItsStatusAndNoneReachesCl
   EXPECT_EQ(sr::test::PostBatch(collector.Url(), good, nullptr, "text/plain;charset=UTF-8"), 200);
   EXPECT_EQ(Count(""), "4");
   EXPECT_EQ(Count(), "2");
-  EXPECT_EQ(sr::test::Query("SELECT session, seq, event, level, score, time, millis, version, platform FROM " + db_ +
-                            ".events FINAL ORDER BY seq"),
-            kSession + "\t1\tlevel_started\t1\t99\t2026-03-01 10:00:00\t0\t1.0.0\tlinux\n" + kSession +
-                "\t2\tlevel_complete\t2\t99\t2026-03-01 10:00:00\t0\t1.0.0\tlinux");
+  EXPECT_EQ(
+      sr::test::Query("SELECT session, seq, event, level, score, time, millis, version, platform FROM " +
+                      db_ + ".events FINAL ORDER BY seq"),
+      kSession + "\t1\tlevel_started\t1\t99\t2026-03-01 10:00:00\t0\t1.0.0\tlinux\n" + kSession +
+          "\t2\tlevel_complete\t2\t99\t2026-03-01 10:00:00\t0\t1.0.0\tlinux");
 }
 
 TEST_F(CollectorServerTest, AClientThatSendsTooFastIsAskedToWait) {
@@ -166,8 +169,9 @@ TEST_F(CollectorServerTest, TheReportOfAKnownSetOfEventsHoldsItsFigures) {
   ASSERT_EQ(sr::test::PostBatch(collector.Url(), batches[1]), 200);  // sent twice, counted once
 
   const std::filesystem::path out = std::filesystem::temp_directory_path() / (db_ + "-report");
-  const auto report = sr::test::RunProgram({STICKRAIL_COLLECTOR_BINARY, "report", "--clickhouse",
-                                            sr::test::ClickHouseUrl(), "--database", db_, "--out", out.string()});
+  const auto report =
+      sr::test::RunProgram({STICKRAIL_COLLECTOR_BINARY, "report", "--clickhouse", sr::test::ClickHouseUrl(),
+                            "--database", db_, "--out", out.string()});
   ASSERT_EQ(report.status, 0) << report.Output();
   EXPECT_THAT(report.out, HasSubstr("the funnel of 3 sessions"));
   auto read = [&](const char* name) {
@@ -179,7 +183,8 @@ TEST_F(CollectorServerTest, TheReportOfAKnownSetOfEventsHoldsItsFigures) {
             "1,3,2,1,0.3333\n"
             "2,1,1,0,0.0000\n"
             "3,1,0,1,1.0000\n");
-  EXPECT_EQ(read("starts_per_day.csv"), "day,starts\n2026-03-01,4\n2026-03-02,1\n2026-03-03,0\n2026-03-04,1\n");
+  EXPECT_EQ(read("starts_per_day.csv"),
+            "day,starts\n2026-03-01,4\n2026-03-02,1\n2026-03-03,0\n2026-03-04,1\n");
   const std::string page = read("funnel.html");
   EXPECT_THAT(page, HasSubstr("<b>3</b>sessions"));
   EXPECT_THAT(page, HasSubstr("<b>9</b>events"));

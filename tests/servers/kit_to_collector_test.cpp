@@ -57,7 +57,8 @@ TEST_F(KitToCollectorTest, EventsSentAcrossACollectorRestartAreStoredOnce) {
 
   EXPECT_EQ(Counted(), "200");
   EXPECT_EQ(Repeated(), "0");
-  EXPECT_EQ(Query("SELECT min(seq), max(seq), uniqExact(session) FROM " + db_ + ".events FINAL"), "1\t200\t1");
+  EXPECT_EQ(Query("SELECT min(seq), max(seq), uniqExact(session) FROM " + db_ + ".events FINAL"),
+            "1\t200\t1");
 }
 
 TEST_F(KitToCollectorTest, AGameKilledBeforeItsAcknowledgementSendsTheBatchAgainAndItIsCountedOnce) {
@@ -78,8 +79,8 @@ TEST_F(KitToCollectorTest, AGameKilledBeforeItsAcknowledgementSendsTheBatchAgain
   std::thread serving([&] { middle.listen_after_bind(); });
 
   const std::string data = (dir_ / "data").string();
-  const std::vector<std::string> race = {"--headless", "--autoplay", "--fps", "30", "--seconds", "40", "--data-dir",
-                                         data};
+  const std::vector<std::string> race = {"--headless", "--autoplay", "--fps",      "30",
+                                         "--seconds",  "40",         "--data-dir", data};
   std::vector<std::string> first = race;
   first.insert(first.end(), {"--collector", "http://127.0.0.1:" + std::to_string(middlePort)});
   const pid_t game = sr::test::StartQuietGame(first);

@@ -3,6 +3,7 @@
 # free ports of its own (so that it sits beside another ClickHouse, or another developer's).
 #   clickhouse.sh start DIR [LIFETIME_SECONDS]   starts it (unless it runs already) and waits for SELECT 1;
 #                                                DIR/http_port holds its HTTP port, DIR/pid its process id;
+#                                                started again, it keeps its ports while they are free;
 #                                                with a lifetime it ends by itself after that long at most
 #   clickhouse.sh stop DIR                       stops it by its process id
 set -euo pipefail
@@ -39,7 +40,12 @@ start() {
   mkdir -p "$dir/data/tmp" "$dir/data/files" "$dir/data/schemas"
   for attempt in 1 2 3; do
     local http tcp inter
-    http="$(free_port)"; tcp="$(free_port)"; inter="$(free_port)"
+    if [ "$attempt" = 1 ] && [ -f "$dir/ports" ]; then
+      read -r http tcp inter < "$dir/ports"
+    else
+      http="$(free_port)"; tcp="$(free_port)"; inter="$(free_port)"
+    fi
+    echo "$http $tcp $inter" > "$dir/ports"
     echo "$http" > "$dir/http_port"
     local run=(clickhouse-server --config-file=/etc/clickhouse-server/config.xml --
       --path="$dir/data/" --tmp_path="$dir/data/tmp/" --user_files_path="$dir/data/files/"
