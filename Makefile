@@ -64,7 +64,8 @@ serve-web: web
 	@echo "web: http://$(WEB_HOST):$(WEB_PORT)/"
 	@cd build-web/site && python3 -m http.server --bind $(WEB_HOST) $(WEB_PORT)
 
-web-test: web
+# The collector's browser test runs the desktop build's collector.
+web-test: web build
 	@bash tools/web/browser_test.sh
 
 web-bench: web build

@@ -32,10 +32,13 @@ constexpr int kEvents = kGames * kEventsPerGame;
 constexpr auto kDeadline = std::chrono::minutes(3);
 
 fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-std::string ClickHouseScript() { return std::string(STICKRAIL_SOURCE_DIR) + "/tools/collector/clickhouse.sh"; }
+std::string ClickHouseScript() {
+  return std::string(STICKRAIL_SOURCE_DIR) + "/tools/collector/clickhouse.sh";
+}
 
 bool ClickHouse(const std::string& command, const fs::path& dir) {
-  const std::string line = "bash '" + ClickHouseScript() + "' " + command + " '" + dir.string() + "' 600 >/dev/null";
+  const std::string line =
+      "bash '" + ClickHouseScript() + "' " + command + " '" + dir.string() + "' 600 >/dev/null";
   return std::system(line.c_str()) == 0;
 }
 
@@ -131,8 +134,8 @@ void BM_CollectorLoad(benchmark::State& state) {
     const std::string database = "load_" + std::to_string(getpid());
     Query(clickhouse, "DROP DATABASE IF EXISTS " + database);
     // Every game comes from 127.0.0.1 here: the per-client limit would count them as one.
-    Collector collector({"--clickhouse", clickhouse, "--database", database, "--client-rate", "0", "--threads",
-                         "64"});
+    Collector collector(
+        {"--clickhouse", clickhouse, "--database", database, "--client-rate", "0", "--threads", "64"});
     if (!collector.Start(0)) return state.SkipWithError("the collector does not start");
 
     for (int game = 0; game < kGames; ++game) FillStore(root / "games" / std::to_string(game), game);
@@ -167,11 +170,13 @@ void BM_CollectorLoad(benchmark::State& state) {
       }
       const int done = acknowledged();
       if (step == 0 && done >= kEvents / 4) {
-        firstPhaseRate = done / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        firstPhaseRate =
+            done / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!collector.Restart()) failed = true;
         ++step;
       } else if (step == 1 && done >= kEvents / 2) {
-        if (!ClickHouse("stop", root / "clickhouse") || !ClickHouse("start", root / "clickhouse")) failed = true;
+        if (!ClickHouse("stop", root / "clickhouse") || !ClickHouse("start", root / "clickhouse"))
+          failed = true;
         ++step;
       } else if (step == 2 && done >= 3 * kEvents / 4) {
         if (!collector.Restart()) failed = true;
@@ -187,14 +192,15 @@ void BM_CollectorLoad(benchmark::State& state) {
     if (failed || step != 3) return state.SkipWithError("the games did not get every event through in time");
 
     const std::string counted = Query(clickhouse, "SELECT count() FROM " + database + ".events FINAL");
-    const std::string repeated = Query(clickhouse, "SELECT count() FROM (SELECT session, seq, count() AS n FROM " +
-                                                       database + ".events FINAL GROUP BY session, seq HAVING n > 1)");
+    const std::string repeated =
+        Query(clickhouse, "SELECT count() FROM (SELECT session, seq, count() AS n FROM " + database +
+                              ".events FINAL GROUP BY session, seq HAVING n > 1)");
     const std::string received = Query(clickhouse, "SELECT count() FROM " + database + ".events");
     Query(clickhouse, "DROP DATABASE IF EXISTS " + database);
     ClickHouse("stop", root / "clickhouse");
     if (sent != kEvents || counted != std::to_string(kEvents) || repeated != "0")
-      return state.SkipWithError(("ClickHouse holds " + counted + " events of " + std::to_string(kEvents) + ", " +
-                                  repeated + " twice")
+      return state.SkipWithError(("ClickHouse holds " + counted + " events of " + std::to_string(kEvents) +
+                                  ", " + repeated + " twice")
                                      .c_str());
     state.counters["events"] = kEvents;
     state.counters["events_per_second_one_collector"] = firstPhaseRate;

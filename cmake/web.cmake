@@ -28,8 +28,6 @@ target_include_directories(stickrail_platform PUBLIC ${SRC})
 target_include_directories(stickrail_platform SYSTEM PUBLIC ${WEB_DEPS}/include ${WEB_DEPS}/include/bullet
                            ${WEB_DEPS}/host-include ${WEB_DEPS}/host-include/stb)
 target_compile_options(stickrail_platform PRIVATE ${STICKRAIL_WARNINGS})
-set(STICKRAIL_COLLECTOR_URL "" CACHE STRING "The analytics collector's address built into the game")
-set(STICKRAIL_VERSION "1.0.0" CACHE STRING "The game's version, as its analytics events carry it")
 target_compile_definitions(stickrail_platform PUBLIC STICKRAIL_ASSET_DIR="/assets" GLM_FORCE_SILENT_WARNINGS
                            STICKRAIL_VERSION="${STICKRAIL_VERSION}")
 target_link_libraries(stickrail_platform PUBLIC ${WEB_DEPS}/lib/libBulletDynamics.a

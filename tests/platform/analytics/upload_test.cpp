@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "platform/analytics/upload_backoff.h"
 #include "platform/analytics/upload_queue.h"
 #include "support/fake_collector.h"
+#include "support/game_process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +188,38 @@ TEST_F(UploadTest, ANobodyThereCollectorBacksOffAndTheGameGoesOn) {
   EXPECT_LE(kit->Upload().lastRetryDelay, 0.02);
   EXPECT_THAT(kit->Upload().lastProblem, HasSubstr("http://127.0.0.1:1/v1/events"));
   EXPECT_EQ(kit->EventsSent(), 1);
+}
+
+TEST_F(UploadTest, AnHttpsCollectorWhoseCertificateIsNotTrustedGetsNothing) {
+  // A certificate of its own making, for 127.0.0.1: no authority of the system's signed it.
+  const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
+  const auto made = sr::test::RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                          "-keyout", key, "-out", cert, "-days", "1", "-subj",
+                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  ASSERT_EQ(made.status, 0) << made.Output();
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  std::atomic<int> posts{0};
+  server.Post("/v1/events", [&](const httplib::Request&, httplib::Response& response) {
+    ++posts;
+    response.status = 200;
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+
+  sr::AnalyticsKit kit((dir_ / "data").string(), nullptr);
+  sr::UploadSettings settings;
+  settings.collectorUrl = "https://127.0.0.1:" + std::to_string(port);
+  settings.firstRetrySeconds = 0.01;
+  settings.lastRetrySeconds = 0.02;
+  ASSERT_TRUE(kit.SendTo(settings));
+  kit.Initialize();
+  kit.LevelStarted(1, 99);
+  EXPECT_TRUE(sr::test::Eventually([&] { return kit.Upload().consecutiveFailures >= 2; }));
+  EXPECT_THAT(kit.Upload().lastProblem, HasSubstr("SSLServerVerification"));
+  EXPECT_EQ(kit.Upload().eventsAcknowledged, 0);
+  EXPECT_EQ(posts, 0);
+  server.stop();
+  serving.join();
 }
 
 TEST_F(UploadTest, TheQueueKeepsAtMost10000UnsentEventsDroppingTheOldestFirst) {
