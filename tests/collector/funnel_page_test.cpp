@@ -88,6 +88,21 @@ TEST(RateLimiter, AClientGetsItsBurstThenItsRate) {
   for (int i = 0; i < 1000; ++i) EXPECT_TRUE(unlimited.Allow("a", wait, start));
 }
 
+TEST(RateLimiter, AFullTableForgetsTheIdleClientsFirst) {
+  collector::RateLimiter limiter(2, 3);
+  const auto start = collector::RateLimiter::Clock::now();
+  double wait = 0;
+  for (int i = 0; i < 3; ++i) limiter.Allow("busy", wait, start);
+  for (std::size_t i = 1; i < collector::RateLimiter::kMaxClients; ++i)
+    limiter.Allow("idle" + std::to_string(i), wait, start);
+  // A second later the others have their burst back and are forgotten; the busy one is still counted.
+  const auto later = start + std::chrono::seconds(1);
+  EXPECT_TRUE(limiter.Allow("new", wait, later));
+  EXPECT_TRUE(limiter.Allow("busy", wait, later));
+  EXPECT_TRUE(limiter.Allow("busy", wait, later));
+  EXPECT_FALSE(limiter.Allow("busy", wait, later));
+}
+
 TEST(CollectorOptions, ReadsTheCommandLineAndRefusesWhatItCannotUse) {
   collector::CollectorOptions options;
   ASSERT_TRUE(collector::ParseCollectorOptions(

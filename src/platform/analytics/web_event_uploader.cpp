@@ -47,7 +47,8 @@ bool WebEventUploader::TakeAnswer() {
   fetch_ = 0;
   const int events = static_cast<int>(sending_.ids.size());
   if (code == 200) {
-    if (const Status marked = queue_.Mark(sending_, UploadQueue::kSent); !marked) status_.lastProblem = marked.Message();
+    if (const Status marked = queue_.Mark(sending_, UploadQueue::kSent); !marked)
+      status_.lastProblem = marked.Message();
     status_.eventsAcknowledged += events;
     status_.consecutiveFailures = 0;
     backoff_.Reset();
@@ -55,11 +56,13 @@ bool WebEventUploader::TakeAnswer() {
   } else if (code >= 400 && code < 500 && code != 408 && code != 429) {
     // Refused as bad: sent again it would be refused again and hold up every later batch.
     status_.lastProblem = address_.EventsUrl() + " answered " + std::to_string(code);
-    if (const Status marked = queue_.Mark(sending_, UploadQueue::kRefused); !marked) status_.lastProblem = marked.Message();
+    if (const Status marked = queue_.Mark(sending_, UploadQueue::kRefused); !marked)
+      status_.lastProblem = marked.Message();
     status_.eventsRefused += events;
     pending_ = true;
   } else {
-    status_.lastProblem = address_.EventsUrl() + (code == 0 ? ": no answer" : " answered " + std::to_string(code));
+    status_.lastProblem =
+        address_.EventsUrl() + (code == 0 ? ": no answer" : " answered " + std::to_string(code));
     const double delay = backoff_.NextDelay();
     retryAtMs_ = emscripten_get_now() + delay * 1000;
     ++status_.failures;

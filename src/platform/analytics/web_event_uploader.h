@@ -11,7 +11,8 @@ namespace sr {
 // answer, so its events stay unsent and go again with a fetch later (the collector drops the repeats).
 class WebEventUploader : public EventUploader {
  public:
-  WebEventUploader(const std::string& dbPath, const CollectorAddress& address, const UploadSettings& settings);
+  WebEventUploader(const std::string& dbPath, const CollectorAddress& address,
+                   const UploadSettings& settings);
 
   void Wake() override { pending_ = true; }
   void SetSharing(bool on) override { sharing_ = on; }
