@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "collector/collector_options.h"
 #include "collector/rate_limiter.h"
 
@@ -42,9 +44,10 @@ TEST(FunnelPage, ThePageDrawsItsChartsWithTitlesAxesAndLabels) {
   std::size_t charts = 0;
   for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++charts;
   EXPECT_EQ(charts, 3u);
-  for (const char* text : {"Sessions per level", "Where they stop", "Level starts per day", ">Level<",
-                           ">Sessions<", ">Day (UTC)<", ">Level starts<", "25.0%", "50.0%", "100.0%",
-                           "2026-02-28", "Level 2: 3 of 6 stopped there", "Level 1: 8 sessions started it"})
+  for (const char* text :
+       {"Sessions per level", "Where they stop", "Level starts per day", ">Level<", ">Sessions<",
+        ">Day (UTC)<", ">Level starts<", "25.0%", "50.0%", "100.0%", "2026-02-28",
+        "Level 2: 3 of 6 stopped there", "Level 1: 8 sessions started it", ">0%<", ">20%<", ">100%<"})
     EXPECT_THAT(html, HasSubstr(text));
   // Nothing is fetched: the page stands alone.
   EXPECT_THAT(html, Not(HasSubstr("<script")));
@@ -62,6 +65,24 @@ TEST(FunnelPage, AxesStepInRoundNumbers) {
   const std::pair<double, double> cases[] = {{1, 0.2}, {6, 1},   {7, 2},      {10, 2},        {25, 5},
                                              {60, 10}, {61, 20}, {1000, 200}, {123456, 50000}};
   for (const auto& [top, step] : cases) EXPECT_DOUBLE_EQ(FunnelPage::AxisStep(top, 6), step) << top;
+}
+
+TEST(FunnelFigures, TheDaysBetweenAreEveryCalendarDay) {
+  // A leap year, from its first day to its last.
+  const auto days = FunnelFigures::FillDays({{"2024-01-01", 1}, {"2024-12-31", 2}});
+  ASSERT_EQ(days.size(), 366u);
+  const std::chrono::sys_days first = std::chrono::year{2024} / 1 / 1;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const std::chrono::year_month_day day{first + std::chrono::days(i)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    EXPECT_EQ(days[i].date, text) << i;
+  }
+  EXPECT_EQ(days[59].date, "2024-02-29");
+  EXPECT_EQ(days.front().starts, 1);
+  EXPECT_EQ(days[1].starts, 0);
+  EXPECT_EQ(days.back().starts, 2);
 }
 
 TEST(FunnelFigures, ALongGapIsNotDrawnAsYearsOfEmptyDays) {
@@ -112,10 +133,17 @@ TEST(CollectorOptions, ReadsTheCommandLineAndRefusesWhatItCannotUse) {
   EXPECT_EQ(options.out, "x");
   EXPECT_EQ(options.port, 0);
   EXPECT_EQ(options.host, "127.0.0.1") << "loopback unless told otherwise";
+  collector::CollectorOptions limits;
+  ASSERT_TRUE(
+      collector::ParseCollectorOptions({"--database", std::string(64, 'd'), "--threads", "1024"}, limits));
+  EXPECT_EQ(limits.threads, 1024);
 
   const std::pair<std::vector<std::string>, const char*> refused[] = {
       {{"--database", "x; DROP DATABASE y"}, "may hold letters, digits and _ only"},
       {{"--database", "1st"}, "may hold letters"},
+      {{"--database", std::string(65, 'd')}, "may hold letters"},
+      {{"--threads", "0"}, "is not a number from 1 to 1024"},
+      {{"--threads", "1025"}, "is not a number from 1 to 1024"},
       {{"--port", "65536"}, "is not a number from 0 to 65535"},
       {{"--port"}, "--port needs a value"},
       {{"--clickhouse", "file:///etc/passwd"}, "must start with http://"},
