@@ -19,6 +19,12 @@ class EventUploader {
   static std::unique_ptr<EventUploader> Make(const std::string& dbPath, const CollectorAddress& address,
                                              const UploadSettings& settings);
 
+  // What a collector's answer means for the batch: 200 is the acknowledgement; a client error other than
+  // too fast (429) or too slow (408) says the batch is bad, and sent again it would be refused again and
+  // hold up every later one; anything else (the collector's trouble, no answer: 0) goes again later.
+  enum class Answer { Acknowledged, Refused, TryAgain };
+  static Answer Classify(int status);
+
   // New events are in the store.
   virtual void Wake() = 0;
   // The player's "Share anonymous statistics": off stops sending (a send already under way ends as it may).

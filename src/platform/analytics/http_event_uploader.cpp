@@ -138,30 +138,25 @@ HttpEventUploader::Outcome HttpEventUploader::SendOne(httplib::Client& client, d
     return Outcome::Failed;
   }
   const int code = answer->status;
-  if (code == 200) {
-    if (const Status marked = queue_.Mark(batch, UploadQueue::kSent); !marked) {
-      // The collector has them; sent again they are dropped there as repeats.
-      problem(marked.Message());
-      return Outcome::Failed;
-    }
-    const std::lock_guard lock(mutex_);
-    status_.eventsAcknowledged += static_cast<int>(batch.ids.size());
-    return Outcome::Sent;
-  }
-  problem(address_.EventsUrl() + " answered " + std::to_string(code) + ": " + answer->body.substr(0, 200));
-  // Too fast, a slow read, or the collector's own trouble: the same batch goes again later.
-  if (code == 429 || code == 408 || code >= 500 || code < 400) {
+  const Answer meaning = Classify(code);
+  if (meaning != Answer::Acknowledged)
+    problem(address_.EventsUrl() + " answered " + std::to_string(code) + ": " + answer->body.substr(0, 200));
+  if (meaning == Answer::TryAgain) {
     const std::string asked = answer->get_header_value("Retry-After");
     int seconds = 0;
     const auto [end, ec] = std::from_chars(asked.data(), asked.data() + asked.size(), seconds);
     if (ec == std::errc() && end == asked.data() + asked.size() && seconds > 0) retryAfter = seconds;
     return Outcome::Failed;
   }
-  // The collector says the batch is bad: sent again it would be refused again, and hold up every later one.
-  if (const Status marked = queue_.Mark(batch, UploadQueue::kRefused); !marked) return Outcome::Failed;
+  const bool sent = meaning == Answer::Acknowledged;
+  if (const Status marked = queue_.Mark(batch, sent ? UploadQueue::kSent : UploadQueue::kRefused); !marked) {
+    // Acknowledged, the collector has them: sent again they are dropped there as repeats.
+    problem(marked.Message());
+    return Outcome::Failed;
+  }
   const std::lock_guard lock(mutex_);
-  status_.eventsRefused += static_cast<int>(batch.ids.size());
-  return Outcome::Refused;
+  (sent ? status_.eventsAcknowledged : status_.eventsRefused) += static_cast<int>(batch.ids.size());
+  return sent ? Outcome::Sent : Outcome::Refused;
 }
 
 }  // namespace sr
