@@ -144,6 +144,8 @@ TEST_F(BrokenLayout, BrokenLayoutsAreRefusedByName) {
          l["nitros"].push_back({{"rail", "Middle"}, {"z", l["rails"]["Middle"]["end"].get<int>() + 10}});
        },
        ""},  // filled in below: the z depends on the layout
+      {"difficulty rules that do not exist", [](Json& l) { l["rules"] = "drafty"; },
+       "\"rules\" must be one of held, draft, not \"drafty\", did you mean \"draft\"?"},
       {"an item that is no object", [](Json& l) { l["walls"][0] = 5; },
        "walls[0]: must be an object with rail, z"},
       {"a negative speed", [](Json& l) { l["player"]["limit"] = -50; },
