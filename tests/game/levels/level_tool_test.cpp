@@ -349,9 +349,10 @@ TEST(LevelTool, ANewLevelFromALayoutFileAloneIsValidatedAndPlayed) {
   const fs::path assets = dir / "assets", layouts = dir / "layouts";
   fs::copy(kSource / "assets", assets, fs::copy_options::recursive);
   fs::copy(kSource / "assets/layouts", layouts, fs::copy_options::recursive);
-  // The new level: level 3's plan.
+  // The new level: level 3's plan, a draft, as it is not as hard as level 21 is held to be.
   Json layout = ShippedLayout(3);
   layout["about"] = "A new level written by a designer";
+  layout["rules"] = "draft";
   WriteText(layouts / "level21.json", layout.dump(2));
 
   const auto tool = RunGame({"--make-levels", "--layouts", layouts.string(), "--out", assets.string()});
