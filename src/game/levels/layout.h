@@ -54,6 +54,9 @@ struct Layout {
 
   int number = 1;  // the level's number, from levelN.json
   std::string theme = "day";
+  // The difficulty rules --validate holds the level to: "held", or "draft" for reported but not failed.
+  static constexpr std::array<const char*, 2> kRulesNames = {"held", "draft"};
+  bool draft = false;
   std::vector<Hill> hills;
   std::vector<Bump> bumps;
   double spacing = 20;  // between the rails' control points

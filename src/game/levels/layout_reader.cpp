@@ -16,7 +16,7 @@ namespace {
 using Json = nlohmann::json;
 
 // What a member must be; objects and lists are looked into by the code that reads them.
-enum class Kind { Number, Text, Bool, Rail, Delay, Theme, Any };
+enum class Kind { Number, Text, Bool, Rail, Delay, Theme, Rules, Any };
 
 struct Field {
   const char* name;
@@ -32,6 +32,8 @@ std::vector<std::string> Choices(Kind kind) {
       return LevelRules::NameList(Layout::kDelayNames);
     case Kind::Theme:
       return LevelRules::NameList(LevelScene::kThemeNames);
+    case Kind::Rules:
+      return LevelRules::NameList(Layout::kRulesNames);
     default:
       return {};
   }
@@ -167,6 +169,7 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   const bool top = in.Fields(doc, "",
                              {{"about", Kind::Text, false},
                               {"theme", Kind::Theme, false},
+                              {"rules", Kind::Rules, false},
                               {"ground", Kind::Any},
                               {"rails", Kind::Any},
                               {"finish", Kind::Number},
@@ -182,6 +185,7 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   Layout layout;
   layout.number = number;
   layout.theme = doc.value("theme", layout.theme);
+  layout.draft = doc.value("rules", "held") == std::string("draft");
   layout.finish = Number(doc, "finish");
   layout.allowOneSidedWalls = doc.value("allowOneSidedWalls", false);
 

@@ -217,14 +217,15 @@ Json LevelScene::Track() const {
 
 Json LevelScene::Scene() const {
   Json entities = Json::array();
-  entities.push_back(
-      {{"name", "Game"},
-       {"components", Json::array({{{"type", "Observer"}},
-                                   {{"type", "GameStarter"}},
-                                   {{"type", "LevelManager"}},
-                                   {{"type", "DebugTools"}, {"levelNumberToSet", layout_.number}},
-                                   {{"type", "PositionSystem"}},
-                                   {{"type", "EventTriggers"}}})}});
+  Json game = Json::array({{{"type", "Observer"}},
+                           {{"type", "GameStarter"}},
+                           {{"type", "LevelManager"}},
+                           {{"type", "DebugTools"}, {"levelNumberToSet", layout_.number}},
+                           {{"type", "PositionSystem"}},
+                           {{"type", "EventTriggers"}}});
+  // A level held to every rule says nothing: that is what a level without it is held to.
+  if (layout_.draft) game.push_back({{"type", "LevelDifficulty"}, {"rules", "draft"}});
+  entities.push_back({{"name", "Game"}, {"components", std::move(game)}});
   entities.push_back({{"name", "Input"},
                       {"components", Json::array({{{"type", "SwipeDetector"}}, {{"type", "SwipeLogger"}}})}});
   entities.push_back(Rails());
