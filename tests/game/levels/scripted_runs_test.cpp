@@ -79,6 +79,17 @@ TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
   EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation",
                        "<color=red>OnRailwayEnd Triggered!</color>", "OnLoseLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnWinLevel trigerred"}));
+  // The burst costs the trolley its speed and scores nothing: no score signal in the frame of the wall.
+  double wallAt = -1;
+  std::vector<double> scoredAt;
+  std::ifstream in(Log());
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    if (record.value("text", "") == "Trigger with Wall!") wallAt = record.value("t", -1.0);
+    if (record.value("text", "") == "OnAddingScore trigerred") scoredAt.push_back(record.value("t", -1.0));
+  }
+  ASSERT_GT(wallAt, 0);
+  EXPECT_EQ(std::count(scoredAt.begin(), scoredAt.end(), wallAt), 0);
 }
 
 TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
