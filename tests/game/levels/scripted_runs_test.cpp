@@ -98,6 +98,13 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   EXPECT_NE(out.find("level 1 won"), std::string::npos) << out;
   EXPECT_TRUE(InOrder({"OnFinish Triggered!", "OnWinLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnLoseLevel trigerred"}));
+  // The trolley coasts on to its rail's end behind the win panel: no loss, and no fall pulse (nor any other).
+  const std::vector<std::string> texts = LogTexts();
+  const auto won = std::find(texts.begin(), texts.end(), "OnWinLevel trigerred");
+  const auto fell = std::find(won, texts.end(), "<color=red>OnRailwayEnd Triggered!</color>");
+  ASSERT_NE(fell, texts.end()) << "the trolley did not reach its rail's end within the run";
+  EXPECT_TRUE(
+      std::none_of(fell, texts.end(), [](const std::string& t) { return t.rfind("Vibrate", 0) == 0; }));
 
   bool completed = false;
   std::string dump = Game({"--analytics-dump"});
