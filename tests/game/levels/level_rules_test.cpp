@@ -109,10 +109,10 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
          l.rails[Layout::kLeft].gaps = {{20 - past, 5}};
        },
        1, "rails/Left/gaps[0]: a gap starts 20 units or less after the rail's start"},
-      // Level 2's left rail ends at 785: a gap leaves 20 units of rail after it at least.
+      // Level 2's left rail ends at 865: a gap leaves 20 units of rail after it at least.
       {"a gap before the rail's end",
        [](Layout& l, double past) {
-         l.rails[Layout::kLeft].gaps = {{756 + past, 9}};
+         l.rails[Layout::kLeft].gaps = {{836 + past, 9}};
        },
        1, "rails/Left/gaps[0]: the rail must run on for more than 20 units after a gap, or end there"},
       // Level 2's left rail breaks from 260 to 269; a pickup or teeter reaches a unit each way, a booster
@@ -136,6 +136,16 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "ground/bumps[0]: \"z\" must be a number of 0 or more"},
       {"a wall's place", [](Layout& l, double past) { l.walls[0].z = -past; }, 1,
        "walls[0]: \"z\" must be a number of 0 or more"},
+      // Level 2's finish is at 745 and the player's top speed 24.2: under a nitro (1.5 times) the winner
+      // coasts 3 s x 36.3 = 108.9 units on while the win panel shows, on each rail that reaches the finish.
+      {"the run past the finish", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 853.9 - past; },
+       0.5, "rails/Left: the Left rail reaches the finish but does not run on for 108.9 units past it"},
+      {"a gap in the run past the finish",
+       [](Layout& l, double past) {
+         l.rails[Layout::kRight].end = 900;
+         l.rails[Layout::kRight].gaps = {{853.9 - past, 5}};
+       },
+       0.5, "rails/Right: the Right rail reaches the finish but does not run on for 108.9 units"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

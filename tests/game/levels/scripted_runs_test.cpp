@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/level_rules.h"
 #include "support/game_process.h"
 
 // The first level played through the game binary with the input scripts under tests/scripts: what the log
@@ -105,6 +106,16 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   ASSERT_NE(fell, texts.end()) << "the trolley did not reach its rail's end within the run";
   EXPECT_TRUE(
       std::none_of(fell, texts.end(), [](const std::string& t) { return t.rfind("Vibrate", 0) == 0; }));
+  // And only once the win panel has come in and shown its stars.
+  double wonAt = -1, fellAt = -1;
+  std::ifstream in(Log());
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    const std::string text = record.value("text", "");
+    if (text == "OnWinLevel trigerred") wonAt = record.value("t", -1.0);
+    if (text == "<color=red>OnRailwayEnd Triggered!</color>" && wonAt > 0) fellAt = record.value("t", -1.0);
+  }
+  EXPECT_GE(fellAt - wonAt, sr::LevelRules::kWinPanelSeconds);
 
   bool completed = false;
   std::string dump = Game({"--analytics-dump"});
