@@ -156,6 +156,7 @@ class Checker {
       Within(where, "z", rival.z, Position);
       if (rival.delayTime) Within(where, "delayTime", *rival.delayTime, LevelRules::kDelayTime);
       if (rival.zone) Within(where, "zone", *rival.zone, Position);
+      if (rival.reaction) Within(where, "reaction", *rival.reaction, LevelRules::kReaction);
       CheckRacer(where, rival.racer);
     }
   }
@@ -332,6 +333,7 @@ class Checker {
 
 const LevelRules::Range LevelRules::kSpeedBoost{0, false, kLargest};
 const LevelRules::Range LevelRules::kDelayTime{0, true, kLargest};
+const LevelRules::Range LevelRules::kReaction{0, true, kLargest};
 
 double LevelRules::RunPastFinish(const Layout& layout) {
   return kWinPanelSeconds * layout.player.limit * GameConstants::nitroMultiplier;

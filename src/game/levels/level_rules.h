@@ -33,9 +33,10 @@ class LevelRules {
     return {std::begin(names), std::end(names)};
   }
 
-  // A booster's speedBoost and a rival's delayTime, in a layout and in a scene alike.
+  // A booster's speedBoost, a rival's delayTime and its reaction, in a layout and in a scene alike.
   static const Range kSpeedBoost;
   static const Range kDelayTime;
+  static const Range kReaction;
 
   // The player's trolley coasts on at its last speed once the level is won. The win panel slides in over
   // 0.8 s and its confetti plays for 2.5 s: every rail that reaches the finish carries the trolley on for

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "rivals[2]: \"limit\" must be a number of at most 1000000000"},
       {"a start delay", [](Layout& l, double past) { l.rivals[0].delayTime = -past; }, 0.25,
        "rivals[0]: \"delayTime\" must be a number of 0 or more"},
+      {"a reaction time", [](Layout& l, double past) { l.rivals[1].reaction = -past; }, 0.25,
+       "rivals[1]: \"reaction\" must be a number of 0 or more"},
       {"the finish", [](Layout& l, double past) { l.finish = 10000 + past; }, 0.5,
        "level2.json: \"finish\" must be a number of at most 10000"},
       {"a distance above 0", [](Layout& l, double past) { l.bumps[0].halfWidth = 1e-9 * (1 - past); }, 1,
@@ -236,6 +239,34 @@ TEST(LevelBuilder, TheSameLayoutGivesTheSameSceneAndEachChangeShows) {
   Layout moved = layout;
   moved.hills[0].phase += 0.01;
   EXPECT_NE(sr::LevelBuilder::Build(moved, "level3.json").scene, first.scene);
+}
+
+// A rival's reaction time goes into the scene as its lookout; a rival without one gets none and rides blind
+// to rail ends, as every rival did before there were reaction times.
+TEST(LevelBuilder, ARivalsReactionTimeBecomesItsLookout) {
+  Layout layout = Shipped(2);
+  layout.rivals[0].reaction = 0.4;
+  layout.rivals[1].reaction.reset();
+  const sr::LevelBuilder::Built built = sr::LevelBuilder::Build(layout, "level2.json");
+  ASSERT_TRUE(built.problems.empty()) << AllOf(built.problems);
+  const auto scene = nlohmann::json::parse(built.scene);
+  std::map<std::string, nlohmann::json> rivals;
+  for (const auto& entity : scene["entities"])
+    if (entity.value("prefab", "") == "rival") rivals[entity["name"]] = entity;
+  ASSERT_EQ(rivals.count("Rival1") + rivals.count("Rival2"), 2u);
+  EXPECT_EQ(rivals["Rival1"]["components"],
+            nlohmann::json::parse(R"([{"type": "RailLookout", "reaction": 0.4}])"));
+  EXPECT_FALSE(rivals["Rival2"].contains("components"));
+
+  // And from a file: the member is read, and optional.
+  auto file = nlohmann::json::parse(
+      sr::test::ReadText(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "assets/layouts/level2.json"));
+  file["rivals"][0]["reaction"] = 0.75;
+  file["rivals"][1].erase("reaction");
+  const auto reading = sr::LayoutReader::Read(file.dump(), "level2.json", 2);
+  ASSERT_TRUE(reading.layout) << AllOf(reading.problems);
+  EXPECT_EQ(reading.layout->rivals[0].reaction, 0.75);
+  EXPECT_FALSE(reading.layout->rivals[1].reaction);
 }
 
 }  // namespace
