@@ -38,11 +38,13 @@ int DifficultyRules::FewestSwipesAskedFor(int level) {
 std::vector<std::string> DifficultyRules::Check(int level, const Measured& m) {
   std::vector<std::string> problems;
   if (m.raceSeconds < kShortestRace)
-    problems.push_back("the race lasts " + Seconds(m.raceSeconds) + ", " + Seconds(kShortestRace - m.raceSeconds) +
-                       " under the " + Whole(kShortestRace) + " a race lasts at least");
+    problems.push_back("the race lasts " + Seconds(m.raceSeconds) + ", " +
+                       Seconds(kShortestRace - m.raceSeconds) + " under the " + Whole(kShortestRace) +
+                       " a race lasts at least");
   if (m.raceSeconds > kLongestRace)
-    problems.push_back("the race lasts " + Seconds(m.raceSeconds) + ", " + Seconds(m.raceSeconds - kLongestRace) +
-                       " over the " + Whole(kLongestRace) + " a race lasts at most");
+    problems.push_back("the race lasts " + Seconds(m.raceSeconds) + ", " +
+                       Seconds(m.raceSeconds - kLongestRace) + " over the " + Whole(kLongestRace) +
+                       " a race lasts at most");
   if (level >= kBusyFrom && m.longestIdle > kLongestIdle)
     problems.push_back("the longest idle stretch is " + Seconds(m.longestIdle) + ", " +
                        Seconds(m.longestIdle - kLongestIdle) + " over the " + Whole(kLongestIdle) +

@@ -23,13 +23,14 @@ class DifficultyRules {
     int level;
     int swipes;
   };
-  static constexpr std::array<SwipesAt, 5> kFewestSwipesByLevel = {{{1, 1}, {2, 2}, {6, 4}, {12, 6}, {20, 8}}};
+  static constexpr std::array<SwipesAt, 5> kFewestSwipesByLevel = {
+      {{1, 1}, {2, 2}, {6, 4}, {12, 6}, {20, 8}}};
   static int FewestSwipesAskedFor(int level);
 
   struct Measured {
-    double raceSeconds = 0;   // the autoplay pilot's race
-    double longestIdle = 0;   // seconds of that race with nothing to decide or take
-    int fewestSwipes = 0;     // the fewest swipes that win, or a lower bound when not proven
+    double raceSeconds = 0;    // the autoplay pilot's race
+    double longestIdle = 0;    // seconds of that race with nothing to decide or take
+    int fewestSwipes = 0;      // the fewest swipes that win, or a lower bound when not proven
     bool fewestProven = true;  // false: only `fewestSwipes` or more is known (the search was cut short)
   };
   // Each rule the level falls short of, saying which and by how much; empty when it keeps them all.

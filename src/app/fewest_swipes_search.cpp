@@ -24,7 +24,8 @@ FewestSwipesSearch::FewestSwipesSearch(const SwipeGraph& graph, Racer race, doub
     : graph_(graph), race_(std::move(race)), frameSeconds_(frameSeconds) {}
 
 std::vector<RaceTrace::Frame> FewestSwipesSearch::SwipeFrames(const RaceTrace& trace, int rail,
-                                                              const SwipeGraph::Window& window, double notBefore) {
+                                                              const SwipeGraph::Window& window,
+                                                              double notBefore) {
   std::vector<const RaceTrace::Frame*> open, clear;
   for (const RaceTrace::Frame& f : trace.frames) {
     if (f.time < notBefore || f.rail != rail || !(f.z > window.from && f.z < window.to)) continue;
@@ -70,8 +71,7 @@ bool FewestSwipesSearch::Explore(SwipePlan& plan, int stretch, double entry, int
     if (const int fewest = graph_.FewestChanges(w.stretch, w.from); fewest >= 0 && fewest < left)
       ways.push_back({w, fewest});
   std::stable_sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.fewest < b.fewest; });
-  const double notBefore =
-      plan.empty() ? 0.0 : plan.back().at + (kFramesBetweenSwipes + 0.5) * frameSeconds_;
+  const double notBefore = plan.empty() ? 0.0 : plan.back().at + (kFramesBetweenSwipes + 0.5) * frameSeconds_;
   for (const Way& way : ways) {
     const int step = graph_.Stretches()[static_cast<size_t>(way.window.stretch)].rail - rail;
     for (const RaceTrace::Frame& f : SwipeFrames(*trace, rail, way.window, notBefore)) {

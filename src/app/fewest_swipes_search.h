@@ -37,11 +37,11 @@ class FewestSwipesSearch {
  public:
   using Racer = std::function<RaceTrace(const SwipePlan&)>;
   struct Found {
-    int lowerBound = -1;  // from the graph; -1 when it shows no way to the finish
-    int fewest = -1;      // the swipes of the fewest that won; -1 when none did
-    bool proven = false;  // false: the races ran out, and only `fewest` or more is known
+    int lowerBound = -1;   // from the graph; -1 when it shows no way to the finish
+    int fewest = -1;       // the swipes of the fewest that won; -1 when none did
+    bool proven = false;   // false: the races ran out, and only `fewest` or more is known
     bool byPilot = false;  // the pilot's race was the fewest: no plan of fewer swipes won
-    SwipePlan plan;       // the plan that won, unless by the pilot
+    SwipePlan plan;        // the plan that won, unless by the pilot
     int races = 0;
   };
 

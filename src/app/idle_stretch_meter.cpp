@@ -22,7 +22,8 @@ namespace {
 constexpr float kOnRail = 1.5f;
 }  // namespace
 
-IdleStretchMeter::IdleStretchMeter(std::array<std::vector<float>, 3> hazards) : hazards_(std::move(hazards)) {}
+IdleStretchMeter::IdleStretchMeter(std::array<std::vector<float>, 3> hazards)
+    : hazards_(std::move(hazards)) {}
 
 IdleStretchMeter IdleStretchMeter::Of(Engine& engine) {
   std::array<std::vector<float>, 3> hazards;
@@ -47,8 +48,7 @@ void IdleStretchMeter::Frame(double time, float z, float speed, int rail, const 
   const auto near = [&](int other) { return rail >= 0 && other >= 0 && std::abs(other - rail) <= 1; };
   bool moment = false;
   if (seen_) {
-    for (const Thing& item : items)
-      moment = moment || (near(item.rail) && lastZ_ < item.z && item.z <= z);
+    for (const Thing& item : items) moment = moment || (near(item.rail) && lastZ_ < item.z && item.z <= z);
     if (lastRail_ >= 0 && rail != lastRail_)
       for (float hazard : hazards_[static_cast<size_t>(lastRail_)])
         moment = moment || (hazard > z && hazard <= z + kSightSeconds * speed);

@@ -43,7 +43,8 @@ std::vector<SwipeGraph::Window> SwipeGraph::WindowsFrom(int stretch, double afte
     const Stretch& there = stretches_[i];
     if (std::abs(there.rail - here.rail) != 1) continue;
     // Past the finish the race is over.
-    const double from = std::max({here.from, there.from, after}), to = std::min({here.to, there.to, finishZ_});
+    const double from = std::max({here.from, there.from, after}),
+                 to = std::min({here.to, there.to, finishZ_});
     if (from < to) windows.push_back({static_cast<int>(i), from, to});
   }
   return windows;
@@ -88,8 +89,8 @@ std::optional<SwipeGraph> SwipeGraph::Of(Engine& engine) {
     rails[r].beginZ = rail->EvaluatePosition(0).z;
     rails[r].endZ = rail->EvaluatePosition(1).z;
     for (const glm::vec2& gap : rail->gaps)
-      rails[r].gaps.push_back(
-          {rail->EvaluatePosition(gap.x / rail->Length()).z, rail->EvaluatePosition(gap.y / rail->Length()).z});
+      rails[r].gaps.push_back({rail->EvaluatePosition(gap.x / rail->Length()).z,
+                               rail->EvaluatePosition(gap.y / rail->Length()).z});
   }
   double finishZ = std::numeric_limits<double>::infinity();
   for (Collider* c : engine.FindAll<Collider>())

@@ -11,8 +11,8 @@ class Engine;
 // laid in stretches between its start, its gaps and its end (walls only slow a trolley, so they are not in
 // it); a trolley falls where the stretch it rides ends, unless that is past the finish. A swipe moves it onto
 // the rail beside it at the same z, which the game allows only where that rail has begun and not ended (the
-// projected percent strictly between 0 and 1), and it must land on a laid stretch. Every bound is taken at its
-// most generous, so no win is left out: the fewest changes of rail that reach the finish here is a lower
+// projected percent strictly between 0 and 1), and it must land on a laid stretch. Every bound is taken at
+// its most generous, so no win is left out: the fewest changes of rail that reach the finish here is a lower
 // bound on the swipes of any win.
 class SwipeGraph {
  public:
@@ -27,7 +27,8 @@ class SwipeGraph {
     int rail;
     double from, to;  // z
   };
-  // A swipe from one stretch onto `stretch`, accepted while the trolley's z lies strictly between from and to.
+  // A swipe from one stretch onto `stretch`, accepted while the trolley's z lies strictly between from and
+  // to.
   struct Window {
     int stretch;
     double from, to;

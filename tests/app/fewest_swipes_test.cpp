@@ -20,13 +20,15 @@ using sr::SwipePlan;
 constexpr int kLeft = 0, kMiddle = 1, kRight = 2;
 constexpr double kFinish = 500;
 
-SwipeGraph::Rail Rail(double end, std::vector<SwipeGraph::Span> gaps = {}) { return {0, end, std::move(gaps)}; }
+SwipeGraph::Rail Rail(double end, std::vector<SwipeGraph::Span> gaps = {}) {
+  return {0, end, std::move(gaps)};
+}
 
 // The middle rail ends before the finish and the left one runs past it: one swipe left wins.
 SwipeGraph OneSwipe() { return SwipeGraph({Rail(560), Rail(440), Rail(380)}, kFinish, kMiddle, 0); }
 
-// The left rail is broken from 150 to 300, the middle one at 60 and it ends at 490; the right one ends at 430.
-// The middle rail must be left before 60 and the left one before 150; the left rail is the only one that
+// The left rail is broken from 150 to 300, the middle one at 60 and it ends at 490; the right one ends at
+// 430. The middle rail must be left before 60 and the left one before 150; the left rail is the only one that
 // finishes, from 300 on: left, back to the middle, left again.
 SwipeGraph ThreeSwipes() {
   return SwipeGraph({Rail(540, {{150, 300}}), Rail(490, {{60, 80}}), Rail(430)}, kFinish, kMiddle, 0);
@@ -34,11 +36,12 @@ SwipeGraph ThreeSwipes() {
 
 TEST(SwipeGraph, TheRailsAreLaidInStretchesBetweenTheirGaps) {
   // Gaps in any order, one from the rail's start and one past its end.
-  const SwipeGraph graph({Rail(100, {{70, 80}, {-5, 10}, {30, 40}, {120, 130}}), Rail(50), Rail(60)}, 45, kMiddle,
-                         5);
+  const SwipeGraph graph({Rail(100, {{70, 80}, {-5, 10}, {30, 40}, {120, 130}}), Rail(50), Rail(60)}, 45,
+                         kMiddle, 5);
   const std::vector<SwipeGraph::Stretch>& s = graph.Stretches();
   ASSERT_EQ(s.size(), 5u);
-  const double expected[][3] = {{kLeft, 10, 30}, {kLeft, 40, 70}, {kLeft, 80, 100}, {kMiddle, 0, 50}, {kRight, 0, 60}};
+  const double expected[][3] = {
+      {kLeft, 10, 30}, {kLeft, 40, 70}, {kLeft, 80, 100}, {kMiddle, 0, 50}, {kRight, 0, 60}};
   for (size_t i = 0; i < s.size(); ++i) {
     EXPECT_EQ(s[i].rail, expected[i][0]) << i;
     EXPECT_EQ(s[i].from, expected[i][1]) << i;
@@ -57,7 +60,8 @@ TEST(SwipeGraph, AStretchFinishesWhenItRunsToTheFinishLine) {
     double end;
     bool finishes;
   };
-  for (const Case& c : {Case{kFinish + 50, true}, Case{kFinish - reach, true}, Case{kFinish - reach - 0.01, false}}) {
+  for (const Case& c :
+       {Case{kFinish + 50, true}, Case{kFinish - reach, true}, Case{kFinish - reach - 0.01, false}}) {
     const SwipeGraph graph({Rail(c.end), Rail(100), Rail(100)}, kFinish, kLeft, 0);
     EXPECT_EQ(graph.Finishes(0), c.finishes) << c.end;
   }
@@ -82,7 +86,8 @@ TEST(SwipeGraph, ASwipeGoesOneRailAcrossWhereBothAreLaidAtOnce) {
   EXPECT_EQ(graph.WindowsFrom(1, 20).front().from, 20);
   EXPECT_TRUE(graph.WindowsFrom(1, 50).empty());
   // From the right rail the left one is two rails away: only the middle.
-  for (const SwipeGraph::Window& w : graph.WindowsFrom(3, 0)) EXPECT_EQ(s[static_cast<size_t>(w.stretch)].rail, kMiddle);
+  for (const SwipeGraph::Window& w : graph.WindowsFrom(3, 0))
+    EXPECT_EQ(s[static_cast<size_t>(w.stretch)].rail, kMiddle);
   // From the middle's second stretch onto the left, up to the middle's end, never past the finish.
   windows = graph.WindowsFrom(2, 130);
   ASSERT_EQ(windows.size(), 1u);
@@ -199,7 +204,8 @@ TEST(FewestSwipesSearch, TheMiddleOfTheWindowWinsAtTheGraphsBound) {
   // Three swipes: left, back to the middle, left again, each after the one before.
   const SwipeGraph three = ThreeSwipes();
   ToyRace toy(three);
-  const FewestSwipesSearch::Found found = FewestSwipesSearch(three, std::ref(toy), ToyRace::kFrame).Run(-1, 100);
+  const FewestSwipesSearch::Found found =
+      FewestSwipesSearch(three, std::ref(toy), ToyRace::kFrame).Run(-1, 100);
   ASSERT_EQ(found.plan.size(), 3u);
   EXPECT_EQ(found.plan[0].step, -1);
   EXPECT_EQ(found.plan[1].step, +1);
@@ -220,7 +226,8 @@ TEST(FewestSwipesSearch, EveryPlanOfFewerSwipesIsRacedBeforeMore) {
   const SwipeGraph graph = NarrowWindow();
   ASSERT_EQ(graph.FewestChanges(graph.StartStretch(), 0), 1);
   ToyRace toy(graph);
-  const FewestSwipesSearch::Found found = FewestSwipesSearch(graph, std::ref(toy), ToyRace::kFrame).Run(-1, 100);
+  const FewestSwipesSearch::Found found =
+      FewestSwipesSearch(graph, std::ref(toy), ToyRace::kFrame).Run(-1, 100);
   EXPECT_EQ(found.lowerBound, 1);
   EXPECT_EQ(found.fewest, 3);
   EXPECT_TRUE(found.proven);
@@ -289,7 +296,8 @@ TEST(FewestSwipesSearch, ThePilotsRaceEndsTheSearchAndTheRacesAreLimited) {
 // The frames a scripted player swipes on: a window from z 100 to 200 ridden at 20 units a second.
 TEST(FewestSwipesSearch, ASwipeComesAtTheEarliestTheMiddleAndTheLatestOfItsWindow) {
   RaceTrace trace;
-  for (int i = 0; i <= 600; ++i) trace.frames.push_back({i * 0.02, static_cast<float>(i * 0.4), 20.0f, kMiddle});
+  for (int i = 0; i <= 600; ++i)
+    trace.frames.push_back({i * 0.02, static_cast<float>(i * 0.4), 20.0f, kMiddle});
   const double margin = FewestSwipesSearch::kClearance + FewestSwipesSearch::kSlideSeconds * 20.0;  // 6 units
   const SwipeGraph::Window window{0, 100, 200};
   std::vector<RaceTrace::Frame> frames = FewestSwipesSearch::SwipeFrames(trace, kMiddle, window, 0);

@@ -19,8 +19,9 @@ constexpr float kSpeed = 20.0f;
 
 // Rides the trolley from z 0 for `seconds` on the rail `railAt(z)` gives, with `items` on the track; returns
 // the moments.
-std::vector<double> Ride(IdleStretchMeter& meter, double seconds, const std::vector<Thing>& items,
-                         const std::function<int(float)>& railAt = [](float) { return kMiddle; }) {
+std::vector<double> Ride(
+    IdleStretchMeter& meter, double seconds, const std::vector<Thing>& items,
+    const std::function<int(float)>& railAt = [](float) { return kMiddle; }) {
   for (int frame = 0; frame * kFrame <= seconds; ++frame) {
     const double t = frame * kFrame;
     const float z = static_cast<float>(t) * kSpeed;
@@ -127,10 +128,10 @@ TEST(IdleStretchMeter, TheLongestStretchIsBoundedByTheStartAndTheFinish) {
     double start, finish, from, to;
   };
   const Case cases[] = {
-      {0, 14, 5, 11},       // between two moments
-      {0, 18, 11, 18},      // from the last to the finish
-      {-6, 12, -6, 2},      // from the start to the first
-      {3, 9, 5, 9},         // moments outside the race do not count
+      {0, 14, 5, 11},          // between two moments
+      {0, 18, 11, 18},         // from the last to the finish
+      {-6, 12, -6, 2},         // from the start to the first
+      {3, 9, 5, 9},            // moments outside the race do not count
       {5.5, 10.5, 5.5, 10.5},  // a race with no moment: all of it
   };
   for (const Case& c : cases) {

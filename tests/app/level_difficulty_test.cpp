@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 struct Plan {
   bool threeSwipes = true;  // else one swipe wins
   double finish = 600;
-  double idleHoleAt = -1;  // where the nitros beside the way leave a 5 s hole (100 units), if anywhere
+  double idleHoleAt = -1;    // where the nitros beside the way leave a 5 s hole (100 units), if anywhere
   double wallOnLeftAt = -1;  // a wall on the left rail, which the pilot dodges, if anywhere
   bool draft = false;
 };
@@ -41,10 +41,12 @@ Json Layout(const Plan& plan) {
       {"about", "made for a test"},
       {"ground", {{"hills", Json::array()}}},
       {"rails",
-       {{"Left", left}, {"Middle", {{"end", f - 10}, {"gaps", Json::array({{{"z", 60}, {"length", 20}}})}}},
+       {{"Left", left},
+        {"Middle", {{"end", f - 10}, {"gaps", Json::array({{{"z", 60}, {"length", 20}}})}}},
         {"Right", {{"end", f - 70}}}}},
       {"finish", f},
-      {"walls", plan.wallOnLeftAt < 0 ? Json::array() : Json::array({{{"rail", "Left"}, {"z", plan.wallOnLeftAt}}})},
+      {"walls",
+       plan.wallOnLeftAt < 0 ? Json::array() : Json::array({{{"rail", "Left"}, {"z", plan.wallOnLeftAt}}})},
       {"boosters", Json::array()},
       {"teeters", Json::array()},
       {"player", {{"start", 8}, {"limit", 20}, {"step", 0.6}}},
@@ -59,8 +61,13 @@ Json Layout(const Plan& plan) {
   layout["nitros"] = nitros;
   Json rivals = Json::array();
   for (double z : {5.0, 10.0, 15.0})
-    rivals.push_back({{"rail", "Right"}, {"z", z}, {"start", 8}, {"limit", 20}, {"step", 0.5},
-                      {"delay", "DelayByTime"}, {"delayTime", 1000}});
+    rivals.push_back({{"rail", "Right"},
+                      {"z", z},
+                      {"start", 8},
+                      {"limit", 20},
+                      {"step", 0.5},
+                      {"delay", "DelayByTime"},
+                      {"delayTime", 1000}});
   layout["rivals"] = rivals;
   return layout;
 }
@@ -78,7 +85,8 @@ class LevelDifficulty : public ::testing::Test {
     fs::copy(STICKRAIL_ASSET_DIR, assets_, fs::copy_options::recursive);
     fs::create_directories(dir_ / "layouts");
     for (size_t i = 0; i < levels.size(); ++i)
-      sr::test::WriteText(dir_ / "layouts" / ("level" + std::to_string(i + 1) + ".json"), Layout(levels[i]).dump(2));
+      sr::test::WriteText(dir_ / "layouts" / ("level" + std::to_string(i + 1) + ".json"),
+                          Layout(levels[i]).dump(2));
     const sr::LevelBuilder::Made made = sr::LevelBuilder::MakeLevels(dir_ / "layouts", assets_);
     ASSERT_EQ(made.status, 0) << (made.problems.empty() ? "" : made.problems.front());
   }
@@ -118,9 +126,10 @@ TEST_F(LevelDifficulty, OneSwipeWinsLevelOneButFailsALevelThatAsksForTwo) {
   const sr::test::GameOutcome run = sr::test::RunGame({"--validate", "--assets", assets_.string()});
   EXPECT_EQ(run.status, 1) << run.Output();
   EXPECT_NE(run.out.find("level 1: ok, won in "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("level 2: a win takes 1 swipe at the fewest, 1 short of the 2 that level 2 asks for; "
-                         "measured: won in "),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("level 2: a win takes 1 swipe at the fewest, 1 short of the 2 that level 2 asks for; "
+                   "measured: won in "),
+      std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("fewest swipes 1 (left at "), std::string::npos) << run.out;
 }
@@ -131,7 +140,8 @@ TEST_F(LevelDifficulty, ThreeSwipesKeepLevelFourAndFallOneShortOfLevelSix) {
   EXPECT_TRUE(fourth.problems.empty()) << fourth.Line();
   EXPECT_EQ(fourth.fewestSwipes, 3);
   EXPECT_TRUE(fourth.fewestProven);
-  ExpectOnlyProblem(Validate(6), "a win takes 3 swipes at the fewest, 1 short of the 4 that level 6 asks for");
+  ExpectOnlyProblem(Validate(6),
+                    "a win takes 3 swipes at the fewest, 1 short of the 4 that level 6 asks for");
 }
 
 TEST_F(LevelDifficulty, AnIdleStretchOfFiveSecondsFailsFromLevelThreeAndPassesOnLevelTwo) {
@@ -164,8 +174,9 @@ TEST_F(LevelDifficulty, ADraftIsReportedButNotFailed) {
   EXPECT_TRUE(second.draft);
   EXPECT_TRUE(second.problems.empty()) << second.Line();
   ASSERT_EQ(second.shortOfRules.size(), 1u) << second.Line();
-  EXPECT_NE(second.Line().find("; draft, short of the rules: a win takes 1 swipe at the fewest, 1 short of the 2"),
-            std::string::npos)
+  EXPECT_NE(
+      second.Line().find("; draft, short of the rules: a win takes 1 swipe at the fewest, 1 short of the 2"),
+      std::string::npos)
       << second.Line();
   const sr::LevelReport first = Validate(1);
   EXPECT_TRUE(first.draft);

@@ -2,4 +2,6 @@
 
 #include "platform/scene/field_codecs.h"
 
-void LevelDifficulty::Reflect(sr::TypeBuilder<LevelDifficulty>& b) { b.Field("rules", &LevelDifficulty::rules); }
+void LevelDifficulty::Reflect(sr::TypeBuilder<LevelDifficulty>& b) {
+  b.Field("rules", &LevelDifficulty::rules);
+}

@@ -1,6 +1,4 @@
 // The browser's way of sending, on the desktop: the page's fetch, beacon and clock are the test's.
-#include "platform/analytics/fetch_event_uploader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics/analytics_kit.h"
+#include "platform/analytics/fetch_event_uploader.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +41,9 @@ struct FakePage : sr::FetchEventUploader::Page {
     answers.erase(found);
     return answer;
   }
-  void SendBeacon(const std::string& url, const std::string& body) override { beacons.push_back({url, Seqs(body)}); }
+  void SendBeacon(const std::string& url, const std::string& body) override {
+    beacons.push_back({url, Seqs(body)});
+  }
   double NowMilliseconds() override { return now; }
 };
 
@@ -56,9 +57,9 @@ class FetchUploaderTest : public ::testing::Test {
     page_ = page.get();
     sr::UploadSettings settings;
     settings.maxBatchEvents = 2;
-    uploader_ = std::make_unique<sr::FetchEventUploader>(std::move(page), kit_->DatabasePath(),
-                                                         sr::CollectorAddress::Parse("http://127.0.0.1:9/s").Value(),
-                                                         settings);
+    uploader_ = std::make_unique<sr::FetchEventUploader>(
+        std::move(page), kit_->DatabasePath(), sr::CollectorAddress::Parse("http://127.0.0.1:9/s").Value(),
+        settings);
   }
   void TearDown() override {
     uploader_.reset();
