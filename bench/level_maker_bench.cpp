@@ -25,8 +25,8 @@ void BM_MakeAndProveLevel(benchmark::State& state) {
     firstTry = made = 0;
     for (int seed = 1; seed <= kSeeds; ++seed) {
       const auto start = std::chrono::steady_clock::now();
-      const sr::LevelMaker::Made level = sr::LevelMaker::Make(options, static_cast<uint64_t>(seed), difficulty,
-                                                              21, "generated/bench.json");
+      const sr::LevelMaker::Made level =
+          sr::LevelMaker::Make(options, static_cast<uint64_t>(seed), difficulty, 21, "generated/bench.json");
       seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       made += level.ok;
       firstTry += level.ok && level.tries == 1;

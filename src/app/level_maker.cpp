@@ -41,7 +41,8 @@ std::string LevelMaker::Made::WhyNot() const {
 int LevelMaker::ChangesFor(int difficulty) { return DifficultyRules::FewestSwipesAskedFor(difficulty) | 1; }
 
 uint64_t LevelMaker::TrySeed(uint64_t seed, int attempt) {
-  return Mix(Mix(Mix(seed) ^ static_cast<uint64_t>(LevelGenerator::kVersion)) ^ static_cast<uint64_t>(attempt));
+  return Mix(Mix(Mix(seed) ^ static_cast<uint64_t>(LevelGenerator::kVersion)) ^
+             static_cast<uint64_t>(attempt));
 }
 
 LevelMaker::Made LevelMaker::Make(const CommandLine& options, uint64_t seed, int difficulty, int buildIndex,
@@ -71,7 +72,8 @@ LevelMaker::Made LevelMaker::Make(const CommandLine& options, uint64_t seed, int
       made.scene = std::move(built.scene);
     } else {
       std::string problems;
-      for (const std::string& problem : made.report.problems) problems += (problems.empty() ? "" : ", ") + problem;
+      for (const std::string& problem : made.report.problems)
+        problems += (problems.empty() ? "" : ", ") + problem;
       made.dropped.push_back(tryName + problems);
     }
   }

@@ -10,16 +10,16 @@
 namespace sr {
 
 // Makes a generated level and proves it fair before anyone plays it: the generator writes a layout for the
-// difficulty, the level builder builds it, and the validator races it (the pilot with human limits wins, every
-// pickup can be taken, every warning is seen, and the difficulty rules hold). A layout that falls short is
-// dropped and the next one tried, up to kMostTries; the same seed gives the same level every time.
+// difficulty, the level builder builds it, and the validator races it (the pilot with human limits wins,
+// every pickup can be taken, every warning is seen, and the difficulty rules hold). A layout that falls short
+// is dropped and the next one tried, up to kMostTries; the same seed gives the same level every time.
 class LevelMaker {
  public:
   static constexpr int kMostTries = 8;
 
   struct Made {
     bool ok = false;
-    std::string scene;  // the scene file's text, when ok
+    std::string scene;   // the scene file's text, when ok
     LevelReport report;  // the proof of the level made, or of the last one tried
     int tries = 0;
     std::vector<std::string> dropped;  // why each layout tried before was dropped: "try 1: ..."

@@ -65,8 +65,9 @@ TEST(LevelMaker, SaysWhyItGaveUp) {
   LevelMaker::Made made;
   made.tries = 2;
   made.dropped = {"try 1: the race lasts 46.00 s", "try 2: the autoplay pilot fell at 20 s"};
-  EXPECT_EQ(made.WhyNot(),
-            "no fair level in 2 tries: try 1: the race lasts 46.00 s; try 2: the autoplay pilot fell at 20 s");
+  EXPECT_EQ(
+      made.WhyNot(),
+      "no fair level in 2 tries: try 1: the race lasts 46.00 s; try 2: the autoplay pilot fell at 20 s");
   made.ok = true;
   EXPECT_EQ(made.WhyNot(), "");
 }
@@ -111,10 +112,10 @@ TEST(DailyRace, DatesAreDaysOfTheCalendar) {
     const char* text;
     int day;  // -1: not a date
   } cases[] = {
-      {"1970-01-01", 0},     {"2027-01-04", 20822}, {"2024-02-29", 19782}, {"2000-03-01", 11017},
-      {"2023-02-29", -1},    {"2027-13-01", -1},    {"2027-00-10", -1},    {"2027-04-31", -1},
-      {"2027-1-04", -1},     {"+027-01-04", -1},    {"2027-01-04 ", -1},   {"", -1},
-      {"2027/01/04", -1},    {"2027-01-00", -1},
+      {"1970-01-01", 0},  {"2027-01-04", 20822}, {"2024-02-29", 19782}, {"2000-03-01", 11017},
+      {"2023-02-29", -1}, {"2027-13-01", -1},    {"2027-00-10", -1},    {"2027-04-31", -1},
+      {"2027-1-04", -1},  {"+027-01-04", -1},    {"2027-01-04 ", -1},   {"", -1},
+      {"2027/01/04", -1}, {"2027-01-00", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -68,8 +68,7 @@ class Writer {
   void WriteGround() {
     layout_.hills.push_back({dice_.Stepped(0.5, 0.6 + 0.04 * difficulty_, 2), dice_.Stepped(180, 260, 0),
                              dice_.Stepped(0, 2, 2)});
-    layout_.hills.push_back(
-        {dice_.Stepped(0.2, 0.5, 2), dice_.Stepped(60, 80, 0), dice_.Stepped(0, 2, 2)});
+    layout_.hills.push_back({dice_.Stepped(0.2, 0.5, 2), dice_.Stepped(60, 80, 0), dice_.Stepped(0, 2, 2)});
   }
 
   // The rails the route rides, from the middle one, and where it changes: the middle rail and an outer one
@@ -81,8 +80,9 @@ class Writer {
                                                         : Layout::kMiddle);
     const double spread = changes_ > 1 ? (kShortestTrack - kFirstStretch - kLastStretch) / (changes_ - 1) : 0;
     at_ = {0};
-    double z = changes_ > 1 ? dice_.Between(static_cast<int>(kFirstStretch), static_cast<int>(kFirstStretch) + 20)
-                            : kShortestTrack - kLastStretch + dice_.Between(0, 80);
+    double z = changes_ > 1
+                   ? dice_.Between(static_cast<int>(kFirstStretch), static_cast<int>(kFirstStretch) + 20)
+                   : kShortestTrack - kLastStretch + dice_.Between(0, 80);
     at_.push_back(z);
     for (int i = 2; i <= changes_; ++i) {
       const double low = std::max(kShortestStretch, spread);
@@ -105,7 +105,8 @@ class Writer {
         layout_.finish + LevelRules::RunPastFinish(layout_) + dice_.Between(10, 30);
     layout_.rails[static_cast<size_t>(other)].end = at_.back() - kChangeRoom;
     // Each rail the route leaves breaks just after; the middle one ends at the last change.
-    for (int i = 1; i < changes_; ++i) AddGap(route_[static_cast<size_t>(i - 1)], at_[static_cast<size_t>(i)] + kChangeRoom);
+    for (int i = 1; i < changes_; ++i)
+      AddGap(route_[static_cast<size_t>(i - 1)], at_[static_cast<size_t>(i)] + kChangeRoom);
     // While the route rides the middle rail, the outer rail it did not come from breaks too: no rail carries
     // a rider past a change the route makes.
     for (size_t i = 0; i + 1 < route_.size(); i += 2) {
@@ -113,7 +114,8 @@ class Writer {
       const int off = came == Layout::kLeft ? Layout::kRight : Layout::kLeft;
       const double from = at_[i], to = at_[i + 1];
       const double room = to - from - kShortestStretch;
-      const double z = i == 0 ? std::max(80.0, from + (to - from) / 2 - 20) : from + kChangeRoom + dice_.Between(0, static_cast<int>(std::max(0.0, room)));
+      const double z = i == 0 ? std::max(80.0, from + (to - from) / 2 - 20)
+                              : from + kChangeRoom + dice_.Between(0, static_cast<int>(std::max(0.0, room)));
       if (z + 40 < layout_.rails[static_cast<size_t>(off)].end) AddGap(off, z);
     }
   }
@@ -146,8 +148,12 @@ class Writer {
       if (kind <= 30) {
         if (Try([&] { layout_.walls.push_back({rail, at}); }, [&] { layout_.walls.pop_back(); })) return true;
       } else if (kind <= 85) {
-        if (Try([&] { layout_.nitros.push_back({rail, at}); }, [&] { layout_.nitros.pop_back(); })) return true;
-      } else if (Try([&] { layout_.boosters.push_back({rail, at, 24, std::nullopt}); },
+        if (Try([&] { layout_.nitros.push_back({rail, at}); }, [&] { layout_.nitros.pop_back(); }))
+          return true;
+      } else if (Try(
+                     [&] {
+                       layout_.boosters.push_back({rail, at, 24, std::nullopt});
+                     },
                      [&] { layout_.boosters.pop_back(); })) {
         return true;
       }
@@ -169,7 +175,11 @@ class Writer {
       // A teeter pair: the rider balances between the two switches.
       const int rail = dice_.Between(0, 2);
       const double at = dice_.Between(200, static_cast<int>(layout_.finish) - 200);
-      Try([&] { layout_.teeters.push_back({rail, at}); layout_.teeters.push_back({rail, at + 60}); },
+      Try(
+          [&] {
+            layout_.teeters.push_back({rail, at});
+            layout_.teeters.push_back({rail, at + 60});
+          },
           [&] { layout_.teeters.resize(layout_.teeters.size() - 2); });
     }
   }
@@ -199,17 +209,21 @@ class Writer {
     }
     // The rules ask for three at least: riders that never fail to fit, at the start of the middle rail.
     while (layout_.rivals.size() < 3)
-      layout_.rivals.push_back({Layout::kMiddle, 3.0 + 5.0 * static_cast<double>(layout_.rivals.size()),
-                                {9, layout_.player.limit - 1, 0.5}, Layout::Delay::NoDelay, std::nullopt,
-                                std::nullopt, 0.3});
+      layout_.rivals.push_back({Layout::kMiddle,
+                                3.0 + 5.0 * static_cast<double>(layout_.rivals.size()),
+                                {9, layout_.player.limit - 1, 0.5},
+                                Layout::Delay::NoDelay,
+                                std::nullopt,
+                                std::nullopt,
+                                0.3});
   }
 
   Dice dice_;
   int difficulty_;
   int changes_;
   Layout layout_;
-  std::vector<int> route_;   // the rail of each stretch of the route
-  std::vector<double> at_;   // where each stretch begins (0 for the first)
+  std::vector<int> route_;  // the rail of each stretch of the route
+  std::vector<double> at_;  // where each stretch begins (0 for the first)
 };
 
 }  // namespace

@@ -7,9 +7,9 @@ namespace sr {
 
 // Writes a level's layout from a seed: a route of rail changes the rails force (each rail the route leaves
 // breaks soon after, and the rails off the route break once a stretch, so no rail carries a rider past a
-// change), pickups and walls along the way so that something comes up every few seconds, and rivals that race.
-// The layout keeps LevelRules by construction: every item is added only where the rules take it. Nothing
-// here says the level can be won, or is fair: that is for a race of it to show.
+// change), pickups and walls along the way so that something comes up every few seconds, and rivals that
+// race. The layout keeps LevelRules by construction: every item is added only where the rules take it.
+// Nothing here says the level can be won, or is fair: that is for a race of it to show.
 //
 // Deterministic everywhere: integer draws from the engine's PCG32 and plain arithmetic, every number rounded
 // to the decimals a layout file shows, so one seed gives one layout on the desktop and in the browser.
