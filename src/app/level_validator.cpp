@@ -312,8 +312,12 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
         outcome.result = hub->Result();
         outcome.endedAt = engine.Time().time;
         outcome.raceSeconds = engine.Time().time - std::max(started, 0.0);
-        if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
-          outcome.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
+        if (PositionSystem* ps = engine.FindFirst<PositionSystem>()) {
+          // The suffix belongs to the ranking the number makes, so the number is asked first (the operands
+          // of + may be evaluated in either order).
+          const int place = ps->GetPlayerPositionNumber();
+          outcome.place = std::to_string(place) + ps->GetPositionLetter();
+        }
         break;
       }
     }
