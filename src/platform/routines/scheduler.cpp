@@ -1,7 +1,5 @@
 #include "platform/routines/scheduler.h"
 
-#include "platform/scene/component.h"
-
 namespace sr {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
@@ -34,7 +32,7 @@ Scheduler::~Scheduler() {
     if (e.live && e.handle) e.handle.destroy();
 }
 
-RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
+RoutineHandle Scheduler::Start(Object* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
   uint32_t index;
@@ -49,7 +47,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   }
   Entry& e = entries_[index];
   e.handle = h;
-  e.owner = Ref<Component>(owner);
+  e.owner = Ref<Object>(owner);
   e.ownerRaw = owner;
   e.live = true;
   e.running = false;
@@ -100,7 +98,7 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
   return e.live && e.generation == handle.generation && !e.stopRequested;
 }
 
-void Scheduler::StopAllOf(const Component* owner) {
+void Scheduler::StopAllOf(const Object* owner) {
   for (uint32_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].live && entries_[i].ownerRaw == owner) Finish(i);
 }
