@@ -5,8 +5,6 @@
 
 namespace sr {
 
-void RegisterAudioModule(TypeRegistry& registry) {
-  registry.RegisterSystem<Mixer>();
-}
+void RegisterAudioModule(TypeRegistry& registry) { registry.RegisterSystem<Mixer>(); }
 
 }  // namespace sr

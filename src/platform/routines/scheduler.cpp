@@ -1,5 +1,7 @@
 #include "platform/routines/scheduler.h"
 
+#include "platform/core/assert.h"
+
 namespace sr {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
@@ -39,6 +41,7 @@ RoutineHandle Scheduler::Start(Object* owner, Routine routine) {
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
+    SR_ASSERT(!entries_[index].live, "a routine slot on the free list is not in use");
   } else {
     index = static_cast<uint32_t>(entries_.size());
     entries_.push_back({});
@@ -71,6 +74,7 @@ void Scheduler::Resume(uint32_t index) {
 }
 
 void Scheduler::Finish(uint32_t index) {
+  SR_ASSERT(index < entries_.size(), "a routine handle names a slot of this scheduler");
   Entry& e = entries_[index];
   if (!e.live) return;
   if (e.running) {
@@ -85,6 +89,7 @@ void Scheduler::Finish(uint32_t index) {
   e.ownerRaw = nullptr;
   if (++e.generation == 0) e.generation = 1;
   free_.push_back(index);
+  SR_ASSERT(free_.size() <= entries_.size(), "no routine slot is on the free list twice");
 }
 
 void Scheduler::Stop(RoutineHandle handle) {

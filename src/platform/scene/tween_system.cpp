@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/scene/entity.h"
 
 namespace sr {
@@ -25,6 +26,7 @@ TweenHandle TweenSystem::Add(Tween tween) {
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
+    SR_ASSERT(!tweens_[index].live, "a tween slot on the free list is not in use");
   } else {
     index = static_cast<uint32_t>(tweens_.size());
     tweens_.push_back({});
@@ -100,6 +102,7 @@ void TweenSystem::Apply(Tween& t, float e) {
 }
 
 void TweenSystem::Retire(uint32_t index) {
+  SR_ASSERT(index < tweens_.size() && tweens_[index].live, "a tween is retired once");
   Tween& t = tweens_[index];
   t.live = false;
   t.onComplete = nullptr;
