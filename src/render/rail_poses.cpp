@@ -21,7 +21,8 @@ RailPoses RailPoses::Read(const RailSpline& rail, std::vector<double> percents) 
 
 const RailCurve::Pose& RailPoses::At(double percent) const {
   const auto found = std::lower_bound(percents_.begin(), percents_.end(), percent);
-  SR_ASSERT(found != percents_.end() && *found == percent, "a rail's pose is read before its mesh asks for it");
+  SR_ASSERT(found != percents_.end() && *found == percent,
+            "a rail's pose is read before its mesh asks for it");
   return poses_[static_cast<std::size_t>(found - percents_.begin())];
 }
 

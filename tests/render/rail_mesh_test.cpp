@@ -46,6 +46,8 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
   EXPECT_NEAR(raised.min.y, -0.5f, 0.02f);  // posts down to the ground
   EXPECT_NEAR(raised.min.x + raised.max.x, 8.0f, 0.05f);  // both bars, centred on the rail (world space)
   EXPECT_NEAR(raised.max.z - raised.min.z, 40.0f, 0.5f);
+  EXPECT_NEAR(raised.max.z, 40.25f,
+              0.01f);  // 40 m is five post spacings: the last post's foot stands at the end
 
   settings.groundY = 0.3f;  // a rail just above the ground needs no posts
   EXPECT_GT(ExtentOf(BuildRailMesh(low, settings)).min.y, 0.15f);
