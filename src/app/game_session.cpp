@@ -15,6 +15,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/records/records_keeper.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/audio/wav_file_output.h"
 #include "platform/os/url_opener.h"
@@ -129,6 +130,10 @@ Status GameSession::Start() {
   // The sounds, the music and the vibration, kept across every scene load of the run.
   Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
   audio.AddComponent<AudioDirector>();
+  // The records beside the preferences, read-only with them.
+  Entity& records = engine_->CreateEntity("Records", nullptr, &engine_->PersistentScene());
+  records.AddComponent<RecordsKeeper>()->Open(std::filesystem::path(dataDir_) / RecordsKeeper::kFileName,
+                                              storageReadOnly_);
 
   try {
     if (!options_.demo.empty()) {

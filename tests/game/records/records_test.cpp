@@ -1,0 +1,217 @@
+// The player's records through whole races of level 1: what the records file keeps, what the win panel and
+// the title screen say about it, and a records file the game cannot use.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/game_session.h"
+#include "game/core/game_starter.h"
+#include "game/core/observer.h"
+#include "game/records/records_keeper.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/text.h"
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+#include "support/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kScripts = std::string(STICKRAIL_SOURCE_DIR) + "/tests/scripts/";
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GameStarter::ResetForNewRun();
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+
+  sr::CommandLine Options(const std::string& script) const {
+    sr::CommandLine o;
+    o.headless = o.quiet = true;
+    o.scene = 1;
+    o.script = kScripts + script;
+    o.dataDir = dataDir_.string();
+    return o;
+  }
+
+  // Plays the script on level 1 until the race has ended and the win panel has had a second.
+  std::unique_ptr<sr::GameSession> Race(const std::string& script, std::optional<double> from = {}) {
+    GameStarter::ResetForNewRun();
+    sr::CommandLine o = Options(script);
+    o.from = from;
+    auto session = std::make_unique<sr::GameSession>(o);
+    EXPECT_EQ(session->Start().Message(), "");
+    int after = 0;
+    for (int frame = 0; frame < 60 * 60 && after < 60; ++frame) {
+      EXPECT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
+      if (session->Result() != "running") ++after;
+    }
+    return session;
+  }
+
+  static std::string TextOf(sr::GameSession& session, const std::string& path) {
+    sr::Entity* entity = session.GetEngine().ActiveScene()->Find(path);
+    const sr::Text* text = entity ? entity->GetComponent<sr::Text>() : nullptr;
+    return text ? text->text : "<none>";
+  }
+
+  json Records() const { return json::parse(sr::test::ReadText(dataDir_ / "records.json")); }
+  json Level1() const { return Records()["levels"]["1"]; }
+
+  fs::path dataDir_ = sr::test::MakeTempDir("stickrail-records-");
+};
+
+TEST_F(RecordsTest, RacesAreCountedAndOnlyAFasterWinIsANewBest) {
+  auto lost = Race("start_only.txt");
+  EXPECT_EQ(lost->Result(), "lost");
+  lost.reset();
+  EXPECT_EQ(Level1()["plays"], 1);
+  EXPECT_EQ(Level1()["wins"], 0);
+  EXPECT_EQ(Records()["version"], 1);
+
+  auto first = Race("swipe_to_finish.txt");
+  ASSERT_EQ(first->Result(), "won");
+  const double firstTime = Level1()["bestTime"];
+  // Pressed at 1 s; the left rail is some 30 s long at the level's speeds.
+  EXPECT_GT(firstTime, 20.0);
+  EXPECT_LT(firstTime, 45.0);
+  EXPECT_EQ(Level1()["stars"], 3);
+  EXPECT_EQ(Level1()["bestPlace"], 1);
+  EXPECT_GT(Level1()["bestScore"].get<int>(), 500);  // the first place's points at least
+  EXPECT_EQ(Level1()["plays"], 2);
+  EXPECT_EQ(Level1()["wins"], 1);
+  char firstText[32];
+  std::snprintf(firstText, sizeof firstText, "%.2f s", firstTime);
+  EXPECT_EQ(TextOf(*first, "Canvas/WinPanel/WinRecord/Card/Time"), std::string("TIME ") + firstText);
+  first.reset();
+
+  // Started 150 m along the rail: the same finish sooner.
+  auto faster = Race("swipe_to_finish.txt", 150.0);
+  ASSERT_EQ(faster->Result(), "won");
+  const double bestTime = Level1()["bestTime"];
+  EXPECT_LT(bestTime, firstTime - 1.0);
+  char bestText[32];
+  std::snprintf(bestText, sizeof bestText, "%.2f s", bestTime);
+  EXPECT_EQ(TextOf(*faster, "Canvas/WinPanel/WinRecord/Card/Time"),
+            std::string("NEW BEST ") + bestText + " (was " + firstText + ")");
+  faster.reset();
+
+  auto slower = Race("swipe_to_finish.txt");
+  ASSERT_EQ(slower->Result(), "won");
+  EXPECT_EQ(Level1()["bestTime"], bestTime);
+  EXPECT_EQ(TextOf(*slower, "Canvas/WinPanel/WinRecord/Card/Time"),
+            std::string("TIME ") + firstText + "  BEST " + bestText);
+  slower.reset();
+  EXPECT_EQ(Level1()["plays"], 4);
+  EXPECT_EQ(Level1()["wins"], 3);
+
+  // The next start's title screen shows the best and the stars of every level.
+  GameStarter::ResetForNewRun();
+  sr::GameSession title(Options("start_only.txt"));
+  ASSERT_EQ(title.Start().Message(), "");
+  for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(title.Frame(1.0f / 60.0f).Message(), "");
+  EXPECT_EQ(TextOf(title, "Canvas/MainMenu/TitleRecords/Best"),
+            std::string("BEST ") + bestText + "  \u2605\u2605\u2605");
+  EXPECT_EQ(TextOf(title, "Canvas/MainMenu/TitleRecords/Stars"), "\u2605 3 / 60");
+}
+
+TEST_F(RecordsTest, AFirstRaceShowsNoBestOnTheTitle) {
+  GameStarter::ResetForNewRun();
+  sr::GameSession title(Options("start_only.txt"));
+  ASSERT_EQ(title.Start().Message(), "");
+  for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(title.Frame(1.0f / 60.0f).Message(), "");
+  EXPECT_EQ(TextOf(title, "Canvas/MainMenu/TitleRecords/Best"), "");
+  EXPECT_EQ(TextOf(title, "Canvas/MainMenu/TitleRecords/Stars"), "\u2605 0 / 60");
+  EXPECT_FALSE(fs::exists(dataDir_ / "records.json"));
+}
+
+TEST_F(RecordsTest, ACopyOnAFolderAnotherHoldsKeepsItsRecordsInMemoryOnly) {
+  sr::test::WriteText(dataDir_ / "records.json", R"({"version": 1, "levels": {"1": {"plays": 7}}})");
+  const int lock = open((dataDir_ / "stickrail.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  auto won = Race("swipe_to_finish.txt");
+  ASSERT_EQ(won->Result(), "won");
+  const RecordsKeeper* keeper = won->GetEngine().FindFirst<RecordsKeeper>();
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(keeper->Book()->Find(1)->plays, 8);
+  EXPECT_EQ(keeper->Book()->Find(1)->wins, 1);
+  won.reset();
+  close(lock);
+  EXPECT_EQ(sr::test::ReadText(dataDir_ / "records.json"), R"({"version": 1, "levels": {"1": {"plays": 7}}})");
+}
+
+// Each file is refused whole: moved aside with a warning naming it, the game plays and wins on, the level
+// reached stays, and the next win starts a fresh records file.
+TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
+  const std::string nested = std::string(100, '[') + std::string(100, ']');
+  const struct {
+    const char* name;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"not JSON", "{\"version\": 1, \"levels\": {", "is not valid JSON"},
+      {"cut short", R"({"version": 1, "levels": {"1": {"bestTime": 31.)", "is not valid JSON"},
+      {"zeros", std::string(4096, '\0'), "is not valid JSON"},
+      {"an array", "[1, 2]", "is not a JSON object"},
+      {"no version", R"({"levels": {}})", "has no version"},
+      {"a newer version", R"({"version": 2})", "is version 2, which this game does not read"},
+      {"a negative count", R"({"version": 1, "levels": {"1": {"plays": -1}}})", "plays that is not a whole"},
+      {"four stars", R"({"version": 1, "levels": {"1": {"stars": 4}}})", "stars that is not a whole number"},
+      {"three stars is the most", R"({"version": 1, "levels": {"1": {"stars": 3}}, "coins": -5})",
+       "coins that are not"},
+      {"a time as text", R"({"version": 1, "levels": {"1": {"bestTime": "fast"}}})", "bestTime that is not"},
+      {"a time past a day", R"({"version": 1, "levels": {"1": {"bestTime": 86400.5}}})", "bestTime that is not"},
+      {"a huge count", R"({"version": 1, "levels": {"1": {"wins": 1e300}}})", "wins that is not"},
+      {"level 0", R"({"version": 1, "levels": {"0": {}}})", "a level \"0\""},
+      {"level 10001", R"({"version": 1, "levels": {"10001": {}}})", "a level \"10001\""},
+      {"a padded level", R"({"version": 1, "levels": {"01": {}}})", "a level \"01\""},
+      {"a look with a path", R"({"version": 1, "looks": {"owned": ["../../etc"]}})", "an owned look"},
+      {"a worn look not text", R"({"version": 1, "looks": {"paint": 3}})", "a worn paint"},
+      {"nested deep", "{\"version\": 1, \"x\": " + nested + "}", "nests deeper than 64"},
+      {"past its size", "{\"version\": 1, \"x\": \"" + std::string((1u << 20) + 10, 'a') + "\"}", "larger"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = sr::test::MakeTempDir("stickrail-records-bad-");
+    sr::test::WriteText(data / "prefs.json", "{\"currentLevel\": 1, \"soundOn\": 0}");
+    sr::test::WriteText(data / "records.json", c.text);
+    const auto run = sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
+                                        "--seconds", "40", "--data-dir", data.string()});
+    EXPECT_EQ(run.status, 0) << run.Output();
+    EXPECT_NE(run.out.find("scene 1 level 1 won"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("records: " + (data / "records.json").string() + " "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(data))
+      if (entry.path().filename().string().rfind("records.json.corrupt-", 0) == 0) aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(sr::test::ReadText(aside), c.text);
+    const json fresh = json::parse(sr::test::ReadText(data / "records.json"));
+    EXPECT_EQ(fresh["levels"]["1"]["wins"], 1);
+    EXPECT_EQ(fresh["levels"]["1"]["plays"], 1);
+    EXPECT_EQ(json::parse(sr::test::ReadText(data / "prefs.json"))["soundOn"], 0);
+    fs::remove_all(data);
+  }
+}
+
+TEST(RecordsFile, ADirectoryInItsPlaceIsSetAsideUnread) {
+  const fs::path data = sr::test::MakeTempDir("stickrail-records-dir-");
+  fs::create_directories(data / "records.json" / "inside");
+  const auto run = sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
+                                      "--seconds", "40", "--data-dir", data.string()});
+  EXPECT_EQ(run.status, 0) << run.Output();
+  EXPECT_NE(run.err.find("is a directory"), std::string::npos) << run.err;
+  EXPECT_EQ(json::parse(sr::test::ReadText(data / "records.json"))["levels"]["1"]["wins"], 1);
+  fs::remove_all(data);
+}
+
+}  // namespace
