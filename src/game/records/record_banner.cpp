@@ -27,7 +27,8 @@ void RecordBanner::Show() {
                  record_text::Seconds(race.previousBest) + ")";
     line->color = newBestColor;
   } else if (race.previousBest > 0) {
-    line->text = "TIME " + record_text::Seconds(race.time) + "  BEST " + record_text::Seconds(race.previousBest);
+    line->text =
+        "TIME " + record_text::Seconds(race.time) + "  BEST " + record_text::Seconds(race.previousBest);
     line->color = timeColor;
   } else {
     line->text = "TIME " + record_text::Seconds(race.time);

@@ -63,21 +63,22 @@ void RecordsBook::Load() {
 std::string RecordsBook::Parse(const std::string& text) {
   int depth = 0;
   bool tooDeep = false;
-  const Json document =
-      Json::parse(text, [&](int, Json::parse_event_t event, Json&) {
+  const Json document = Json::parse(
+      text,
+      [&](int, Json::parse_event_t event, Json&) {
         if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
           tooDeep = tooDeep || ++depth > sr::load_limits::kMaxJsonDepth;
         else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end)
           --depth;
         return !tooDeep;
-      }, /*allow_exceptions=*/false);
+      },
+      /*allow_exceptions=*/false);
   if (tooDeep) return "nests deeper than " + std::to_string(sr::load_limits::kMaxJsonDepth) + " levels";
   if (document.is_discarded()) return "is not valid JSON";
   if (!document.is_object()) return "is not a JSON object";
   const auto version = document.find("version");
   if (version == document.end() || WholeNumber(*version, kMaxCount) < 0) return "has no version";
-  if (*version != kVersion)
-    return "is version " + version->dump() + ", which this game does not read";
+  if (*version != kVersion) return "is version " + version->dump() + ", which this game does not read";
 
   if (const auto coins = document.find("coins"); coins != document.end()) {
     const std::int64_t value = WholeNumber(*coins, kMaxCount);
@@ -96,8 +97,10 @@ std::string RecordsBook::Parse(const std::string& text) {
         const char* name;
         int* field;
         std::int64_t max;
-      } counts[] = {{"bestPlace", &record.bestPlace, kMaxCount}, {"stars", &record.stars, 3},
-                    {"bestScore", &record.bestScore, kMaxCount},  {"plays", &record.plays, kMaxCount},
+      } counts[] = {{"bestPlace", &record.bestPlace, kMaxCount},
+                    {"stars", &record.stars, 3},
+                    {"bestScore", &record.bestScore, kMaxCount},
+                    {"plays", &record.plays, kMaxCount},
                     {"wins", &record.wins, kMaxCount}};
       for (const auto& count : counts) {
         const auto found = entry.find(count.name);

@@ -16,8 +16,8 @@ void RecordsKeeper::Awake() { GetEngine().AddSystem(this); }
 void RecordsKeeper::OnDestroy() { GetEngine().RemoveSystem(this); }
 
 void RecordsKeeper::Open(const std::filesystem::path& file, bool readOnly) {
-  book_ = std::make_unique<RecordsBook>(file, [](const std::string& text) { sr::Log::Warning(text); },
-                                        readOnly);
+  book_ = std::make_unique<RecordsBook>(
+      file, [](const std::string& text) { sr::Log::Warning(text); }, readOnly);
 }
 
 void RecordsKeeper::AfterSceneLoad(sr::Engine& engine, sr::Scene&) {
@@ -58,7 +58,8 @@ void RecordsKeeper::RaceWon() {
   race.previousBest = record.wins > 0 ? record.bestTime : 0;
   race.newBest = record.wins > 0 && race.time < record.bestTime;
   if (record.wins == 0 || race.time < record.bestTime) record.bestTime = race.time;
-  if (race.place >= 1 && (record.bestPlace == 0 || race.place < record.bestPlace)) record.bestPlace = race.place;
+  if (race.place >= 1 && (record.bestPlace == 0 || race.place < record.bestPlace))
+    record.bestPlace = race.place;
   record.stars = std::max(record.stars, race.stars);
   record.bestScore = std::max(record.bestScore, race.score);
   ++record.wins;

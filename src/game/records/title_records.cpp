@@ -18,9 +18,9 @@ void TitleRecords::Show(int level) {
   const RecordsBook* book = keeper ? keeper->Book() : nullptr;
   const LevelRecord* record = book ? book->Find(level) : nullptr;
   if (sr::Text* text = bestText.Get())
-    text->text = record && record->wins > 0
-                     ? "BEST " + record_text::Seconds(record->bestTime) + "  " + record_text::Stars(record->stars)
-                     : "";
+    text->text = record && record->wins > 0 ? "BEST " + record_text::Seconds(record->bestTime) + "  " +
+                                                  record_text::Stars(record->stars)
+                                            : "";
   const LevelManager* levels = LevelManager::Instance();
   if (sr::Text* text = starsText.Get())
     text->text = "\u2605 " + std::to_string(book ? book->TotalStars() : 0) + " / " +

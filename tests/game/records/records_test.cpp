@@ -146,7 +146,8 @@ TEST_F(RecordsTest, ACopyOnAFolderAnotherHoldsKeepsItsRecordsInMemoryOnly) {
   EXPECT_EQ(keeper->Book()->Find(1)->wins, 1);
   won.reset();
   close(lock);
-  EXPECT_EQ(sr::test::ReadText(dataDir_ / "records.json"), R"({"version": 1, "levels": {"1": {"plays": 7}}})");
+  EXPECT_EQ(sr::test::ReadText(dataDir_ / "records.json"),
+            R"({"version": 1, "levels": {"1": {"plays": 7}}})");
 }
 
 // Each file is refused whole: moved aside with a warning naming it, the game plays and wins on, the level
@@ -169,7 +170,8 @@ TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
       {"three stars is the most", R"({"version": 1, "levels": {"1": {"stars": 3}}, "coins": -5})",
        "coins that are not"},
       {"a time as text", R"({"version": 1, "levels": {"1": {"bestTime": "fast"}}})", "bestTime that is not"},
-      {"a time past a day", R"({"version": 1, "levels": {"1": {"bestTime": 86400.5}}})", "bestTime that is not"},
+      {"a time past a day", R"({"version": 1, "levels": {"1": {"bestTime": 86400.5}}})",
+       "bestTime that is not"},
       {"a huge count", R"({"version": 1, "levels": {"1": {"wins": 1e300}}})", "wins that is not"},
       {"level 0", R"({"version": 1, "levels": {"0": {}}})", "a level \"0\""},
       {"level 10001", R"({"version": 1, "levels": {"10001": {}}})", "a level \"10001\""},
@@ -184,11 +186,13 @@ TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
     const fs::path data = sr::test::MakeTempDir("stickrail-records-bad-");
     sr::test::WriteText(data / "prefs.json", "{\"currentLevel\": 1, \"soundOn\": 0}");
     sr::test::WriteText(data / "records.json", c.text);
-    const auto run = sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
-                                        "--seconds", "40", "--data-dir", data.string()});
+    const auto run =
+        sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
+                           "--seconds", "40", "--data-dir", data.string()});
     EXPECT_EQ(run.status, 0) << run.Output();
     EXPECT_NE(run.out.find("scene 1 level 1 won"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("records: " + (data / "records.json").string() + " "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("records: " + (data / "records.json").string() + " "), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     fs::path aside;
     for (const auto& entry : fs::directory_iterator(data))
@@ -206,8 +210,9 @@ TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
 TEST(RecordsFile, ADirectoryInItsPlaceIsSetAsideUnread) {
   const fs::path data = sr::test::MakeTempDir("stickrail-records-dir-");
   fs::create_directories(data / "records.json" / "inside");
-  const auto run = sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
-                                      "--seconds", "40", "--data-dir", data.string()});
+  const auto run =
+      sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
+                         "--seconds", "40", "--data-dir", data.string()});
   EXPECT_EQ(run.status, 0) << run.Output();
   EXPECT_NE(run.err.find("is a directory"), std::string::npos) << run.err;
   EXPECT_EQ(json::parse(sr::test::ReadText(data / "records.json"))["levels"]["1"]["wins"], 1);
