@@ -40,6 +40,7 @@
 #include "game/rails/player_railway_switcher.h"
 #include "game/rails/railways_manager.h"
 #include "game/records/level_map.h"
+#include "game/records/look_shop.h"
 #include "game/records/record_banner.h"
 #include "game/records/records_keeper.h"
 #include "game/records/title_records.h"
@@ -82,6 +83,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<AudioDirector>("AudioDirector");
   registry.RegisterComponent<DebugTools>("DebugTools");
   registry.RegisterComponent<LevelMap>("LevelMap");
+  registry.RegisterComponent<LookShop>("LookShop");
   registry.RegisterComponent<RecordBanner>("RecordBanner");
   registry.RegisterComponent<RecordsKeeper>("RecordsKeeper");
   registry.RegisterComponent<TitleRecords>("TitleRecords");

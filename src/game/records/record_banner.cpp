@@ -22,6 +22,7 @@ void RecordBanner::Show() {
   const RecordsKeeper* keeper = keeper_.Get();
   if (!line || !keeper) return;
   const RaceRecord& race = keeper->LastRace();
+  ShowCoins(race);
   if (race.newBest) {
     line->text = "NEW BEST " + record_text::Seconds(race.time) + " (was " +
                  record_text::Seconds(race.previousBest) + ")";
@@ -36,8 +37,19 @@ void RecordBanner::Show() {
   }
 }
 
+void RecordBanner::ShowCoins(const RaceRecord& race) {
+  if (sr::Text* coins = coinsText.Get()) coins->text = "+" + std::to_string(race.coins) + " COINS";
+  std::string how =
+      std::to_string(race.score) + " points \u00f7 " + std::to_string(RecordsKeeper::kPointsPerCoin);
+  if (race.firstWin) how += " + " + std::to_string(RecordsKeeper::kFirstWinCoins) + " first win";
+  if (race.firstThreeStars) how += " + " + std::to_string(RecordsKeeper::kThreeStarCoins) + " three stars";
+  if (sr::Text* rate = rateText.Get()) rate->text = how;
+}
+
 void RecordBanner::Reflect(sr::TypeBuilder<RecordBanner>& b) {
   b.Field("text", &RecordBanner::text)
+      .Field("coinsText", &RecordBanner::coinsText)
+      .Field("rateText", &RecordBanner::rateText)
       .Field("newBestColor", &RecordBanner::newBestColor)
       .Field("timeColor", &RecordBanner::timeColor);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 #include "game/records/records_book.h"
 #include "platform/core/signal.h"
@@ -18,6 +20,9 @@ struct RaceRecord {
   int place = 0;
   int stars = 0;
   int score = 0;
+  int coins = 0;                 // earned by the race: the score's share and the bonuses below
+  bool firstWin = false;         // the level's first win, worth kFirstWinCoins
+  bool firstThreeStars = false;  // the level's first win with three stars, worth kThreeStarCoins
 };
 
 // Keeps the player's records across the run: made once by the session on the kept entity, it listens to
@@ -27,6 +32,11 @@ struct RaceRecord {
 class RecordsKeeper : public sr::Component, public sr::EngineSystem {
  public:
   static constexpr const char* kFileName = "records.json";
+  // A won race earns a coin for every kPointsPerCoin points of its score (rounded down), and the bonuses.
+  static constexpr int kPointsPerCoin = 10;
+  static constexpr int kFirstWinCoins = 50;
+  static constexpr int kThreeStarCoins = 25;
+  static int CoinsFor(int score, bool firstWin, bool firstThreeStars);
 
   // Raised after a win has been recorded: LastRace() holds it.
   sr::Signal<> OnRaceRecorded;
@@ -41,6 +51,11 @@ class RecordsKeeper : public sr::Component, public sr::EngineSystem {
   RecordsBook* Book() { return book_.get(); }
   const RecordsBook* Book() const { return book_.get(); }
   const RaceRecord& LastRace() const { return last_; }
+  // Puts the looks the player wears on the player's racer of the level (never on a rival).
+  void DressPlayer();
+  // Buys or wears the look: owned, it is worn (or taken off when worn); not, it is bought when the coins
+  // pay for it. Empty, or why not.
+  std::string Choose(const std::string& lookId);
 
   static void Reflect(sr::TypeBuilder<RecordsKeeper>& b);
 
@@ -54,4 +69,7 @@ class RecordsKeeper : public sr::Component, public sr::EngineSystem {
   double startedAt_ = 0;
   bool racing_ = false;
   RaceRecord last_;
+  // The player's paint as the level made it, worn when no paint is chosen.
+  glm::vec4 ownPaint_{1.0f};
+  bool ownPaintKept_ = false;
 };

@@ -1,5 +1,7 @@
 // The level map: what its tiles show after a win, a level played again from it, and where NEXT LEVEL goes
 // from a level played out of turn.
+#include "game/records/level_map.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/stored_level.h"
-#include "game/records/level_map.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
@@ -31,12 +32,12 @@ TEST(ChosenLevel, NextLevelGoesOnTowardsTheLevelReachedAndNeverPastIt) {
     int played;
     int next;
   } cases[] = {
-      {5, false, 1, 2},    // below the level reached: the one after
-      {5, false, 4, 5},    // the one after is the level reached
-      {5, false, 5, 5},    // never past it
+      {5, false, 1, 2},     // below the level reached: the one after
+      {5, false, 4, 5},     // the one after is the level reached
+      {5, false, 5, 5},     // never past it
       {20, false, 19, 20},  //
-      {3, true, 7, 8},     // every level open once the game is finished
-      {3, true, 20, 1},    // and they cycle
+      {3, true, 7, 8},      // every level open once the game is finished
+      {3, true, 20, 1},     // and they cycle
       {1, false, 1, 1},
   };
   for (const auto& c : cases) {
@@ -66,7 +67,8 @@ class LevelMapTest : public ::testing::Test {
   // Runs the game from its boot scene with these script lines.
   sr::test::GameOutcome Play(const std::string& lines, const std::string& name) {
     sr::test::WriteText(dir_ / name, lines);
-    return sr::test::RunGame({"--headless", "--script", (dir_ / name).string(), "--data-dir", Data().string()});
+    return sr::test::RunGame(
+        {"--headless", "--script", (dir_ / name).string(), "--data-dir", Data().string()});
   }
   fs::path Data() const { return dir_ / "data"; }
 
@@ -146,10 +148,11 @@ TEST_F(LevelMapTest, NextLevelFromALevelPlayedOutOfTurnPlaysTheNextOneAsItself) 
   sr::test::WriteText(Data() / "prefs.json", "{\"currentLevel\": 4}");
   // Level 2 from the map, won (the developer's key), then NEXT LEVEL: level 3, still below the level reached;
   // won again and NEXT LEVEL: level 4, the level reached, played in turn.
-  sr::test::WriteText(dir_ / "out_of_turn.txt",
-                      "0.5 press MapButton\n1.0 press Level2\n2.0 press StartButton\n3.0 key A\n"
-                      "6.0 press NextLevelButton\n7.0 press StartButton\n8.0 key A\n11 press NextLevelButton\n"
-                      "12 quit\n");
+  sr::test::WriteText(
+      dir_ / "out_of_turn.txt",
+      "0.5 press MapButton\n1.0 press Level2\n2.0 press StartButton\n3.0 key A\n"
+      "6.0 press NextLevelButton\n7.0 press StartButton\n8.0 key A\n11 press NextLevelButton\n"
+      "12 quit\n");
   const auto run = sr::test::RunGame({"--headless", "--dev", "--script", (dir_ / "out_of_turn.txt").string(),
                                       "--data-dir", Data().string()});
   EXPECT_EQ(run.status, 0) << run.Output();

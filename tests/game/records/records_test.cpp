@@ -12,8 +12,14 @@
 #include "app/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
+#include "game/core/player_manager.h"
+#include "game/racer/stickman_events.h"
+#include "game/records/look_catalogue.h"
+#include "game/records/look_shop.h"
 #include "game/records/records_keeper.h"
+#include "platform/appearance/appearance.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
@@ -217,6 +223,101 @@ TEST(RecordsFile, ADirectoryInItsPlaceIsSetAsideUnread) {
   EXPECT_NE(run.err.find("is a directory"), std::string::npos) << run.err;
   EXPECT_EQ(json::parse(sr::test::ReadText(data / "records.json"))["levels"]["1"]["wins"], 1);
   fs::remove_all(data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordsTest, AWinEarnsTheScoresShareAndTheFirstWinAndThreeStarBonuses) {
+  auto first = Race("swipe_to_finish.txt");
+  ASSERT_EQ(first->Result(), "won");
+  first.reset();
+  const int score = Level1()["bestScore"];
+  ASSERT_EQ(Level1()["stars"], 3);
+  // A coin for every 10 points, 50 for the first win, 25 for the first three stars.
+  EXPECT_EQ(Records()["coins"], score / 10 + 50 + 25);
+
+  auto again = Race("swipe_to_finish.txt");
+  ASSERT_EQ(again->Result(), "won");
+  EXPECT_EQ(TextOf(*again, "Canvas/WinPanel/WinRecord/Card/Coins"),
+            "+" + std::to_string(score / 10) + " COINS");
+  EXPECT_EQ(TextOf(*again, "Canvas/WinPanel/WinRecord/Card/Rate"),
+            std::to_string(score) + " points \u00f7 10");
+  again.reset();
+  EXPECT_EQ(Records()["coins"], 2 * (score / 10) + 50 + 25);
+
+  // A loss earns nothing.
+  Race("start_only.txt").reset();
+  EXPECT_EQ(Records()["coins"], 2 * (score / 10) + 50 + 25);
+}
+
+TEST(CoinRule, IsTheScoresTenthRoundedDownWithTheBonuses) {
+  EXPECT_EQ(RecordsKeeper::CoinsFor(0, false, false), 0);
+  EXPECT_EQ(RecordsKeeper::CoinsFor(9, false, false), 0);
+  EXPECT_EQ(RecordsKeeper::CoinsFor(10, false, false), 1);
+  EXPECT_EQ(RecordsKeeper::CoinsFor(789, true, false), 128);
+  EXPECT_EQ(RecordsKeeper::CoinsFor(789, false, true), 103);
+  EXPECT_EQ(RecordsKeeper::CoinsFor(-40, true, true), 75);
+}
+
+class ShopTest : public RecordsTest {
+ protected:
+  std::unique_ptr<sr::GameSession> Title() {
+    GameStarter::ResetForNewRun();
+    auto session = std::make_unique<sr::GameSession>(Options("start_only.txt"));
+    EXPECT_EQ(session->Start().Message(), "");
+    for (int frame = 0; frame < 10; ++frame) EXPECT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
+    session->GetEngine().FindFirst<LookShop>()->Open();
+    return session;
+  }
+  static void Tap(sr::GameSession& session, const std::string& look) {
+    sr::Entity* item = session.GetEngine().FindFirst<LookShop>()->grid.Get()->FindChild(look);
+    ASSERT_NE(item, nullptr) << look;
+    item->GetComponent<sr::Button>()->Click();
+  }
+  static sr::Appearance& LookOf(sr::GameSession& session) {
+    return *session.GetEngine().FindFirst<PlayerManager>()->GetEntity().GetComponent<sr::Appearance>();
+  }
+};
+
+TEST_F(ShopTest, ALookIsPaidOnceKeptAcrossRunsAndWornByThePlayerAlone) {
+  sr::test::WriteText(dataDir_ / "records.json", R"({"version": 1, "coins": 350})");
+  const Look& gold = *FindLook("paint.gold");
+  ASSERT_EQ(gold.price, 300);
+  ASSERT_GE(AllLooks().size(), 12u);
+  {
+    auto title = Title();
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Coins"), "COINS 350");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "300 COINS");
+    const glm::vec4 ownPaint = LookOf(*title).paint;
+    // Too few coins: refused, nothing paid, nothing worn.
+    Tap(*title, "trail.neon");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Status"), "NOT ENOUGH COINS");
+    EXPECT_EQ(Records()["coins"], 350);
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/trail.neon/Price"), "500 COINS");
+    EXPECT_EQ(LookOf(*title).trailPaint.a, 0.0f);
+    Tap(*title, "paint.gold");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Status"), "WEARING GOLD");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Coins"), "COINS 50");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "WORN");
+    EXPECT_EQ(LookOf(*title).paint, gold.colour);
+    // Taken off and put on again: paid once.
+    Tap(*title, "paint.gold");
+    EXPECT_EQ(LookOf(*title).paint, ownPaint);
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "OWNED");
+    Tap(*title, "paint.gold");
+    EXPECT_EQ(Records()["coins"], 50);
+  }
+  // The next run wears it in the race; the rivals keep their own paints.
+  auto race = Race("swipe_to_finish.txt");
+  EXPECT_EQ(LookOf(*race).paint, gold.colour);
+  for (const StickmanEvents* racer : race->GetEngine().FindAll<StickmanEvents>()) {
+    if (racer->GetEntity().GetComponent<PlayerManager>()) continue;
+    EXPECT_NE(racer->GetEntity().GetComponent<sr::Appearance>()->paint, gold.colour);
+  }
+  EXPECT_EQ(Records()["looks"]["paint"], "paint.gold");
+  EXPECT_EQ(Records()["looks"]["owned"], json::array({"paint.gold"}));
 }
 
 }  // namespace
