@@ -15,6 +15,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/records/ghost_keeper.h"
 #include "game/records/records_keeper.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/audio/wav_file_output.h"
@@ -134,6 +135,7 @@ Status GameSession::Start() {
   Entity& records = engine_->CreateEntity("Records", nullptr, &engine_->PersistentScene());
   records.AddComponent<RecordsKeeper>()->Open(std::filesystem::path(dataDir_) / RecordsKeeper::kFileName,
                                               storageReadOnly_);
+  records.AddComponent<GhostKeeper>()->Open(dataDir_, storageReadOnly_);
 
   try {
     if (!options_.demo.empty()) {

@@ -39,6 +39,8 @@
 #include "game/rails/main_projector.h"
 #include "game/rails/player_railway_switcher.h"
 #include "game/rails/railways_manager.h"
+#include "game/records/ghost_keeper.h"
+#include "game/records/ghost_rider.h"
 #include "game/records/level_map.h"
 #include "game/records/look_shop.h"
 #include "game/records/record_banner.h"
@@ -82,6 +84,8 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
   registry.RegisterComponent<AudioDirector>("AudioDirector");
   registry.RegisterComponent<DebugTools>("DebugTools");
+  registry.RegisterComponent<GhostKeeper>("GhostKeeper");
+  registry.RegisterComponent<GhostRider>("GhostRider");
   registry.RegisterComponent<LevelMap>("LevelMap");
   registry.RegisterComponent<LookShop>("LookShop");
   registry.RegisterComponent<RecordBanner>("RecordBanner");

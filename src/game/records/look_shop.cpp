@@ -42,7 +42,8 @@ void LookShop::Build() {
       rect->anchoredPosition = {column * itemSpacing.x, -static_cast<float>(i / kColumns) * itemSpacing.y};
     }
     if (sr::Entity* swatch = item.FindChild("Swatch"))
-      if (auto* image = swatch->GetComponent<sr::Image>()) image->color = glm::vec4(glm::vec3(look.colour), 1.0f);
+      if (auto* image = swatch->GetComponent<sr::Image>())
+        image->color = glm::vec4(glm::vec3(look.colour), 1.0f);
     SetText(item, "Name", look.name);
     if (auto* button = item.GetComponent<sr::Button>())
       button->listeners.push_back([this, id = look.id] { Choose(id); });
@@ -71,7 +72,7 @@ void LookShop::Choose(const std::string& lookId) {
   if (sr::Text* status = statusText.Get()) {
     const Look* look = FindLook(lookId);
     const RecordsBook* book = keeper->Book();
-    status->text = !refused.empty()                                  ? refused
+    status->text = !refused.empty()                                   ? refused
                    : book && look && book->Worn(look->slot) == lookId ? "WEARING " + look->name
                                                                       : "TAKEN OFF";
   }
