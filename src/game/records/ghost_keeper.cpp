@@ -94,8 +94,9 @@ std::shared_ptr<const GhostRun> GhostKeeper::ReadGhost(int level) {
   if (run && run.Value().level == level && run.Value().layout == layout_)
     return std::make_shared<const GhostRun>(std::move(run.Value()));
   // A run of another version of the game or of the level would ride through walls that moved: it goes.
-  const std::string why = !run ? run.Message() : run.Value().level != level ? "is a run of another level"
-                                                                             : "was run on another version of the level";
+  const std::string why = !run                         ? run.Message()
+                          : run.Value().level != level ? "is a run of another level"
+                                                       : "was run on another version of the level";
   std::error_code ec;
   if (!readOnly_) std::filesystem::remove(file.Path(), ec);
   sr::Log::Info("ghost: " + file.Path().string() + " " + why + "; dropped");

@@ -12,12 +12,12 @@
 
 class RecordsKeeper;
 
-// Keeps each level's best winning run as a ghost (ghost-levelN.txt in the data folder, beside the records: the browser keeps the folder's own files) and, when the level
-// is played again with ghosts switched on, puts a see-through trolley in the level that rides it. Made once
-// by the session, beside the records. It records the player's start press, swipes and position through the
-// race, and writes the run when the records say it was the level's first win or a new best. A ghost file
-// that cannot be read is moved aside with a warning; one from another version of the game or of the level
-// is dropped with a log line.
+// Keeps each level's best winning run as a ghost (ghost-levelN.txt in the data folder, beside the records:
+// the browser keeps the folder's own files) and, when the level is played again with ghosts switched on, puts
+// a see-through trolley in the level that rides it. Made once by the session, beside the records. It records
+// the player's start press, swipes and position through the race, and writes the run when the records say it
+// was the level's first win or a new best. A ghost file that cannot be read is moved aside with a warning;
+// one from another version of the game or of the level is dropped with a log line.
 class GhostKeeper : public sr::Component, public sr::EngineSystem {
  public:
   // How the ghost looks: the racer's shapes, pale and see-through.

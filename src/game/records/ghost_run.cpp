@@ -44,8 +44,8 @@ sr::Result<GhostRun> GhostRun::Parse(const std::string& text, bool& outdated) {
   if (!std::getline(in, line) ||
       std::sscanf(line.c_str(), "# level %d layout %16[0-9a-f] time %lf%n", &run.level, layout, &run.time,
                   &used) != 3 ||
-      used != static_cast<int>(line.size()) || run.level < 1 || run.level > 10000 || !std::isfinite(run.time) ||
-      run.time <= 0 || run.time > 86400)
+      used != static_cast<int>(line.size()) || run.level < 1 || run.level > 10000 ||
+      !std::isfinite(run.time) || run.time <= 0 || run.time > 86400)
     return bad("has no level, layout and time");
   run.layout = std::strtoull(layout, nullptr, 16);
   for (int number = 4; std::getline(in, line); ++number) {

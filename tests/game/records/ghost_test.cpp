@@ -43,8 +43,8 @@ class GhostTest : public ::testing::Test {
   fs::path Ghost() const { return Data() / "ghost-level1.txt"; }
 
   sr::test::GameOutcome Play(const std::string& script, const fs::path& data, const std::string& log = "") {
-    std::vector<std::string> args = {"--headless", "--scene", "1", "--script", script, "--seconds", "40",
-                                     "--data-dir", data.string()};
+    std::vector<std::string> args = {"--headless", "--scene", "1",          "--script",   script,
+                                     "--seconds",  "40",      "--data-dir", data.string()};
     if (!log.empty()) args.insert(args.end(), {"--log", log});
     return sr::test::RunGame(args);
   }
@@ -82,8 +82,8 @@ TEST_F(GhostTest, TheFirstWinIsKeptAsAScriptThatReplaysItAndATrackOfItsRide) {
   EXPECT_EQ(run.Value().inputs.back().substr(6), " quit");
 
   // The input replays the run.
-  const auto replay = sr::test::RunGame({"--headless", "--scene", "1", "--script", Ghost().string(), "--data-dir",
-                                         (dir_ / "other").string()});
+  const auto replay = sr::test::RunGame(
+      {"--headless", "--scene", "1", "--script", Ghost().string(), "--data-dir", (dir_ / "other").string()});
   EXPECT_NE(replay.out.find("scene 1 level 1 won"), std::string::npos) << replay.Output();
 
   // A slower win keeps the faster run.
@@ -159,8 +159,9 @@ TEST_F(GhostTest, AGhostFileTheGameCannotUseIsSetAsideOrDroppedAndTheRacePlaysOn
   WinOnce();
   const std::string good = sr::test::ReadText(Ghost());
   const std::string header = good.substr(0, good.find('\n', good.find("# level")) + 1);
-  const std::string otherLayout = "# stickrail ghost\n# version 1\n# level 1 layout 0000000000000001 time 33.333\n" +
-                                  good.substr(header.size());
+  const std::string otherLayout =
+      "# stickrail ghost\n# version 1\n# level 1 layout 0000000000000001 time 33.333\n" +
+      good.substr(header.size());
   std::string otherLevel = good;
   otherLevel.replace(otherLevel.find("# level 1 "), 10, "# level 2 ");
   const struct {
@@ -171,7 +172,8 @@ TEST_F(GhostTest, AGhostFileTheGameCannotUseIsSetAsideOrDroppedAndTheRacePlaysOn
   } cases[] = {
       {"another version of the level", otherLayout, true, "was run on another version of the level; dropped"},
       {"another level's run", otherLevel, true, "is a run of another level; dropped"},
-      {"a newer format", "# stickrail ghost\n# version 2\n", true, "is version 2 of the ghost format; dropped"},
+      {"a newer format", "# stickrail ghost\n# version 2\n", true,
+       "is version 2 of the ghost format; dropped"},
       {"not a ghost", "1.0 press StartButton\n", false, "is not a ghost run"},
       {"cut short", header, false, "has no track"},
       {"empty", "", false, "is not a ghost run"},

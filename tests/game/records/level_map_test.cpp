@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
@@ -117,6 +118,21 @@ TEST_F(LevelMapTest, AWonLevelShowsItsStarsTheNextIsOpenAndPlayingItAgainKeepsTh
     EXPECT_FALSE(open("Level3"));
     EXPECT_TRUE(grid->FindChild("Level3")->GetComponent<sr::Button>()->listeners.empty());
     EXPECT_EQ(text("Level20", "Detail"), "LOCKED");
+
+    // The map covers the title screen: a tap where the shop's button is lands on the map alone.
+    sr::Engine& engine = session.GetEngine();
+    const glm::vec2 shop = engine.ActiveScene()
+                               ->Find("Canvas/MainMenu/TitleScreens/ShopButton")
+                               ->GetComponent<sr::RectTransform>()
+                               ->ScreenRect()
+                               .Center();
+    engine.GetInput().QueueTouch({0, shop, sr::TouchPhase::Began});
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
+    engine.GetInput().QueueTouch({0, shop, sr::TouchPhase::Ended});
+    ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
+    EXPECT_FALSE(engine.ActiveScene()->Find("Canvas/MainMenu/TitleScreens/ShopScreen")->ActiveSelf());
+    EXPECT_TRUE(map->screen.Get()->ActiveSelf());
+    EXPECT_FALSE(GameStarter::IsGameStarted());
   }
 
   // From the title of level 2: the map, level 1, a win, NEXT LEVEL. The taps land on the map alone: the

@@ -288,24 +288,24 @@ TEST_F(ShopTest, ALookIsPaidOnceKeptAcrossRunsAndWornByThePlayerAlone) {
   ASSERT_GE(AllLooks().size(), 12u);
   {
     auto title = Title();
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Coins"), "COINS 350");
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "300 COINS");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Coins"), "COINS 350");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Grid/paint.gold/Price"), "300 COINS");
     const glm::vec4 ownPaint = LookOf(*title).paint;
     // Too few coins: refused, nothing paid, nothing worn.
     Tap(*title, "trail.neon");
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Status"), "NOT ENOUGH COINS");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Status"), "NOT ENOUGH COINS");
     EXPECT_EQ(Records()["coins"], 350);
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/trail.neon/Price"), "500 COINS");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Grid/trail.neon/Price"), "500 COINS");
     EXPECT_EQ(LookOf(*title).trailPaint.a, 0.0f);
     Tap(*title, "paint.gold");
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Status"), "WEARING GOLD");
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Coins"), "COINS 50");
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "WORN");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Status"), "WEARING GOLD");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Coins"), "COINS 50");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Grid/paint.gold/Price"), "WORN");
     EXPECT_EQ(LookOf(*title).paint, gold.colour);
     // Taken off and put on again: paid once.
     Tap(*title, "paint.gold");
     EXPECT_EQ(LookOf(*title).paint, ownPaint);
-    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/LookShop/Screen/Grid/paint.gold/Price"), "OWNED");
+    EXPECT_EQ(TextOf(*title, "Canvas/MainMenu/TitleScreens/ShopScreen/Grid/paint.gold/Price"), "OWNED");
     Tap(*title, "paint.gold");
     EXPECT_EQ(Records()["coins"], 50);
   }
