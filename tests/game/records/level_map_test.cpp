@@ -118,6 +118,16 @@ TEST_F(LevelMapTest, AWonLevelShowsItsStarsTheNextIsOpenAndPlayingItAgainKeepsTh
     EXPECT_FALSE(open("Level3"));
     EXPECT_TRUE(grid->FindChild("Level3")->GetComponent<sr::Button>()->listeners.empty());
     EXPECT_EQ(text("Level20", "Detail"), "LOCKED");
+    // In rows of four, from the top left, none over another.
+    const auto rect = [&](const std::string& tile) {
+      return grid->FindChild(tile)->GetComponent<sr::RectTransform>()->ScreenRect();
+    };
+    EXPECT_FLOAT_EQ(rect("Level2").Center().y, rect("Level1").Center().y);
+    EXPECT_GE(rect("Level2").Center().x - rect("Level1").Center().x, rect("Level1").Size().x);
+    EXPECT_FLOAT_EQ(rect("Level5").Center().x, rect("Level1").Center().x);
+    EXPECT_GE(rect("Level1").Center().y - rect("Level5").Center().y, rect("Level1").Size().y);
+    EXPECT_FLOAT_EQ(rect("Level8").Center().y, rect("Level5").Center().y);
+    EXPECT_GT(rect("Level20").min.y, 0.0f);
 
     // The map covers the title screen: a tap where the shop's button is lands on the map alone.
     sr::Engine& engine = session.GetEngine();

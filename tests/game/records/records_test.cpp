@@ -64,6 +64,9 @@ class RecordsTest : public ::testing::Test {
     return session;
   }
 
+  static glm::vec4 ColourOf(sr::GameSession& session, const std::string& path) {
+    return session.GetEngine().ActiveScene()->Find(path)->GetComponent<sr::Text>()->color;
+  }
   static std::string TextOf(sr::GameSession& session, const std::string& path) {
     sr::Entity* entity = session.GetEngine().ActiveScene()->Find(path);
     const sr::Text* text = entity ? entity->GetComponent<sr::Text>() : nullptr;
@@ -109,6 +112,8 @@ TEST_F(RecordsTest, RacesAreCountedAndOnlyAFasterWinIsANewBest) {
   std::snprintf(bestText, sizeof bestText, "%.2f s", bestTime);
   EXPECT_EQ(TextOf(*faster, "Canvas/WinPanel/WinRecord/Card/Time"),
             std::string("NEW BEST ") + bestText + " (was " + firstText + ")");
+  // In the panel's gold, the other lines in its calm white.
+  EXPECT_EQ(ColourOf(*faster, "Canvas/WinPanel/WinRecord/Card/Time"), glm::vec4(1.0f, 0.82f, 0.18f, 1.0f));
   faster.reset();
 
   auto slower = Race("swipe_to_finish.txt");
@@ -116,6 +121,7 @@ TEST_F(RecordsTest, RacesAreCountedAndOnlyAFasterWinIsANewBest) {
   EXPECT_EQ(Level1()["bestTime"], bestTime);
   EXPECT_EQ(TextOf(*slower, "Canvas/WinPanel/WinRecord/Card/Time"),
             std::string("TIME ") + firstText + "  BEST " + bestText);
+  EXPECT_EQ(ColourOf(*slower, "Canvas/WinPanel/WinRecord/Card/Time"), glm::vec4(0.86f, 0.9f, 1.0f, 1.0f));
   slower.reset();
   EXPECT_EQ(Level1()["plays"], 4);
   EXPECT_EQ(Level1()["wins"], 3);
