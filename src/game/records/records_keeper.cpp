@@ -43,7 +43,7 @@ void RecordsKeeper::RaceStarted() {
   if (racing_ || !book_ || Level() < 1) return;
   racing_ = true;
   startedAt_ = GetEngine().Time().time;
-  ++book_->At(Level()).plays;
+  CountOne(book_->At(Level()).plays);
   Save();
 }
 
@@ -72,12 +72,17 @@ void RecordsKeeper::RaceWon() {
   book_->SetCoins(static_cast<int>(
       std::min<long long>(RecordsBook::kMaxCount, static_cast<long long>(book_->Coins()) + race.coins)));
   record.stars = std::max(record.stars, race.stars);
-  ++record.wins;
+  CountOne(record.wins);
   last_ = race;
   sr::Log::Info("Coins: +" + std::to_string(race.coins) + " for level " + std::to_string(race.level) + ", " +
                 std::to_string(book_->Coins()) + " in all");
   Save();
   OnRaceRecorded.Raise();
+}
+
+void RecordsKeeper::CountOne(int& count) {
+  // Held at the most a records file may say, so that the file stays one the game reads.
+  count = std::min(count + 1, RecordsBook::kMaxCount);
 }
 
 int RecordsKeeper::CoinsFor(int score, bool firstWin, bool firstThreeStars) {

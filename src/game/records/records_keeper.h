@@ -64,6 +64,7 @@ class RecordsKeeper : public sr::Component, public sr::EngineSystem {
   void RaceWon();
   int Level() const;
   void Save();
+  static void CountOne(int& count);
 
   std::unique_ptr<RecordsBook> book_;
   double startedAt_ = 0;

@@ -185,6 +185,8 @@ TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
       {"a time past a day", R"({"version": 1, "levels": {"1": {"bestTime": 86400.5}}})",
        "bestTime that is not"},
       {"a huge count", R"({"version": 1, "levels": {"1": {"wins": 1e300}}})", "wins that is not"},
+      {"a count one past its most", R"({"version": 1, "levels": {"1": {"plays": 1000000001}}})",
+       "plays that is not"},
       {"level 0", R"({"version": 1, "levels": {"0": {}}})", "a level \"0\""},
       {"level 10001", R"({"version": 1, "levels": {"10001": {}}})", "a level \"10001\""},
       {"a padded level", R"({"version": 1, "levels": {"01": {}}})", "a level \"01\""},
@@ -217,6 +219,25 @@ TEST(RecordsFile, OneTheGameCannotUseIsMovedAsideAndTheGamePlaysOn) {
     EXPECT_EQ(json::parse(sr::test::ReadText(data / "prefs.json"))["soundOn"], 0);
     fs::remove_all(data);
   }
+}
+
+TEST(RecordsFile, ValuesAtTheirMostAreKeptAndStayThere) {
+  const fs::path data = sr::test::MakeTempDir("stickrail-records-most-");
+  const std::string most = R"({"version": 1, "coins": 1000000000, "levels": {"1": {"plays": 1000000000,
+    "wins": 1000000000, "stars": 3, "bestTime": 86400, "bestScore": 1000000000}, "10000": {"plays": 1}}})";
+  sr::test::WriteText(data / "records.json", most);
+  const auto run =
+      sr::test::RunGame({"--headless", "--scene", "1", "--script", kScripts + "swipe_to_finish.txt",
+                         "--seconds", "40", "--data-dir", data.string()});
+  EXPECT_EQ(run.status, 0) << run.Output();
+  EXPECT_EQ(run.err.find("records: "), std::string::npos) << run.err;
+  const json kept = json::parse(sr::test::ReadText(data / "records.json"));
+  EXPECT_EQ(kept["coins"], 1000000000);
+  EXPECT_EQ(kept["levels"]["1"]["plays"], 1000000000);
+  EXPECT_EQ(kept["levels"]["1"]["wins"], 1000000000);
+  EXPECT_LT(kept["levels"]["1"]["bestTime"].get<double>(), 86400.0);  // this win was faster
+  EXPECT_EQ(kept["levels"]["10000"]["plays"], 1);
+  fs::remove_all(data);
 }
 
 TEST(RecordsFile, ADirectoryInItsPlaceIsSetAsideUnread) {
