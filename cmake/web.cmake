@@ -88,5 +88,7 @@ target_link_options(stickrail PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/layouts" "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/demos"
   "SHELL:--preload-file ${FONT_ATLAS}@/fonts/dejavu_sans.atlas")
+# Packed at link time: an edited scene or prefab packs the site again.
+file(GLOB_RECURSE PACKED_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
 set_target_properties(stickrail PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
-                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/build.json;${FONT_ATLAS}")
+                      LINK_DEPENDS "${PACKED_ASSETS};${FONT_ATLAS}")

@@ -15,6 +15,8 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/records/ghost_keeper.h"
+#include "game/records/records_keeper.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/wav_file_output.h"
@@ -135,9 +137,15 @@ Status GameSession::Start() {
     audioOutput_ = audioFile_.get();
   }
   // The sounds, the music and the vibration, kept across every scene load of the run.
+  // A proof race (silent, maybe on a worker thread) has no sound and keeps no records or ghosts.
   if (!options_.silent) {
     Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
     audio.AddComponent<AudioDirector>();
+    // The records beside the preferences, read-only with them.
+    Entity& records = engine_->CreateEntity("Records", nullptr, &engine_->PersistentScene());
+    records.AddComponent<RecordsKeeper>()->Open(std::filesystem::path(dataDir_) / RecordsKeeper::kFileName,
+                                                storageReadOnly_);
+    records.AddComponent<GhostKeeper>()->Open(dataDir_, storageReadOnly_);
   }
 
   try {

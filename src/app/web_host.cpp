@@ -12,6 +12,7 @@
 #include "app/web_audio_device.h"
 #include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
+#include "game/records/records_keeper.h"
 #include "game/ui/pause_menu.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/log/log.h"
@@ -315,6 +316,10 @@ bool WebHost::StartSession() {
   // goes on: a phone may kill the tab at any moment after.
   if (PrefsStore* prefs = session_->GetEngine().Prefs())
     prefs->SetSaveListener([this, name = prefs->Path().filename().string()] { storage_.KeepCopy(name); });
+  // So are the records: a best time or a look bought is as much the player's as the level reached.
+  if (RecordsKeeper* keeper = session_->GetEngine().FindFirst<RecordsKeeper>())
+    if (RecordsBook* book = keeper->Book())
+      book->SetSaveListener([this, name = book->Path().filename().string()] { storage_.KeepCopy(name); });
   MarkStartup("session started");
   lastFrame_ = emscripten_get_now();
   return true;

@@ -39,6 +39,13 @@
 #include "game/rails/main_projector.h"
 #include "game/rails/player_railway_switcher.h"
 #include "game/rails/railways_manager.h"
+#include "game/records/ghost_keeper.h"
+#include "game/records/ghost_rider.h"
+#include "game/records/level_map.h"
+#include "game/records/look_shop.h"
+#include "game/records/record_banner.h"
+#include "game/records/records_keeper.h"
+#include "game/records/title_records.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/enemy_ai.h"
 #include "game/rivals/enemy_animation.h"
@@ -77,6 +84,13 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
   registry.RegisterComponent<AudioDirector>("AudioDirector");
   registry.RegisterComponent<DebugTools>("DebugTools");
+  registry.RegisterComponent<GhostKeeper>("GhostKeeper");
+  registry.RegisterComponent<GhostRider>("GhostRider");
+  registry.RegisterComponent<LevelMap>("LevelMap");
+  registry.RegisterComponent<LookShop>("LookShop");
+  registry.RegisterComponent<RecordBanner>("RecordBanner");
+  registry.RegisterComponent<RecordsKeeper>("RecordsKeeper");
+  registry.RegisterComponent<TitleRecords>("TitleRecords");
   registry.RegisterComponent<GameStarter>("GameStarter");
   registry.RegisterComponent<LevelManager>("LevelManager");
   registry.RegisterComponent<Observer>("Observer");

@@ -238,14 +238,16 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
   // Racers before the props, each in its own paint.
   ForEachActiveEntity(engine, [&](Entity& e) {
     if (const Appearance* look = e.GetComponent<Appearance>(); look && look->mesh == MeshKind::Racer)
-      DrawRacer(world, e, look->paint, time);
+      DrawRacer(world, e, *look, time);
   });
   DrawProps(engine, world, time);
   scene_probe::ForEachParticle(engine, [&](const ParticleSample& p) { DrawParticle(world, p); });
   world.EndFrame();
 }
 
-void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time) {
+void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const Appearance& look, float time) {
+  const glm::vec4& paint = look.paint;
+  const glm::vec4 cap = look.capPaint.a > 0.0f ? look.capPaint : paint;
   // After a fall the trolley and the rider fly apart under physics, so each is drawn where its own body is.
   // A racer without a trolley or a rider part of its own has them drawn at its origin.
   const Entity* trolley = PartOf(root, MeshKind::Trolley);
@@ -256,8 +258,9 @@ void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& pa
   if (animation != "Vanish") {
     const glm::mat4 riderPose = glm::scale(
         rider ? PoseOf(*rider) * glm::translate(glm::mat4(1.0f), -kSeat) : PoseOf(root), SizeOf(rider));
-    world.Draw(meshes_->Rider(animation), riderPose, PaintOf(rider));
-    world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, paint * PaintOf(rider));
+    // A see-through racer (a ghost) is see-through all over.
+    world.Draw(meshes_->Rider(animation), riderPose, PaintOf(rider) * glm::vec4(1, 1, 1, paint.a));
+    world.Draw(meshes_->Rider(animation, SceneMeshes::RiderPart::Cap), riderPose, cap * PaintOf(rider));
   }
 
   // The shadow stays on the rail while the trolley rides it and drops to the ground once it is thrown.
@@ -266,7 +269,13 @@ void SceneDrawer::DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& pa
   const bool onRail = glm::distance(at, root.Position()) < 0.5f;
   const float shadowY = onRail ? rideHeight : groundY_;
   const float lift = std::max(at.y - shadowY, 0.0f);
-  world.DrawShadow({at.x, shadowY, at.z}, 1.3f + 0.1f * lift, 0.5f / (1.0f + 0.4f * lift));
+  world.DrawShadow({at.x, shadowY, at.z}, 1.3f + 0.1f * lift, 0.5f / (1.0f + 0.4f * lift) * paint.a);
+
+  // The trail streams from the back of the trolley while it rides its rail.
+  if (look.trailPaint.a > 0.0f && onRail) {
+    const glm::vec3 from = at + glm::vec3(0.0f, 0.45f, 0.0f) - trolleyBody.Forward() * 1.0f;
+    world.DrawStreak(from, from - trolleyBody.Forward() * 6.0f, 0.7f, look.trailPaint);
+  }
 
   // The flame burns while its part is switched on.
   const Entity* jet = PartOf(root, MeshKind::NitroJet);

@@ -66,7 +66,7 @@ class SceneDrawer {
   void UpdateRailCache(const std::vector<RailSpline*>& rails);
   void DrawRails(Renderer3D& world);
   void PlaceCamera(Engine& engine, glm::ivec2 viewport);
-  void DrawRacer(Renderer3D& world, Entity& root, const glm::vec4& paint, float time);
+  void DrawRacer(Renderer3D& world, Entity& root, const Appearance& look, float time);
   void DrawParticle(Renderer3D& world, const ParticleSample& particle);
   void DrawNitroJet(Renderer3D& world, const Entity& nozzle, const glm::vec3& forward, float time);
   void DrawProps(Engine& engine, Renderer3D& world, float time);

@@ -171,5 +171,42 @@ TEST_F(SceneDrawerTest, EachRacerKeepsItsPaintWhenAnotherLeavesTheRace) {
   EXPECT_EQ(PaintedPixels(one, Paint::Yellow), yellow);
 }
 
+TEST_F(SceneDrawerTest, ACapOfItsOwnATrailAndASeeThroughRacerAreDrawnAsTheAppearanceSays) {
+  // A yellow racer whose trolley stands to the right and rider to the left, in a magenta cap.
+  const auto scene = [](const std::string& look) {
+    return R"({"entities": [{"name": "Anyone", "position": [0, 1, 6],
+      "components": [{"type": "Appearance", "mesh": "Racer", )" +
+           look + R"(}],
+      "children": [{"name": "Cart", "position": [3, 0, 0], "components": [{"type": "Appearance", "mesh": "Trolley"}]},
+                   {"name": "Body", "position": [-3, 0.85, 0], "components": [{"type": "Appearance", "mesh": "Rider"}]}]}]})";
+  };
+  h_.LoadScene(scene(R"("paint": [1, 1, 0, 1], "capPaint": [1, 0, 1, 1])"));
+  h_.Step();
+  const PixelImage capped = Shot();
+  EXPECT_GT(PaintedPixels(capped, Paint::Yellow, 0.6f, 1.0f), 100) << "the trolley in the racer's paint";
+  EXPECT_GT(PaintedPixels(capped, Paint::Magenta, 0.0f, 0.4f), 20) << "the cap in its own";
+  EXPECT_EQ(PaintedPixels(capped, Paint::Yellow, 0.0f, 0.4f), 0);
+
+  // See-through, it changes the picture behind it far less than the solid racer does.
+  h_.LoadScene(scene(R"("paint": [1, 1, 0, 0.3])"));
+  h_.Step();
+  const PixelImage ghost = Shot();
+  h_.LoadScene(R"({"entities": []})");
+  h_.Step();
+  const PixelImage empty = Shot();
+  const auto change = [&](const PixelImage& shot, float fromX, float toX) {
+    long total = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = static_cast<int>(fromX * shot.width); x < static_cast<int>(toX * shot.width); ++x) {
+        const glm::ivec4 c(shot.At(x, y)), e(empty.At(x, y));
+        total += std::abs(c.r - e.r) + std::abs(c.g - e.g) + std::abs(c.b - e.b);
+      }
+    return total;
+  };
+  EXPECT_LT(change(ghost, 0.6f, 1.0f), change(capped, 0.6f, 1.0f) * 6 / 10) << "the trolley";
+  EXPECT_LT(change(ghost, 0.0f, 0.4f), change(capped, 0.0f, 0.4f) * 6 / 10) << "the rider";
+  EXPECT_GT(change(ghost, 0.0f, 0.4f), 0) << "yet it is seen";
+}
+
 }  // namespace
 }  // namespace sr

@@ -16,6 +16,8 @@ class GameSettings {
   static constexpr const char* AntiAliasing = "antiAliasing";
   // "Share anonymous statistics": off keeps the analytics events on the device.
   static constexpr const char* ShareStatistics = "shareStatistics";
+  // The see-through trolley that rides the level's best run.
+  static constexpr const char* GhostsOn = "ghostsOn";
 
   static bool IsOn(const sr::PrefsStore* prefs, const std::string& key);
   static void Set(sr::PrefsStore* prefs, const std::string& key, bool on);

@@ -10,6 +10,13 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
 
+int LevelManager::chosenLevel_ = 0;
+
+void LevelManager::PlayChosenLevel(sr::Engine& engine, int level) {
+  chosenLevel_ = level;
+  engine.LoadScene(level);
+}
+
 void LevelManager::OnEnable() {
   maxLevelCount = GetEngine().SceneCountInBuild() - 1;
   SubscribeToNecessaryEvets();
@@ -29,7 +36,9 @@ void LevelManager::Start() {
   // restart, which replays the level that was played: after a win the store already holds the next one.
   const sr::Scene* scene = GetEngine().ActiveScene();
   const int sceneIndex = scene ? scene->BuildIndex() : -1;
-  const bool playsItself = GetEngine().FirstScene() >= 1 || GetEngine().SceneRestarted();
+  if (!GetEngine().SceneRestarted() && chosenLevel_ != sceneIndex) chosenLevel_ = 0;
+  outOfTurn_ = chosenLevel_ >= 1 && chosenLevel_ != StoredLevel(GetEngine().Prefs(), maxLevelCount);
+  const bool playsItself = GetEngine().FirstScene() >= 1 || GetEngine().SceneRestarted() || outOfTurn_;
   if (playsItself && sceneIndex >= 1 && sceneIndex <= maxLevelCount)
     currentLevel = sceneIndex;
   else
@@ -43,6 +52,13 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::LoadNextLevel() {
+  if (outOfTurn_) {
+    currentLevel = NextLevelOutOfTurn(GetEngine().Prefs(), currentLevel, maxLevelCount);
+    // Back at the level reached, the game goes on in turn.
+    if (currentLevel == StoredLevel(GetEngine().Prefs(), maxLevelCount))
+      return GetEngine().LoadScene(currentLevel);
+    return PlayChosenLevel(GetEngine(), currentLevel);
+  }
   UpdateCurrentLevel();
   GetEngine().LoadScene(currentLevel);
 }

@@ -16,9 +16,14 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void OnDestroy() override;
 
   int CurrentLevel() const { return currentLevel; }
+  // The level was chosen on the level map below the level reached: winning it stores nothing.
+  bool PlaysOutOfTurn() const { return outOfTurn_; }
   int LevelCount() const { return maxLevelCount; }
   // Developer command: forget the stored level.
   void CleanPrefs();
+  // Loads `level`, chosen by the player (on the level map), to be played as itself: out of turn, as
+  // --scene N plays it, whatever level is stored.
+  static void PlayChosenLevel(sr::Engine& engine, int level);
 
   static void Reflect(sr::TypeBuilder<LevelManager>& b);
 
@@ -27,6 +32,10 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void LoadNextLevel();
   void UpdateCurrentLevel();
   void RestartLevel();
+
+  // The level PlayChosenLevel loaded, kept through its restarts.
+  static int chosenLevel_;
+  bool outOfTurn_ = false;
 
   int currentLevel = 1;
   int maxLevelCount = 0;

@@ -19,6 +19,13 @@ void ProgressKeeper::KeepWin() {
   const LevelManager* levels = LevelManager::Instance();
   if (!levels) return;
   sr::PrefsStore* prefs = GetEngine().Prefs();
+  if (levels->PlaysOutOfTurn()) {
+    // A level played again from the map: the level reached stays as it is.
+    sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " +
+                  std::to_string(NextLevelOutOfTurn(prefs, levels->CurrentLevel(), levels->LevelCount())) +
+                  " is next");
+    return;
+  }
   // Read before storing: storing past the last level is what marks the game finished.
   const bool firstTimeThroughAll = levels->CurrentLevel() == levels->LevelCount() &&
                                    !(prefs && prefs->HasKey(GameConstants::PrefsFinished));

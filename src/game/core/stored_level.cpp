@@ -26,3 +26,15 @@ int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount) {
   }
   return next;
 }
+
+int ReachedLevel(const sr::PrefsStore* prefs, int levelCount) {
+  if (prefs && prefs->HasKey(GameConstants::PrefsFinished)) return levelCount;
+  return StoredLevel(prefs, levelCount);
+}
+
+int NextLevelOutOfTurn(const sr::PrefsStore* prefs, int level, int levelCount) {
+  const int next = LevelAfter(level, levelCount);
+  // Once every level has been won, every one is open and the levels cycle.
+  if (prefs && prefs->HasKey(GameConstants::PrefsFinished)) return next;
+  return next > level && next <= ReachedLevel(prefs, levelCount) ? next : StoredLevel(prefs, levelCount);
+}

@@ -15,3 +15,12 @@ int LevelAfter(int level, int levelCount);
 // Stores the level that follows `level` as the one to play (the first again after the last, which also marks
 // the game "Finished") and returns it. Without a store nothing is kept and the level is still returned.
 int StoreLevelAfter(sr::PrefsStore* prefs, int level, int levelCount);
+
+// The highest level the player may choose (on the level map): the stored level, or every level once the game
+// has been "Finished".
+int ReachedLevel(const sr::PrefsStore* prefs, int levelCount);
+
+// The level to play after `level` when it was played out of turn (chosen on the level map below the level
+// reached): the next one while that is not past the level reached, otherwise the level reached. Nothing is
+// stored: the level reached is neither lowered nor skipped ahead.
+int NextLevelOutOfTurn(const sr::PrefsStore* prefs, int level, int levelCount);

@@ -18,6 +18,8 @@ glm::vec3 Appearance::DrawnSize() const {
 void sr::Appearance::Reflect(TypeBuilder<Appearance>& b) {
   b.Field("mesh", &Appearance::mesh)
       .Field("paint", &Appearance::paint)
+      .Field("capPaint", &Appearance::capPaint)
+      .Field("trailPaint", &Appearance::trailPaint)
       .Field("sizeSource", &Appearance::sizeSource)
       .Field("size", &Appearance::size);
 }

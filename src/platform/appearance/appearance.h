@@ -36,6 +36,10 @@ class Appearance : public Component {
   // Multiplies the mesh's own colours: white keeps them. A racer's paint tints its trolley and the rider's
   // cap.
   glm::vec4 paint{1.0f};
+  // A racer's cap in a paint of its own; with alpha 0 it wears the racer's paint.
+  glm::vec4 capPaint{0.0f};
+  // A racer's trail, a ribbon behind its trolley while it rides; none with alpha 0.
+  glm::vec4 trailPaint{0.0f};
   SizeSource sizeSource = SizeSource::Fixed;
   // The mesh's scale when it is fixed, and when the collider is to give it but there is no box collider.
   glm::vec3 size{1.0f};

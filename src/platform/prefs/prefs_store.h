@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/status.h"
+#include "platform/io/stored_file.h"
 
 namespace sr {
 
@@ -36,24 +37,19 @@ class PrefsStore {
   Status DeleteKey(const std::string& key);
   Status DeleteAll();
 
-  const std::filesystem::path& Path() const { return file_; }
-  bool IsReadOnly() const { return access_ == Access::ReadOnly; }
+  const std::filesystem::path& Path() const { return file_.Path(); }
+  bool IsReadOnly() const { return file_.IsReadOnly(); }
   // Hears each change once the file holds it: a host whose files are not durable by themselves (the
   // browser's) copies the file somewhere that is before the game goes on.
-  void SetSaveListener(SaveListener listener) { saved_ = std::move(listener); }
+  void SetSaveListener(SaveListener listener) { file_.SetSaveListener(std::move(listener)); }
 
  private:
-  void RemoveLeftoverTemporaries();
   void Load();
   void MoveAside(const std::string& reason);
   Status Save();
-  Status SaveFailed(const std::string& reason);
   void Warn(const std::string& message) const;
 
-  std::filesystem::path file_;
-  WarningSink warn_;
-  Access access_;
-  SaveListener saved_;
+  StoredFile file_;
   std::map<std::string, int> values_;
 };
 
