@@ -92,8 +92,7 @@ Status WorldTarget::Init() {
   glGenVertexArrays(1, &vertexArray_);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  multisampleCheap_ = MultisampleIsCheap(renderer ? renderer : "", maxSamples);
+  multisampleCheap_ = MultisampleIsCheap(CurrentRendererName(), maxSamples);
   return Status::Ok();
 }
 
