@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libsqlite3-dev libimgui-dev
   libboost-dev xvfb xauth libgl1-mesa-dri python3 ffmpeg sox
+  libcpp-httplib-dev libssl-dev openssl ca-certificates clickhouse-server clickhouse-client
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
+#include "platform/analytics/analytics_kit.h"
 #include "platform/log/log.h"
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
@@ -278,6 +279,8 @@ void WebHost::OnKey(int eventType, const void* event) {
 }
 
 void WebHost::OnHidden() {
+  if (session_)
+    if (AnalyticsKit* kit = session_->GetEngine().Analytics()) kit->PageHidden();
   // A hidden page gets no frames: the race waits on its pause panel, and what is stored goes to the browser
   // now, since a phone may close a hidden tab without a word.
   PauseRace();
