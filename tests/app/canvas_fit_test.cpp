@@ -24,14 +24,20 @@ TEST(CanvasFit, TheCanvasFollowsTheScaleDownToOnePixelACssPixel) {
       {{540, 960}, 1.5, 0.5f, {360, 640}, 0.75f},
       {{360, 640}, 1.0, 0.5f, {360, 640}, 0.5f},  // a desktop browser: the game scales, the text stays sharp
       {{360, 640}, 0.5, 0.5f, {360, 640}, 0.5f},  // zoomed out: never more than the screen
-      {{1081, 1921}, 3.0, 0.5f, {541, 961}, 0.5f * 1921.0f / 961.0f},  // whole pixels: the world's scale makes up
+      {{1081, 1921},
+       3.0,
+       0.5f,
+       {541, 961},
+       0.5f * 1921.0f / 961.0f},  // whole pixels: the world's scale makes up
       {{1080, 1920}, 3.0, std::nanf(""), {1080, 1920}, 1.0f},
       {{0, 0}, 3.0, 0.5f, {1, 1}, 0.5f},
   };
   for (const Case& c : cases) {
     const CanvasFit fit = CanvasFit::For(c.screen, c.ratio, c.scale);
-    EXPECT_EQ(fit.canvas, c.canvas) << c.screen.x << " x " << c.screen.y << " at " << c.ratio << ", " << c.scale;
-    EXPECT_NEAR(fit.worldScale, c.worldScale, 1e-6f) << c.screen.x << " x " << c.screen.y << " at " << c.ratio;
+    EXPECT_EQ(fit.canvas, c.canvas) << c.screen.x << " x " << c.screen.y << " at " << c.ratio << ", "
+                                    << c.scale;
+    EXPECT_NEAR(fit.worldScale, c.worldScale, 1e-6f)
+        << c.screen.x << " x " << c.screen.y << " at " << c.ratio;
   }
 }
 

@@ -45,7 +45,8 @@ struct Reader {
 // the synthesiser does to a note shows in these samples.
 SoundRecipe Probe() {
   SoundRecipe probe(0.02, 2, true);
-  for (const Waveform wave : {Waveform::Sine, Waveform::Square, Waveform::Saw, Waveform::Triangle, Waveform::Noise})
+  for (const Waveform wave :
+       {Waveform::Sine, Waveform::Square, Waveform::Saw, Waveform::Triangle, Waveform::Noise})
     probe.Add({.start = 0.004 * static_cast<int>(wave),
                .length = 0.008,
                .frequency = 700,
@@ -81,8 +82,8 @@ std::uint64_t BakedSounds::Fingerprint(const std::vector<SoundRecipe>& recipes) 
       w.Put(n.start);
       w.Put(n.length);
       w.Put(static_cast<std::int32_t>(n.wave));
-      for (const float value : {n.frequency, n.endFrequency, n.gain, n.pan, n.attack, n.decay, n.release, n.lowpass,
-                                n.highpass, n.vibratoHz, n.vibratoDepth})
+      for (const float value : {n.frequency, n.endFrequency, n.gain, n.pan, n.attack, n.decay, n.release,
+                                n.lowpass, n.highpass, n.vibratoHz, n.vibratoDepth})
         w.Put(value);
     }
   }
