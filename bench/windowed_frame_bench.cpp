@@ -24,6 +24,7 @@
 #include "render/font.h"
 #include "render/render_stack.h"
 #include "render/window.h"
+#include "render/world_frames.h"
 
 namespace {
 
@@ -193,6 +194,35 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       for (int i = 0; i < 30; ++i) frame(false);
     }
     state.counters["empty_interval_ms"] = sr::FrameStats::Percentile(empty, 0.5);
+
+    // The floor of this design, in blocks as the empty frame: the world's target at the lowest scale,
+    // only cleared, scaled up to the window with no UI over it, and swapped. No world or UI can cost less.
+    std::unique_ptr<sr::WorldFrames> floorFrames;
+    if (const sr::Status made = sr::WorldFrames::Create().TakeInto(floorFrames); !made) {
+      state.SkipWithError(made.Message().c_str());
+      return;
+    }
+    floorFrames->SetOverlap(render->WorldAFrameLate());
+    std::vector<double> floor;
+    for (int block = 0; block < 4; ++block) {
+      Clock::time_point last = Clock::now();
+      for (int i = 0; i < 40; ++i) {
+        window->PollEvents();
+        floorFrames->Draw(
+            size, sr::WorldTarget::kMinScale, sr::AntiAliasing::Off, false,
+            [](glm::ivec2) {
+              glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
+              glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            },
+            [] {});
+        window->Swap();
+        const Clock::time_point now = Clock::now();
+        if (i >= 10) floor.push_back(Milliseconds(now - last));
+        last = now;
+      }
+      for (int i = 0; i < 30; ++i) frame(false);
+    }
+    state.counters["floor_interval_ms"] = sr::FrameStats::Percentile(floor, 0.5);
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
