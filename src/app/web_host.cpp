@@ -180,6 +180,8 @@ bool WebHost::Open(std::string& error) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
+  // The browser may then compile the shaders on threads of its own, side by side.
+  emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
   MarkStartup("context");
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);

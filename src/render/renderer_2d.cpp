@@ -98,8 +98,9 @@ Status Renderer2D::Init() {
   const std::pair<const char*, const char*> kinds[kKinds] = {
       {"ui shapes", kShapeFragment}, {"ui images", kImageFragment}, {"ui text", kGlyphFragment}};
   for (int kind = 0; kind < kKinds; ++kind)
-    if (Status built = programs_[kind].Build(kinds[kind].first, kVertex, inputs + kinds[kind].second); !built)
-      return built;
+    programs_[kind].Start(kinds[kind].first, kVertex, inputs + kinds[kind].second);
+  for (ShaderProgram& program : programs_)
+    if (Status built = program.Finish(); !built) return built;
   Program(Kind::Glyph).Use();
   Program(Kind::Glyph).Set("u_glyphs", 0);
   Program(Kind::Image).Use();

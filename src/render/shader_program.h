@@ -23,8 +23,14 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  // Returns false and fills `error` with the compiler's or linker's log.
+  // Start and Finish: an error with the compiler's or linker's log.
   Status Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // Hands the sources to the driver without waiting for its verdict: a browser compiles in its GPU
+  // process, several programs at once where it has KHR_parallel_shader_compile, so programs started
+  // together and finished after compile side by side instead of one after another.
+  void Start(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // Waits for the program started last: an error with the compiler's or linker's log.
+  Status Finish();
 
   void Use() const;
   int Location(const char* uniform) const;
@@ -38,7 +44,13 @@ class ShaderProgram {
   void Set(const char* uniform, std::span<const glm::vec4> values) const;  // a uniform array
 
  private:
+  void Forget();
+
   unsigned program_ = 0;
+  // Between Start and Finish: the program being linked, its shaders (for their logs) and its name.
+  unsigned pending_ = 0;
+  unsigned vertex_ = 0, fragment_ = 0;
+  std::string name_;
 };
 
 }  // namespace sr

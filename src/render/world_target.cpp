@@ -83,8 +83,10 @@ Result<std::unique_ptr<WorldTarget>> WorldTarget::Create() {
 }
 
 Status WorldTarget::Init() {
-  if (Status built = present_.Build("present", kScreenVertex, kPresentFragment); !built) return built;
-  if (Status built = filter_.Build("edge filter", kScreenVertex, kEdgeFilterFragment); !built) return built;
+  present_.Start("present", kScreenVertex, kPresentFragment);
+  filter_.Start("edge filter", kScreenVertex, kEdgeFilterFragment);
+  if (Status built = present_.Finish(); !built) return built;
+  if (Status built = filter_.Finish(); !built) return built;
   present_.Use();
   present_.Set("u_image", 0);
   filter_.Use();
