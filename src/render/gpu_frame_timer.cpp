@@ -101,7 +101,10 @@ const std::vector<GpuFrameTimer::Result>& GpuFrameTimer::Collect() {
     GLuint available = 0;
     glGetQueryObjectuiv(oldest->query, GL_QUERY_RESULT_AVAILABLE, &available);
     if (!available) break;
-    results_.push_back({ResultMs(oldest->query), oldest->drawnWith});
+    // A context's first query can come back as the clock's reading instead of a span (Mesa's llvmpipe):
+    // no frame takes a second.
+    if (const double ms = ResultMs(oldest->query); ms < kLongestMs)
+      results_.push_back({ms, oldest->drawnWith});
     oldest->pending = false;
   }
   return results_;

@@ -19,7 +19,8 @@ class GpuFrameTimer {
     double ms = 0.0;
     RenderQuality drawnWith;
   };
-  static constexpr int kQueries = 4;  // frames in flight
+  static constexpr int kQueries = 4;            // frames in flight
+  static constexpr double kLongestMs = 1000.0;  // a result past this is the driver's mistake
 
   // Needs a current GL context; nullptr where the driver has no timer.
   static std::unique_ptr<GpuFrameTimer> Create();

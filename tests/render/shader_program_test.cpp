@@ -11,7 +11,8 @@
 namespace sr {
 namespace {
 
-constexpr const char* kVertex = "out vec2 v_uv;\nvoid main() { v_uv = vec2(0.0); gl_Position = vec4(0.0); }\n";
+constexpr const char* kVertex =
+    "out vec2 v_uv;\nvoid main() { v_uv = vec2(0.0); gl_Position = vec4(0.0); }\n";
 constexpr const char* kFragment = "in vec2 v_uv;\nout vec4 o;\nvoid main() { o = vec4(v_uv, 0.0, 1.0); }\n";
 
 // Programs started together and finished after: each says what of it failed, under its own name.

@@ -70,12 +70,15 @@ TEST_F(BakedSoundsFile, GivesBackTheClipsItWasSavedWith) {
 
 TEST_F(BakedSoundsFile, IsStaleWhenAnyNoteOrThePeakChanges) {
   const std::uint64_t made = BakedSounds::Fingerprint(recipes_);
-  std::vector<std::vector<SoundRecipe>> others(5, recipes_);
+  std::vector<std::vector<SoundRecipe>> others(8, recipes_);
   others[0][1].notes[0].gain = 0.49f;
   others[1][1].notes[0].vibratoDepth = 0.01f;
   others[2][0].peak = 0.7f;
   others[3][0].notes[0].start = 0.001;
   others[4].pop_back();
+  others[5][0].channels = 2;
+  others[6][0].loops = true;
+  others[7][1].seconds = 0.02;
   for (std::size_t i = 0; i < others.size(); ++i) {
     EXPECT_NE(BakedSounds::Fingerprint(others[i]), made) << "change " << i;
     EXPECT_EQ(BakedSounds::Load(path_, BakedSounds::Fingerprint(others[i])).Message(),
