@@ -46,6 +46,7 @@ ShaderProgram::~ShaderProgram() {
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
     : program_(std::exchange(other.program_, 0)),
+      locations_(std::move(other.locations_)),
       pending_(std::exchange(other.pending_, 0)),
       vertex_(std::exchange(other.vertex_, 0)),
       fragment_(std::exchange(other.fragment_, 0)),
@@ -56,6 +57,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
     Forget();
     if (program_) glDeleteProgram(program_);
     program_ = std::exchange(other.program_, 0);
+    locations_ = std::move(other.locations_);
     pending_ = std::exchange(other.pending_, 0);
     vertex_ = std::exchange(other.vertex_, 0);
     fragment_ = std::exchange(other.fragment_, 0);
@@ -111,13 +113,20 @@ Status ShaderProgram::Finish() {
   } else {
     if (program_) glDeleteProgram(program_);
     program_ = std::exchange(pending_, 0);
+    locations_.clear();
   }
   Forget();
   return result;
 }
 
 void ShaderProgram::Use() const { glUseProgram(program_); }
-int ShaderProgram::Location(const char* uniform) const { return glGetUniformLocation(program_, uniform); }
+int ShaderProgram::Location(const char* uniform) const {
+  for (const auto& [name, location] : locations_)
+    if (name == uniform) return location;
+  const int location = glGetUniformLocation(program_, uniform);
+  locations_.emplace_back(uniform, location);
+  return location;
+}
 void ShaderProgram::Set(const char* uniform, int value) const { glUniform1i(Location(uniform), value); }
 void ShaderProgram::Set(const char* uniform, float value) const { glUniform1f(Location(uniform), value); }
 void ShaderProgram::Set(const char* uniform, const glm::vec2& value) const {

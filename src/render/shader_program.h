@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/status.h"
 
@@ -33,6 +35,7 @@ class ShaderProgram {
   Status Finish();
 
   void Use() const;
+  // Asked of the driver once per name and program (a browser's lookup is a trip through JavaScript).
   int Location(const char* uniform) const;
   void Set(const char* uniform, int value) const;
   void Set(const char* uniform, float value) const;
@@ -47,6 +50,7 @@ class ShaderProgram {
   void Forget();
 
   unsigned program_ = 0;
+  mutable std::vector<std::pair<std::string, int>> locations_;  // of program_, as looked up
   // Between Start and Finish: the program being linked, its shaders (for their logs) and its name.
   unsigned pending_ = 0;
   unsigned vertex_ = 0, fragment_ = 0;
