@@ -156,6 +156,13 @@ TEST(RenderScaleController, NeverReturnsToALevelThatFailed) {
   EXPECT_FALSE(stepped.scale == 1.0f && stepped.antiAliased) << Describe(stepped);
   const Played light = Play(heavy, {Gpu(0.5, 4.0, 1.1)}, 600);
   EXPECT_EQ(light.ChangesFrom(0), 0) << Describe(light.Last());
+
+  // Slow at the lowest level, with nothing below it to fail to: no memory of that, so a scene that turns
+  // light may still take every step.
+  RenderScaleController slowStart(kRefresh, 0.5f, 1.0f);
+  Play(slowStart, {Gpu(0.3, 1.5, 1.1)}, 900, [](int frame) { return frame < 150 ? 30.0 : 0.0; });
+  EXPECT_EQ(slowStart.Scale(), 1.0f) << Describe(slowStart.Quality());
+  EXPECT_TRUE(slowStart.AntiAliased());
 }
 
 TEST(RenderScaleController, TheLimitsOfLateFramesAndOfTheBudget) {

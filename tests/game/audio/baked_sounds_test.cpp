@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/sound_effects.h"
 #include "game/audio/sound_maker.h"
 #include "platform/core/fingerprint.h"
 #include "support/temp_dir.h"
@@ -175,6 +176,20 @@ TEST_F(SoundMakerFrames, AStaleOrDamagedFileIsMadeInstead) {
     ASSERT_NE(read.Clip(loop), nullptr);
     EXPECT_TRUE(read.Clip(loop)->samples == made.Clip(loop)->samples);
   }
+}
+
+TEST_F(SoundMakerFrames, AnEffectsFileShortOfAnEffectIsMadeInstead) {
+  // Made from the game's own effects, so not stale, but one short of them: none of it is taken.
+  std::vector<SoundRecipe> recipes;
+  for (int i = 0; i < SoundEffects::kCount; ++i)
+    recipes.push_back(SoundEffects::Recipe(static_cast<Sound>(i)));
+  std::vector<sr::AudioClip> clips;
+  for (int i = 0; i + 1 < SoundEffects::kCount; ++i) clips.push_back(SynthBuffer::Render(recipes[i]));
+  ASSERT_TRUE(BakedSounds::Save((dir_ / SoundMaker::kEffectsFile).string(), clips,
+                                BakedSounds::Fingerprint(recipes)));
+  SoundMaker made("");
+  SoundMaker read(dir_.string());
+  ExpectSameFrames(made, read, 1, "short effects");
 }
 
 TEST(SoundMakerAfterFirstFrame, MakesNothingDuringTheFirstFrameThenEverythingOnce) {
