@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/frame_stats.h"
+#include "platform/core/assert.h"
 
 namespace sr {
 
@@ -58,6 +59,7 @@ void RenderScaleController::HoldAntiAliasing(std::optional<bool> on) {
 
 void RenderScaleController::MoveTo(Level level) {
   if (level.step == step_ && level.antiAliased == antiAliased_) return;
+  SR_ASSERT(level.step >= 0 && level.step < steps_, "the world's scale stays within the controller's bounds");
   step_ = level.step;
   antiAliased_ = level.antiAliased;
   ++changes_;
