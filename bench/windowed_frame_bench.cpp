@@ -15,15 +15,14 @@
 #include <fstream>
 #include <vector>
 
+#include "app/anti_aliasing_choice.h"
 #include "app/frame_stats.h"
 #include "app/game_clock.h"
 #include "app/game_session.h"
 #include "app/render_scale_controller.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
-#include "render/renderer_2d.h"
-#include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
+#include "render/render_stack.h"
 #include "render/window.h"
 #include "render/world_frames.h"
 
@@ -93,14 +92,10 @@ void EmptyFrame(benchmark::State& state, int width, int height) {
 void LevelFrame(benchmark::State& state, int width, int height) {
   auto window = OpenWindow(state, width, height);
   if (!window) return;
-  std::unique_ptr<sr::Renderer3D> world;
-  std::unique_ptr<sr::Renderer2D> ui;
   std::unique_ptr<sr::Font> font;
-  std::unique_ptr<sr::WorldFrames> frames;
-  sr::Status ready = sr::Renderer3D::Create().TakeInto(world);
-  if (ready) ready = sr::Renderer2D::Create().TakeInto(ui);
-  if (ready) ready = sr::Font::LoadDefault().TakeInto(font);
-  if (ready) ready = sr::WorldFrames::Create().TakeInto(frames);
+  std::unique_ptr<sr::RenderStack> render;
+  sr::Status ready = sr::Font::LoadDefault().TakeInto(font);
+  if (ready) ready = sr::RenderStack::Create(*font).TakeInto(render);
   if (!ready) {
     state.SkipWithError(ready.Message().c_str());
     return;
@@ -127,17 +122,17 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       return;
     }
     sr::Engine& engine = session.GetEngine();
-    sr::SceneDrawer drawer;
     const glm::ivec2 size = window->DrawableSize();
     engine.GetInput().SetScreenSize(size);
     // Into the race before measuring.
     for (int i = 0; i < 90; ++i) session.Frame(1.0f / 60.0f);
 
-    // The window's own frame: real-time steps, the world at the adaptive scale, the UI at full size.
+    // The window's own frame: real-time steps, the world at the quality the controller picks, the UI at
+    // full size.
     sr::RenderScaleController scaler(1000.0 / 60.0, sr::WorldTarget::kMinScale, sr::WorldTarget::kMaxScale);
+    const sr::AntiAliasingChoice antiAliasing;
     sr::GameClock clock;
-    bool antiAliasing = true;
-    std::vector<double> intervals, work, swap;
+    std::vector<double> intervals, work, swap, gpu;
     double drawCalls = 0.0;
     Clock::time_point lastPresent = Clock::now(), lastStart = lastPresent;
     const auto frame = [&](bool measured) {
@@ -146,46 +141,44 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       clock.AddRealTime(std::chrono::duration<double>(start - lastStart).count());
       lastStart = start;
       while (clock.TakeStep()) session.Frame(static_cast<float>(sr::GameClock::kStepSeconds));
-      antiAliasing = antiAliasing && !scaler.AtFloorAndSlow();
-      frames->Draw(
-          size, scaler.Scale(), antiAliasing ? sr::AntiAliasing::EdgeFilter : sr::AntiAliasing::Off, false,
-          [&](glm::ivec2 worldSize) { drawer.DrawWorld(engine, *world, worldSize); },
-          [&] { drawer.DrawUi(engine, *ui, *font, size); });
+      const sr::AntiAliasing mode = antiAliasing.Mode(nullptr, scaler, render->MultisampleAvailable());
+      render->Draw(engine, size, scaler.Scale(), mode, false);
       const Clock::time_point swapStart = Clock::now();
       window->Swap();
       const Clock::time_point presented = Clock::now();
       const double interval = Milliseconds(presented - lastPresent);
       lastPresent = presented;
       scaler.AddFrame(interval);
+      for (const sr::GpuFrameTimer::Result& timed : render->GpuTimes()) {
+        scaler.AddGpuTime(timed.ms, timed.drawnWith);
+        if (measured) gpu.push_back(timed.ms);
+      }
       if (!measured) return;
       intervals.push_back(interval);
       work.push_back(Milliseconds(swapStart - start));
       swap.push_back(Milliseconds(presented - swapStart));
-      drawCalls += world->DrawCalls() + frames->DrawCalls() + ui->DrawCalls();
+      drawCalls += render->DrawCalls();
     };
-    // Until the controller has held its scale and the edge filter's choice for a whole window: a probe
-    // that guessed high takes a few windows more to step down to where it settles.
+    // Until the controller has held its choice for a whole window: it climbs a step a window.
     int held = 0;
     for (int i = 0;
-         i < kMaxWarmUpFrames && (i < kWarmUpFrames || held <= sr::RenderScaleController::kWindowFrames);
+         i < kMaxWarmUpFrames && (i < kWarmUpFrames || held <= sr::RenderScaleController::kWindowFrames * 2);
          ++i) {
-      const float scale = scaler.Scale();
-      const bool filtered = antiAliasing;
+      const int changes = scaler.Changes();
       frame(false);
-      held = scaler.Scale() == scale && antiAliasing == filtered ? held + 1 : 0;
+      held = scaler.Changes() == changes ? held + 1 : 0;
     }
-    const float settledScale = scaler.Scale();
-    const bool settledFilter = antiAliasing;
+    const int settledChanges = scaler.Changes();
     for (auto _ : state) frame(true);
 
     Report(state, intervals, size);
     state.counters["work_ms"] = sr::FrameStats::Percentile(work, 0.5);
     state.counters["swap_ms"] = sr::FrameStats::Percentile(swap, 0.5);
+    state.counters["gpu_ms"] = sr::FrameStats::Percentile(gpu, 0.5);
     state.counters["render_scale"] = scaler.Scale();
-    state.counters["scale_changes_while_measured"] =
-        scaler.Scale() != settledScale || antiAliasing != settledFilter ? 1 : 0;
-    state.counters["anti_aliasing"] = antiAliasing ? 1 : 0;
-    state.counters["world_a_frame_late"] = frames->Overlaps() ? 1 : 0;
+    state.counters["scale_changes_while_measured"] = scaler.Changes() - settledChanges;
+    state.counters["anti_aliasing"] = scaler.AntiAliased() ? 1 : 0;
+    state.counters["world_a_frame_late"] = render->WorldAFrameLate() ? 1 : 0;
     state.counters["draw_calls"] =
         intervals.empty() ? 0.0 : drawCalls / static_cast<double>(intervals.size());
     // The empty frame again in this very window, in blocks between the level's own, so that the figure
@@ -201,6 +194,35 @@ void LevelFrame(benchmark::State& state, int width, int height) {
       for (int i = 0; i < 30; ++i) frame(false);
     }
     state.counters["empty_interval_ms"] = sr::FrameStats::Percentile(empty, 0.5);
+
+    // The floor of this design, in blocks as the empty frame: the world's target at the lowest scale,
+    // only cleared, scaled up to the window with no UI over it, and swapped. No world or UI can cost less.
+    std::unique_ptr<sr::WorldFrames> floorFrames;
+    if (const sr::Status made = sr::WorldFrames::Create().TakeInto(floorFrames); !made) {
+      state.SkipWithError(made.Message().c_str());
+      return;
+    }
+    floorFrames->SetOverlap(render->WorldAFrameLate());
+    std::vector<double> floor;
+    for (int block = 0; block < 4; ++block) {
+      Clock::time_point last = Clock::now();
+      for (int i = 0; i < 40; ++i) {
+        window->PollEvents();
+        floorFrames->Draw(
+            size, sr::WorldTarget::kMinScale, sr::AntiAliasing::Off, false,
+            [](glm::ivec2) {
+              glClearColor(0.74f, 0.90f, 1.0f, 1.0f);
+              glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            },
+            [] {});
+        window->Swap();
+        const Clock::time_point now = Clock::now();
+        if (i >= 10) floor.push_back(Milliseconds(now - last));
+        last = now;
+      }
+      for (int i = 0; i < 30; ++i) frame(false);
+    }
+    state.counters["floor_interval_ms"] = sr::FrameStats::Percentile(floor, 0.5);
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

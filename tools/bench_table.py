@@ -31,6 +31,8 @@ COUNTERS = [
     ("the two music loops, made once a process in its first race", "BM_ComposeTheMusic", "compose_ms", None,
      None, " ms"),
     ("start-up to the first frame of level 1", "BM_StartUpToFirstFrame", "startup_ms", 150.0, "<=", " ms"),
+    ("start-up to the help text (the binary loaded, nothing more)", "BM_StartUpToHelp", "startup_ms", None, None,
+     " ms"),
     ("peak memory of a headless 60 s race", "BM_PeakMemoryOfRace", "peak_rss_mb", 64.0, "<=", " MB"),
     ("empty frame (clear and swap) at 540 x 960: interval", "BM_EmptyFrame540x960", "interval_ms", None, None, " ms"),
     ("level 1 in play at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms", None, None, " ms"),
@@ -39,6 +41,10 @@ COUNTERS = [
     ("level 1 in play at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920", "interval_ms", None, None, " ms"),
     ("empty frame in the level's own window at 1080 x 1920: interval", "BM_WindowedFrame1080x1920",
      "empty_interval_ms", None, None, " ms"),
+    ("floor frame in the level's own window at 1080 x 1920 (target cleared at the lowest scale, scaled up, "
+     "swapped): interval", "BM_WindowedFrame1080x1920", "floor_interval_ms", None, None, " ms"),
+    ("level 1 in play at 1080 x 1920: anti-aliasing (1 on)", "BM_WindowedFrame1080x1920", "anti_aliasing", None,
+     None, ""),
     ("level 1 in play at 1080 x 1920: world shown a frame late (1 yes)", "BM_WindowedFrame1080x1920",
      "world_a_frame_late", None, None, ""),
     ("level 1 in play at 1080 x 1920: work before the swap", "BM_WindowedFrame1080x1920", "work_ms", None, None, " ms"),
@@ -55,8 +61,14 @@ COUNTERS = [
 
 # (figure, numerator benchmark, its counter, denominator benchmark, its counter, target, comparison)
 COUNTER_RATIOS = [
+    ("start-up to the first frame of level 1 / start-up to the help text", "BM_StartUpToFirstFrame", "startup_ms",
+     "BM_StartUpToHelp", "startup_ms", 3.0, "<="),
+    ("level in play / floor frame in its own window at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920",
+     "interval_ms", "BM_WindowedFrame1080x1920", "floor_interval_ms", 2.0, "<="),
     ("level in play / empty frame in its own window at 1080 x 1920: frame interval", "BM_WindowedFrame1080x1920",
-     "interval_ms", "BM_WindowedFrame1080x1920", "empty_interval_ms", 3.0, "<="),
+     "interval_ms", "BM_WindowedFrame1080x1920", "empty_interval_ms", None, None),
+    ("floor frame / empty frame in the level's own window at 1080 x 1920: frame interval",
+     "BM_WindowedFrame1080x1920", "floor_interval_ms", "BM_WindowedFrame1080x1920", "empty_interval_ms", None, None),
     ("level in play / empty frame in a window of its own at 1080 x 1920: frame interval",
      "BM_WindowedFrame1080x1920", "interval_ms", "BM_EmptyFrame1080x1920", "interval_ms", None, None),
     ("level in play / empty frame at 540 x 960: frame interval", "BM_WindowedFrame540x960", "interval_ms",

@@ -6,17 +6,13 @@
 
 namespace sr {
 
-AntiAliasing AntiAliasingChoice::Mode(const PrefsStore* prefs, const RenderScaleController& scaler,
-                                      bool multisample) {
-  bool on = withinBudget_;
-  if (forced_) {
-    on = *forced_;
-  } else if (prefs && prefs->HasKey(GameSettings::AntiAliasing)) {
-    on = prefs->GetInt(GameSettings::AntiAliasing) != 0;  // 1 on, 0 off
-  } else if (scaler.AtFloorAndSlow()) {
-    on = withinBudget_ = false;
-  }
-  if (!on) return AntiAliasing::Off;
+AntiAliasing AntiAliasingChoice::Mode(const PrefsStore* prefs, RenderScaleController& scaler,
+                                      bool multisample) const {
+  std::optional<bool> held = forced_;
+  if (!held && prefs && prefs->HasKey(GameSettings::AntiAliasing))
+    held = prefs->GetInt(GameSettings::AntiAliasing) != 0;  // 1 on, 0 off
+  scaler.HoldAntiAliasing(held);
+  if (!scaler.AntiAliased()) return AntiAliasing::Off;
   return multisample ? AntiAliasing::Multisample : AntiAliasing::EdgeFilter;
 }
 

@@ -86,7 +86,14 @@ void DevMenu::Build(Engine& engine, const FrameStats& stats) {
   ImGui::Text("frames %zu", stats.Count());
   ImGui::Text("interval median %.2f ms, p99 %.2f ms", stats.IntervalMedianMs(), stats.IntervalP99Ms());
   ImGui::Text("work median %.2f ms, swap median %.2f ms", stats.WorkMedianMs(), stats.SwapMedianMs());
+  if (stats.GpuTimed())
+    ImGui::Text("gpu median %.2f ms", stats.GpuMedianMs());
+  else
+    ImGui::TextUnformatted("gpu not timed");
   ImGui::Text("draw calls %d", stats.MedianDrawCalls());
+  ImGui::Text("render scale %.2f, anti-aliasing %s", static_cast<double>(stats.LastRenderScale()),
+              AntiAliasingName(stats.LastAntiAliasing()));
+  ImGui::TextWrapped("renderer %s", stats.Renderer().c_str());
   ImGui::Text("%.0f fps", static_cast<double>(ImGui::GetIO().Framerate));
   ImGui::End();
 }

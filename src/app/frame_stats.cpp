@@ -14,7 +14,10 @@ void FrameStats::Add(const FrameSample& sample) {
   totalIntervalMs_ += sample.intervalMs;
   if (sample.intervalMs > kLateFrameMs) ++lateFrames_;
   lastRenderScale_ = sample.renderScale;
+  lastAntiAliasing_ = sample.antiAliasing;
 }
+
+void FrameStats::AddGpuTime(double ms) { gpu_.push_back(ms); }
 
 double FrameStats::FramesPerSecond() const {
   return totalIntervalMs_ > 0.0 ? 1000.0 * static_cast<double>(Count()) / totalIntervalMs_ : 0.0;
@@ -33,15 +36,18 @@ double FrameStats::Percentile(std::vector<double> samples, double fraction) {
 }
 
 std::string FrameStats::Line() const {
-  char line[256];
+  char gpu[48] = "gpu not timed";
+  if (GpuTimed()) std::snprintf(gpu, sizeof gpu, "gpu median %.2f ms", GpuMedianMs());
+  char line[320];
   std::snprintf(
       line, sizeof line,
-      "frames: %zu in %.2f s at %.1f/s, interval median %.2f ms, p99 %.2f ms, max %.2f ms, over %.0f ms %zu; "
-      "work median %.2f ms, swap median %.2f ms; draw calls %d; render scale %.2f",
-      Count(), totalIntervalMs_ / 1000.0, FramesPerSecond(), IntervalMedianMs(), IntervalP99Ms(),
-      IntervalMaxMs(), kLateFrameMs, LateFrames(), WorkMedianMs(), SwapMedianMs(), MedianDrawCalls(),
-      static_cast<double>(lastRenderScale_));
-  return line;
+      "frames: %zu in %.2f s at %.1f/s, interval median %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms, "
+      "over %.0f ms %zu; work median %.2f ms, swap median %.2f ms, %s; draw calls %d; render scale "
+      "%.2f, anti-aliasing %s; renderer ",
+      Count(), totalIntervalMs_ / 1000.0, FramesPerSecond(), IntervalMedianMs(), IntervalP95Ms(),
+      IntervalP99Ms(), IntervalMaxMs(), kLateFrameMs, LateFrames(), WorkMedianMs(), SwapMedianMs(), gpu,
+      MedianDrawCalls(), static_cast<double>(lastRenderScale_), AntiAliasingName(lastAntiAliasing_));
+  return line + (renderer_.empty() ? std::string("unknown") : renderer_);
 }
 
 }  // namespace sr

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/canvas_fit.h"
 #include "app/game_session.h"
 #include "app/web_audio_device.h"
 #include "app/web_haptic_device.h"
@@ -50,12 +51,28 @@ EM_JS(void, MarkStartup, (const char* stage), {
 EM_JS(void, ShowLevel, (int level), {
   document.title = 'Stickrail \u00b7 Level ' + level;
 });
-// The race's frame work and the intervals between its frames so far, for the page and the benchmark
-// (bench/web/measure.cjs).
+// The race's frame work, the intervals between its frames and what it draws them with so far, for the page
+// and the benchmark (bench/web/measure.cjs). `gpuMedianMs` is negative where the browser does not time the
+// GPU.
 EM_JS(void, PublishFrameWork, (double medianMs, double p99Ms, int frames, double renderScale,
-                               double intervalMedianMs, double intervalP99Ms), {
+                               double intervalMedianMs, double intervalP95Ms, double intervalP99Ms,
+                               const char* antiAliasing, double gpuMedianMs, const char* renderer,
+                               int canvasWidth, int canvasHeight), {
   Module.stickrailFrameWork = {medianMs: medianMs, p99Ms: p99Ms, frames: frames, renderScale: renderScale,
-                               intervalMedianMs: intervalMedianMs, intervalP99Ms: intervalP99Ms};
+                               intervalMedianMs: intervalMedianMs, intervalP95Ms: intervalP95Ms,
+                               intervalP99Ms: intervalP99Ms, antiAliasing: UTF8ToString(antiAliasing),
+                               gpuMedianMs: gpuMedianMs >= 0 ? gpuMedianMs : null,
+                               renderer: UTF8ToString(renderer), canvas: [canvasWidth, canvasHeight]};
+});
+// The benchmark measures a race's frames only: it asks for the figures to start again when the race is on.
+EM_JS(int, FrameFiguresRestartAsked, (), {
+  const asked = !!Module.stickrailRestartFrameFigures;
+  Module.stickrailRestartFrameFigures = false;
+  return asked ? 1 : 0;
+});
+// The game's screen and the canvas's backing store as they change, for the page's tests.
+EM_JS(void, NoteCanvas, (int screenWidth, int screenHeight, double renderScale), {
+  Module.stickrailCanvas = {screen: [screenWidth, screenHeight], renderScale: renderScale};
 });
 EM_JS(void, OpenInBrowser, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
@@ -164,6 +181,8 @@ bool WebHost::Open(std::string& error) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
+  // The browser may then compile the shaders on threads of its own, side by side.
+  emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
   MarkStartup("context");
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchThunk);
@@ -185,17 +204,29 @@ bool WebHost::Open(std::string& error) {
 }
 
 void WebHost::FitCanvas() {
-  // The page lays the canvas out in CSS pixels; it draws in the device's pixels, so it stays sharp, and
-  // follows the phone when it turns or the browser's bars come and go.
+  // The page lays the canvas out in CSS pixels; the game's screen is the device's pixels, so it stays sharp,
+  // and follows the phone when it turns or the browser's bars come and go.
   double width = 1, height = 1;
   emscripten_get_element_css_size(kCanvas, &width, &height);
   const double ratio = emscripten_get_device_pixel_ratio();
   css_ = {std::max(width, 1.0), std::max(height, 1.0)};
-  const glm::ivec2 pixels(std::max(1, static_cast<int>(std::lround(css_.x * ratio))),
-                          std::max(1, static_cast<int>(std::lround(css_.y * ratio))));
-  if (pixels != canvas_) {
-    emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
-    canvas_ = pixels;
+  screen_ = {std::max(1, static_cast<int>(std::lround(css_.x * ratio))),
+             std::max(1, static_cast<int>(std::lround(css_.y * ratio)))};
+  pixelRatio_ = ratio;
+  SizeCanvas();
+}
+
+void WebHost::SizeCanvas() {
+  const CanvasFit fit = CanvasFit::For(screen_, pixelRatio_, scaler_.Scale());
+  worldScale_ = fit.worldScale;
+  if (fit.canvas != canvas_) {
+    emscripten_set_canvas_element_size(kCanvas, fit.canvas.x, fit.canvas.y);
+    canvas_ = fit.canvas;
+  }
+  if (screen_ != notedScreen_ || scaler_.Scale() != notedScale_) {
+    notedScreen_ = screen_;
+    notedScale_ = scaler_.Scale();
+    NoteCanvas(screen_.x, screen_.y, notedScale_);
   }
 }
 
@@ -206,13 +237,13 @@ void WebHost::OnTouch(int eventType, const void* event) {
                            : eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Cancelled
                                                                        : TouchPhase::Moved;
   StartSound();
-  const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
+  const glm::dvec2 scale = glm::dvec2(screen_) / css_;
   for (int i = 0; i < e.numTouches; ++i) {
     const EmscriptenTouchPoint& t = e.touches[i];
     if (!t.isChanged) continue;
     // The page counts y down from the top; the game counts it up from the bottom.
     const glm::vec2 position(static_cast<float>(t.targetX * scale.x),
-                             static_cast<float>(canvas_.y - t.targetY * scale.y));
+                             static_cast<float>(screen_.y - t.targetY * scale.y));
     input_.Finger(t.identifier, position, phase);
   }
 }
@@ -224,9 +255,9 @@ void WebHost::OnMouse(int eventType, const void* event) {
   // Page events come relative to the viewport; the canvas fills it, so only its origin is taken off.
   const double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
   const double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
-  const glm::dvec2 scale = glm::dvec2(canvas_) / css_;
+  const glm::dvec2 scale = glm::dvec2(screen_) / css_;
   const glm::vec2 position(static_cast<float>((e.clientX - left) * scale.x),
-                           static_cast<float>(canvas_.y - (e.clientY - top) * scale.y));
+                           static_cast<float>(screen_.y - (e.clientY - top) * scale.y));
   const TouchPhase phase = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? TouchPhase::Began
                            : eventType == EMSCRIPTEN_EVENT_MOUSEUP ? TouchPhase::Ended
                                                                    : TouchPhase::Moved;
@@ -239,7 +270,7 @@ void WebHost::OnKey(int eventType, const void* event) {
   if (down && e.repeat) return;
   StartSound();
   if (std::strcmp(e.key, "ArrowLeft") == 0 || std::strcmp(e.key, "ArrowRight") == 0) {
-    if (down) input_.ArrowSwipe(e.key[5] == 'L', glm::vec2(canvas_));
+    if (down) input_.ArrowSwipe(e.key[5] == 'L', glm::vec2(screen_));
     return;
   }
   Key key;
@@ -336,6 +367,7 @@ void WebHost::Prepare() {
     MarkStartup("font");
   } else {
     ready = RenderStack::Create(*font_).TakeInto(render_);
+    if (ready) stats_.SetRenderer(render_->RendererName());
     if (!firstFrameDrawn_) MarkStartup("renderers");
   }
   if (!ready) return Fail(ready.Message());
@@ -356,7 +388,7 @@ void WebHost::Frame() {
   lastFrame_ = now;
 
   Engine& engine = session_->GetEngine();
-  engine.GetInput().SetScreenSize(canvas_);
+  engine.GetInput().SetScreenSize(screen_);
   // Real time in fixed steps, as on the desktop: a race takes as long on a phone that draws 20 frames a
   // second as on one that draws 60.
   if (const Status stepped =
@@ -368,8 +400,9 @@ void WebHost::Frame() {
   // Without a context (lost, or being made again) the game goes on undrawn: its race waits paused.
   const bool drawn = render_ != nullptr;
   if (drawn) {
-    const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
-    render_->Draw(engine, canvas_, scaler_.Scale(), mode, false);
+    lastAntiAliasing_ = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+    SizeCanvas();  // at the scale just picked
+    render_->Draw(engine, screen_, canvas_, worldScale_, lastAntiAliasing_, false);
   }
   if (drawn && redrawAfterLoss_) {
     redrawAfterLoss_ = false;
@@ -378,18 +411,33 @@ void WebHost::Frame() {
   // The browser calls a frame when the display wants the next: the time since the last call is the
   // interval the player sees. Paused, the frames say nothing about the race's cost.
   if (drawn && !engine.IsPaused()) scaler_.AddFrame(intervalMs);
+  // The GPU's times come a few frames late; the pause panel's say nothing of the race's.
+  if (drawn)
+    for (const GpuFrameTimer::Result& timed : render_->GpuTimes()) {
+      if (engine.IsPaused()) continue;
+      scaler_.AddGpuTime(timed.ms, timed.drawnWith);
+      if (stats_.Count() < kMeasuredFrames) stats_.AddGpuTime(timed.ms);
+    }
   // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
   // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
+  if (FrameFiguresRestartAsked()) {
+    stats_ = FrameStats();
+    stats_.SetRenderer(render_ ? render_->RendererName() : "");
+  }
   if (drawn && !engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
     FrameSample sample;
     sample.intervalMs = intervalMs;
     sample.workMs = emscripten_get_now() - now;
     sample.drawCalls = render_->DrawCalls();
     sample.renderScale = scaler_.Scale();
+    sample.antiAliasing = lastAntiAliasing_;
     stats_.Add(sample);
     if (stats_.Count() % 60 == 0)
       PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()),
-                       scaler_.Scale(), stats_.IntervalMedianMs(), stats_.IntervalP99Ms());
+                       scaler_.Scale(), stats_.IntervalMedianMs(), stats_.IntervalP95Ms(),
+                       stats_.IntervalP99Ms(), AntiAliasingName(lastAntiAliasing_),
+                       stats_.GpuTimed() ? stats_.GpuMedianMs() : -1.0, render_->RendererName().c_str(),
+                       canvas_.x, canvas_.y);
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame

@@ -20,13 +20,14 @@ class RenderStack;
 class WebAudioDevice;
 class WebHapticDevice;
 
-// The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
-// touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
-// folder in the browser's storage, the log on the console as JSON lines, and the browser's frame loop. As
-// in the desktop window, the world is drawn at a render scale picked from the frame intervals and the UI
-// over it at the canvas's full resolution. The browser may take the WebGL context away (a phone short of
-// memory, a GPU reset): the race then waits on its pause panel, the page says why, and everything GL is
-// made again once the context is back.
+// The game in a browser page: a WebGL2 canvas that fills the page, the page's touches, mouse and keys as
+// the game's one touch list, the race's pause when the page is hidden, the data folder in the browser's
+// storage, the log on the console as JSON lines, and the browser's frame loop. The game's screen is the
+// page in device pixels; as in the desktop window, the world is drawn at a render scale and with the
+// smoothing the controller picks from what limits the frames (the GPU's time where the browser times it),
+// and the canvas's backing store follows the scale (CanvasFit), stretched over the page. The browser may
+// take the WebGL context away (a phone short of memory, a GPU reset): the race then waits on its pause
+// panel, the page says why, and everything GL is made again once the context is back.
 class WebHost {
  public:
   static constexpr std::size_t kMeasuredFrames = 3600;
@@ -59,7 +60,9 @@ class WebHost {
   static void FrameThunk(void* host);
   void Frame();
   bool StartSession();
+  // The page's size, and the canvas's backing store for the scale the controller picked.
   void FitCanvas();
+  void SizeCanvas();
   void Fail(const std::string& message);
   // Browsers start a page's audio only in a touch, click or key handler: the sound device is opened in the
   // first one and resumed in each after the page was hidden.
@@ -78,8 +81,14 @@ class WebHost {
   HostInput input_;
   RealTimeStepper stepper_;
   FrameStats stats_;
+  glm::ivec2 screen_{1, 1};  // the game's screen: the canvas's size in device pixels
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
+  double pixelRatio_ = 1.0;  // device pixels per CSS pixel
+  glm::ivec2 notedScreen_{0};
+  float notedScale_ = 0.0f;
+  float worldScale_ = 1.0f;  // of the canvas
+  AntiAliasing lastAntiAliasing_ = AntiAliasing::Off;
   double lastFrame_ = 0;
   int shownLevel_ = 0;
   std::uint64_t sceneLoadsSeen_ = 0;

@@ -86,6 +86,7 @@ Status WindowedHost::Open() {
   Status ready = Font::LoadDefault().TakeInto(font_);
   if (ready) ready = RenderStack::Create(*font_).TakeInto(render_);
   if (!ready) return ready;
+  stats_.SetRenderer(render_->RendererName());
   scaler_ =
       RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
   if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
@@ -137,8 +138,8 @@ void WindowedHost::RememberWindowSize(int width, int height) {
 void WindowedHost::DrawFrame(bool showCurrentWorld) {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
-  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
-  render_->Draw(engine, size, scaler_.Scale(), mode, showCurrentWorld);
+  lastAntiAliasing_ = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+  render_->Draw(engine, size, scaler_.Scale(), lastAntiAliasing_, showCurrentWorld);
   int drawCalls = render_->DrawCalls();
   const std::string& reloadError = session_->GetEngine().HotReloadError();
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
@@ -226,8 +227,15 @@ int WindowedHost::Run() {
       sample.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
       sample.drawCalls = lastDrawCalls_;
       sample.renderScale = scaler_.Scale();
+      sample.antiAliasing = lastAntiAliasing_;
       stats_.Add(sample);
       scaler_.AddFrame(sample.intervalMs);
+    }
+    // The GPU's times come a few frames late; the pause panel's say nothing of the race's.
+    for (const GpuFrameTimer::Result& timed : render_->GpuTimes()) {
+      if (paused) continue;
+      scaler_.AddGpuTime(timed.ms, timed.drawnWith);
+      stats_.AddGpuTime(timed.ms);
     }
     lastPresent = presented;
   }

@@ -71,6 +71,7 @@ class WindowedHost {
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
   int lastDrawCalls_ = 0;
+  AntiAliasing lastAntiAliasing_ = AntiAliasing::Off;
 };
 
 // The run a player gets: windowed unless --headless, headless with a note when no window can be opened.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <type_traits>
 #include <unordered_map>
@@ -14,7 +13,9 @@
 #define STBTT_STATIC  // keeps stb's symbols private to this file whatever other code links in
 #include <stb_truetype.h>
 
+#include "platform/core/fingerprint.h"
 #include "platform/io/file_reader.h"
+#include "platform/io/file_writer.h"
 #include "render/text_markup.h"
 
 namespace sr {
@@ -78,21 +79,6 @@ bool TablesInsideFile(const std::string& file) {
 }
 
 std::atomic<std::uint64_t> nextFontId{1};
-
-// FNV-1a over 64-bit words: a fingerprint of a font file and the baked file's checksum, quick enough for a
-// megabyte in a browser.
-std::uint64_t Fingerprint(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::uint64_t hash = 14695981039346656037ull;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, 8);
-    hash = (hash ^ word) * 1099511628211ull;
-  }
-  for (; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
-}
 
 // The baked file, little-endian as every machine the game runs on: "SRFA", the bake's fingerprint, per
 // face the fingerprint of its font file, its metrics, glyphs and kerning pairs, then the atlas, and last a
@@ -309,20 +295,7 @@ Status Font::SaveBaked(const std::string& atlasPath) const {
     out.bytes[start + i] = static_cast<char>(atlas_[i] - atlas_[i - static_cast<std::size_t>(atlasSize_.x)]);
   out.Put(Fingerprint(out.bytes.data(), out.bytes.size()));
 
-  // Written beside and renamed over, so whoever reads the atlas never finds half of one.
-  const std::string part = atlasPath + ".part";
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    if (!file.write(out.bytes.data(), static_cast<std::streamsize>(out.bytes.size())) || !file.flush())
-      return Status::Error("cannot write " + part);
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, atlasPath, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return Status::Error("cannot write " + atlasPath + ": " + ec.message());
-  }
-  return Status::Ok();
+  return FileWriter::Replace(atlasPath, out.bytes);
 }
 
 Status Font::AddFace(const std::string& path) {

@@ -2,8 +2,11 @@
 
 #include <glm/vec2.hpp>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/status.h"
+#include "render/gpu_frame_timer.h"
 #include "render/world_target.h"
 
 namespace sr {
@@ -30,11 +33,25 @@ class RenderStack {
 
   // The world target has cheap multisampling; else the edge filter smooths it.
   bool MultisampleAvailable() const;
+  // The world shown is the one drawn the frame before (WorldFrames).
+  bool WorldAFrameLate() const;
   // A frame into the bound window of `drawable` pixels: the world at `scale`, the UI and text over it at
   // the window's full resolution. `showCurrentWorld` asks for this frame's world on screen now.
-  void Draw(Engine& engine, glm::ivec2 drawable, float scale, AntiAliasing mode, bool showCurrentWorld);
+  void Draw(Engine& engine, glm::ivec2 drawable, float scale, AntiAliasing mode, bool showCurrentWorld) {
+    Draw(engine, drawable, drawable, scale, mode, showCurrentWorld);
+  }
+  // The same into a drawable with fewer pixels than the game's `screen` that the page stretches over it
+  // (a browser canvas): the UI is laid out in the screen's pixels and drawn in the drawable's.
+  void Draw(Engine& engine, glm::ivec2 screen, glm::ivec2 drawable, float scale, AntiAliasing mode,
+            bool showCurrentWorld);
   // The draw calls of the last frame.
   int DrawCalls() const;
+  // The GPU's time for the frames drawn so far whose results have come in since the last call (a few
+  // frames late); none where the driver has no timer.
+  const std::vector<GpuFrameTimer::Result>& GpuTimes();
+  bool GpuTimed() const { return timer_ != nullptr; }
+  // The renderer's real name, as far as the driver or the browser tell it.
+  const std::string& RendererName() const { return rendererName_; }
 
  private:
   explicit RenderStack(const Font& font);
@@ -44,6 +61,9 @@ class RenderStack {
   std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<WorldFrames> frames_;
   std::unique_ptr<SceneDrawer> drawer_;
+  std::unique_ptr<GpuFrameTimer> timer_;
+  std::vector<GpuFrameTimer::Result> noTimes_;
+  std::string rendererName_;
 };
 
 }  // namespace sr

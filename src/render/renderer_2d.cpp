@@ -50,16 +50,17 @@ layout(location = 0) out vec4 o_colour;
 )";
 
 constexpr const char* kShapeFragment = R"(
+uniform float u_density;  // drawn pixels per unit of the layout
 void main() {
   vec4 colour = v_colour;
   float radius = min(v_params.y, min(v_halfSize.x, v_halfSize.y));
   float blur = v_params.w;
   if (radius > 0.0 || blur > 0.0) {
-    // Distance to the rounded rectangle's edge in pixels, antialiased over one pixel, or faded over
-    // `blur` pixels either side of it for soft shadows.
+    // Distance to the rounded rectangle's edge in units, antialiased over one drawn pixel, or faded over
+    // `blur` units either side of it for soft shadows.
     vec2 q = abs(v_local) - v_halfSize + radius;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    colour.a *= blur > 0.0 ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d, 0.0, 1.0);
+    colour.a *= blur > 0.0 ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d * u_density, 0.0, 1.0);
   }
   o_colour = colour;
 }
@@ -97,8 +98,9 @@ Status Renderer2D::Init() {
   const std::pair<const char*, const char*> kinds[kKinds] = {
       {"ui shapes", kShapeFragment}, {"ui images", kImageFragment}, {"ui text", kGlyphFragment}};
   for (int kind = 0; kind < kKinds; ++kind)
-    if (Status built = programs_[kind].Build(kinds[kind].first, kVertex, inputs + kinds[kind].second); !built)
-      return built;
+    programs_[kind].Start(kinds[kind].first, kVertex, inputs + kinds[kind].second);
+  for (ShaderProgram& program : programs_)
+    if (Status built = program.Finish(); !built) return built;
   Program(Kind::Glyph).Use();
   Program(Kind::Glyph).Set("u_glyphs", 0);
   Program(Kind::Image).Use();
@@ -133,8 +135,9 @@ Renderer2D::~Renderer2D() {
   if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
 }
 
-void Renderer2D::Begin(glm::ivec2 viewport) {
+void Renderer2D::Begin(glm::ivec2 viewport, glm::ivec2 units) {
   viewport_ = viewport;
+  units_ = units.x > 0 && units.y > 0 ? units : viewport;
   drawCalls_ = 0;
   vertices_.clear();
   indices_.clear();
@@ -290,11 +293,13 @@ void Renderer2D::Flush() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
                indices_.data(), GL_STREAM_DRAW);
   const glm::mat4 projection =
-      glm::ortho(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y));
+      glm::ortho(0.0f, static_cast<float>(units_.x), 0.0f, static_cast<float>(units_.y));
+  const float density = static_cast<float>(viewport_.y) / static_cast<float>(std::max(units_.y, 1));
   for (const Run& run : runs_) {
     const ShaderProgram& program = Program(run.kind);
     program.Use();
     program.Set("u_projection", projection);
+    if (run.kind == Kind::Shape) program.Set("u_density", density);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(run.first * sizeof(std::uint32_t)));
     ++drawCalls_;

@@ -34,7 +34,9 @@ class Renderer2D {
   Renderer2D(const Renderer2D&) = delete;
   Renderer2D& operator=(const Renderer2D&) = delete;
 
-  void Begin(glm::ivec2 viewport);
+  // A pass into `viewport` pixels, laid out in `units` (the game's screen; the viewport's own pixels when
+  // none are given): a browser canvas may hold fewer pixels than the screen it is stretched over.
+  void Begin(glm::ivec2 viewport, glm::ivec2 units = glm::ivec2(0));
   void DrawRect(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f);
   // A shadow under `rect`: its shape, faded out over `blur` pixels either side of the edge.
   void DrawSoftShadow(const ScreenRect& rect, const glm::vec4& colour, float cornerRadius, float blur);
@@ -87,6 +89,7 @@ class Renderer2D {
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
   glm::ivec2 viewport_{0};
+  glm::ivec2 units_{0};
   int drawCalls_ = 0;
   unsigned boundImage_ = 0;
   unsigned boundGlyphs_ = 0;

@@ -454,30 +454,23 @@ Result<std::unique_ptr<Renderer3D>> Renderer3D::Create() {
 }
 
 Status Renderer3D::Init() {
-  if (Status built = litProgram_.Build("lit", kLitVertex, kLitFragment); !built) return built;
   const std::string skyColour = kSkyColour;
   const std::string cloudPuff = kCloudPuff;
   const std::string cloudCover = cloudPuff + kCloudCover;
-  if (Status built = skyProgram_.Build("sky", kSkyVertex, skyColour + cloudCover + kSkyFragment); !built)
-    return built;
-  if (Status built = skyBackdrop_.Build("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
-      !built)
-    return built;
   const std::string ground = "#define GROUND\n";
-  if (Status built = groundBackdrop_.Build("ground backdrop", ground + skyColour + kBackdropVertex,
-                                           ground + kBackdropFragment);
-      !built)
-    return built;
-  if (Status built = groundLines_.Build("ground lines", skyColour + kGroundLinesVertex, kGroundLinesFragment);
-      !built)
-    return built;
   const std::string clouds = "#define CLOUDS\n";
-  if (Status built = cloudBackdrop_.Build("cloud backdrop", clouds + skyColour + cloudCover + kBackdropVertex,
-                                          clouds + cloudPuff + kBackdropFragment);
-      !built)
-    return built;
-  if (Status built = particleProgram_.Build("particles", kParticleVertex, kParticleFragment); !built)
-    return built;
+  // All started before any is waited for, so that the driver may compile them side by side.
+  litProgram_.Start("lit", kLitVertex, kLitFragment);
+  skyProgram_.Start("sky", kSkyVertex, skyColour + cloudCover + kSkyFragment);
+  skyBackdrop_.Start("sky backdrop", skyColour + kBackdropVertex, kBackdropFragment);
+  groundBackdrop_.Start("ground backdrop", ground + skyColour + kBackdropVertex, ground + kBackdropFragment);
+  groundLines_.Start("ground lines", skyColour + kGroundLinesVertex, kGroundLinesFragment);
+  cloudBackdrop_.Start("cloud backdrop", clouds + skyColour + cloudCover + kBackdropVertex,
+                       clouds + cloudPuff + kBackdropFragment);
+  particleProgram_.Start("particles", kParticleVertex, kParticleFragment);
+  for (ShaderProgram* program : {&litProgram_, &skyProgram_, &skyBackdrop_, &groundBackdrop_, &groundLines_,
+                                 &cloudBackdrop_, &particleProgram_})
+    if (Status built = program->Finish(); !built) return built;
 
   const std::array<glm::vec4, 12> puffs = CloudPuffs();
   cloudBounds_ = CloudBounds(puffs);

@@ -407,10 +407,11 @@ void SceneDrawer::DrawProps(Engine& engine, Renderer3D& world, float time) {
   });
 }
 
-void SceneDrawer::DrawUi(Engine& engine, Renderer2D& ui, const Font& font, glm::ivec2 viewport) {
+void SceneDrawer::DrawUi(Engine& engine, Renderer2D& ui, const Font& font, glm::ivec2 viewport,
+                         glm::ivec2 units) {
   uiList_.Clear();
   uiDrawer_.Collect(engine, uiList_);
-  ui.Begin(viewport);
+  ui.Begin(viewport, units);
   uiList_.Submit(ui, font);
   ui.End();
 }

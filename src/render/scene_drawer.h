@@ -33,7 +33,9 @@ class SceneDrawer {
 
   // A frame in two passes, each into a drawable of `viewport` pixels: the world, then the UI over it.
   void DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewport);
-  void DrawUi(Engine& engine, Renderer2D& ui, const Font& font, glm::ivec2 viewport);
+  // The UI is laid out in the game's screen, `units` (the viewport's own pixels when none are given).
+  void DrawUi(Engine& engine, Renderer2D& ui, const Font& font, glm::ivec2 viewport,
+              glm::ivec2 units = glm::ivec2(0));
 
   // The camera of the last frame drawn.
   const Camera& LastCamera() const { return camera_; }

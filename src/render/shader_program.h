@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/status.h"
 
@@ -23,10 +25,17 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  // Returns false and fills `error` with the compiler's or linker's log.
+  // Start and Finish: an error with the compiler's or linker's log.
   Status Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // Hands the sources to the driver without waiting for its verdict: a browser compiles in its GPU
+  // process, several programs at once where it has KHR_parallel_shader_compile, so programs started
+  // together and finished after compile side by side instead of one after another.
+  void Start(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // Waits for the program started last: an error with the compiler's or linker's log.
+  Status Finish();
 
   void Use() const;
+  // Asked of the driver once per name and program (a browser's lookup is a trip through JavaScript).
   int Location(const char* uniform) const;
   void Set(const char* uniform, int value) const;
   void Set(const char* uniform, float value) const;
@@ -38,7 +47,14 @@ class ShaderProgram {
   void Set(const char* uniform, std::span<const glm::vec4> values) const;  // a uniform array
 
  private:
+  void Forget();
+
   unsigned program_ = 0;
+  mutable std::vector<std::pair<std::string, int>> locations_;  // of program_, as looked up
+  // Between Start and Finish: the program being linked, its shaders (for their logs) and its name.
+  unsigned pending_ = 0;
+  unsigned vertex_ = 0, fragment_ = 0;
+  std::string name_;
 };
 
 }  // namespace sr

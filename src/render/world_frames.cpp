@@ -10,8 +10,9 @@ Result<std::unique_ptr<WorldFrames>> WorldFrames::Create() {
   std::unique_ptr<WorldFrames> frames(new WorldFrames());
   for (std::unique_ptr<WorldTarget>& target : frames->targets_)
     if (Status made = WorldTarget::Create().TakeInto(target); !made) return made;
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  frames->overlap_ = IsSoftwareRenderer(renderer ? renderer : "");
+#ifndef __EMSCRIPTEN__
+  frames->overlap_ = IsSoftwareRenderer(CurrentRendererName());
+#endif  // a browser's GPU work runs in a process of its own, beside the page's, whatever the renderer
   return frames;
 }
 

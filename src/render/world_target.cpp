@@ -83,8 +83,10 @@ Result<std::unique_ptr<WorldTarget>> WorldTarget::Create() {
 }
 
 Status WorldTarget::Init() {
-  if (Status built = present_.Build("present", kScreenVertex, kPresentFragment); !built) return built;
-  if (Status built = filter_.Build("edge filter", kScreenVertex, kEdgeFilterFragment); !built) return built;
+  present_.Start("present", kScreenVertex, kPresentFragment);
+  filter_.Start("edge filter", kScreenVertex, kEdgeFilterFragment);
+  if (Status built = present_.Finish(); !built) return built;
+  if (Status built = filter_.Finish(); !built) return built;
   present_.Use();
   present_.Set("u_image", 0);
   filter_.Use();
@@ -92,8 +94,7 @@ Status WorldTarget::Init() {
   glGenVertexArrays(1, &vertexArray_);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  multisampleCheap_ = MultisampleIsCheap(renderer ? renderer : "", maxSamples);
+  multisampleCheap_ = MultisampleIsCheap(CurrentRendererName(), maxSamples);
   return Status::Ok();
 }
 

@@ -5,16 +5,10 @@
 #include <string>
 
 #include "platform/core/status.h"
+#include "render/render_quality.h"
 #include "render/shader_program.h"
 
 namespace sr {
-
-// How the world's edges are smoothed.
-enum class AntiAliasing {
-  Off,
-  EdgeFilter,   // a post-process filter over the finished world image: cheap where pixels are dear
-  Multisample,  // four samples a pixel, where the GPU does it in hardware
-};
 
 // The off-screen image the world pass draws into, at a fraction of the screen's resolution, and its way
 // onto the screen: filtered, scaled up and copied into the window before the UI is drawn over it at full

@@ -15,68 +15,68 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kBudget = 1000.0 / 60.0;
+constexpr double kRefresh = 1000.0 / 60.0;
 
-// Feeds a window's worth of frames of one interval: the probe's, then the controller's own windows.
-void Frames(RenderScaleController& scaler, double intervalMs, int count) {
-  for (int i = 0; i < count; ++i) scaler.AddFrame(intervalMs);
+// Frames whose GPU time is `gpuMs` whatever they are drawn with, shown on time.
+void Frames(RenderScaleController& scaler, double gpuMs, int count) {
+  for (int i = 0; i < count; ++i) {
+    scaler.AddGpuTime(gpuMs, scaler.Quality());
+    scaler.AddFrame(kRefresh);
+  }
 }
 
 class AntiAliasingChoiceTest : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(dir_); }
 
-  // A controller whose lowest scale still misses the budget by far.
-  static RenderScaleController AtTheFloorAndSlow() {
-    RenderScaleController scaler(kBudget, 0.5f, 1.0f);
-    Frames(scaler, 200.0, RenderScaleController::kWarmUpFrames + RenderScaleController::kProbeFrames);
-    EXPECT_TRUE(scaler.AtFloorAndSlow());
-    return scaler;
-  }
-
   fs::path dir_ = test::MakeTempDir("stickrail-aa-");
   PrefsStore prefs_{dir_ / "prefs.json", nullptr};
 };
 
-TEST_F(AntiAliasingChoiceTest, TheCommandLineThenTheSettingThenTheBudgetDecide) {
-  const RenderScaleController roomy(kBudget, 0.5f, 1.0f);
-  const RenderScaleController slow = AtTheFloorAndSlow();
+TEST_F(AntiAliasingChoiceTest, TheCommandLineThenTheSettingThenTheFramesDecide) {
   struct Case {
     std::optional<bool> forced;
     std::optional<int> setting;
-    bool slowFrames;
+    double gpuMs;  // what every frame costs
     AntiAliasing expected;
   } cases[] = {
-      {std::nullopt, std::nullopt, false, AntiAliasing::EdgeFilter},
-      {std::nullopt, std::nullopt, true, AntiAliasing::Off},
-      {std::nullopt, 1, true, AntiAliasing::EdgeFilter},  // the player's choice over the budget
-      {std::nullopt, 0, false, AntiAliasing::Off},
-      {false, 1, false, AntiAliasing::Off},  // the command line over the setting
-      {true, 0, true, AntiAliasing::EdgeFilter},
+      {std::nullopt, std::nullopt, 1.0, AntiAliasing::EdgeFilter},  // room for it: the controller tries it
+      {std::nullopt, std::nullopt, 14.0, AntiAliasing::Off},        // none
+      {std::nullopt, 1, 14.0, AntiAliasing::EdgeFilter},            // the player's choice over the budget
+      {std::nullopt, 0, 1.0, AntiAliasing::Off},
+      {false, 1, 1.0, AntiAliasing::Off},  // the command line over the setting
+      {true, 0, 14.0, AntiAliasing::EdgeFilter},
   };
   for (const Case& c : cases) {
     if (c.setting)
       ASSERT_TRUE(prefs_.SetInt(GameSettings::AntiAliasing, *c.setting));
     else
       ASSERT_TRUE(prefs_.DeleteKey(GameSettings::AntiAliasing));
-    AntiAliasingChoice choice(c.forced);
-    EXPECT_EQ(choice.Mode(&prefs_, c.slowFrames ? slow : roomy, false), c.expected)
-        << "forced " << (c.forced ? int(*c.forced) : -1) << ", setting " << c.setting.value_or(-1)
-        << ", slow " << c.slowFrames;
+    const AntiAliasingChoice choice(c.forced);
+    RenderScaleController scaler(kRefresh, 0.5f, 1.0f);
+    AntiAliasing mode = AntiAliasing::Off;
+    for (int i = 0; i < 200; ++i) {
+      mode = choice.Mode(&prefs_, scaler, false);
+      Frames(scaler, c.gpuMs, 1);
+    }
+    EXPECT_EQ(mode, c.expected) << "forced " << (c.forced ? int(*c.forced) : -1) << ", setting "
+                                << c.setting.value_or(-1) << ", gpu " << c.gpuMs;
   }
 }
 
-TEST_F(AntiAliasingChoiceTest, MultisamplesWhereItIsCheapAndStaysOffOnceTheBudgetRanOut) {
-  RenderScaleController scaler = AtTheFloorAndSlow();
-  AntiAliasingChoice choice;
-  EXPECT_EQ(choice.Mode(nullptr, RenderScaleController(kBudget, 0.5f, 1.0f), true),
-            AntiAliasing::Multisample);
-  EXPECT_EQ(choice.Mode(nullptr, scaler, true), AntiAliasing::Off);
-  Frames(scaler, 1.0, RenderScaleController::kWindowFrames);  // the frames got quick again
-  ASSERT_FALSE(scaler.AtFloorAndSlow());
-  EXPECT_EQ(choice.Mode(nullptr, scaler, true), AntiAliasing::Off) << "no coming and going with the frames";
+TEST_F(AntiAliasingChoiceTest, MultisamplesWhereItIsCheapAndFollowsTheSettingMidGame) {
+  const AntiAliasingChoice choice;
+  RenderScaleController scaler(kRefresh, 0.5f, 1.0f);
+  EXPECT_EQ(choice.Mode(nullptr, scaler, true), AntiAliasing::Off) << "it starts plain";
+  for (int i = 0; i < 200; ++i) {
+    choice.Mode(nullptr, scaler, true);
+    Frames(scaler, 1.0, 1);
+  }
+  EXPECT_EQ(choice.Mode(nullptr, scaler, true), AntiAliasing::Multisample);
+  ASSERT_TRUE(prefs_.SetInt(GameSettings::AntiAliasing, 0));
+  EXPECT_EQ(choice.Mode(&prefs_, scaler, true), AntiAliasing::Off) << "the settings panel turned it off";
   ASSERT_TRUE(prefs_.SetInt(GameSettings::AntiAliasing, 1));
-  EXPECT_EQ(choice.Mode(&prefs_, scaler, true), AntiAliasing::Multisample) << "the setting still turns it on";
+  EXPECT_EQ(choice.Mode(&prefs_, scaler, true), AntiAliasing::Multisample);
 }
 
 }  // namespace

@@ -173,12 +173,25 @@ async function main() {
     await shot(page, 'title');
     check(await page.title() === 'Stickrail \u00b7 Level 1', 'a fresh browser starts at level 1');
 
-    const canvasSize = () => page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
-    check(JSON.stringify(await canvasSize()) === '[1080,1920]', 'the canvas draws at the device pixel ratio (1080 x 1920)');
+    // The game's screen is the page in device pixels; the canvas's backing store holds it at the render scale
+    // (never under one pixel per CSS pixel) and the page stretches it over the screen.
+    const canvasFit = () => page.evaluate(() => {
+      const c = window.Module.canvas, noted = window.Module.stickrailCanvas, css = c.getBoundingClientRect();
+      return { screen: noted.screen, scale: noted.renderScale, store: [c.width, c.height], css: [css.width, css.height] };
+    });
+    const fits = (fit, screen) => {
+      const ofScreen = Math.max(fit.scale, 1 / 3);
+      return JSON.stringify(fit.screen) === JSON.stringify(screen) &&
+             fit.store[0] === Math.round(screen[0] * ofScreen) && fit.store[1] === Math.round(screen[1] * ofScreen) &&
+             Math.round(fit.css[0] * 3) === screen[0] && Math.round(fit.css[1] * 3) === screen[1];
+    };
+    let fit = await canvasFit();
+    check(fits(fit, [1080, 1920]), 'the game draws for the device pixel ratio (1080 x 1920), its canvas at the render scale (' + JSON.stringify(fit) + ')');
     // Turned on its side and back, the canvas follows the screen.
     await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
     await page.waitForTimeout(300);
-    check(JSON.stringify(await canvasSize()) === '[1920,1080]', 'the canvas follows the phone when it turns');
+    fit = await canvasFit();
+    check(fits(fit, [1920, 1080]), 'the canvas follows the phone when it turns (' + JSON.stringify(fit) + ')');
     await page.setViewportSize(PHONE);
     await page.waitForTimeout(300);
 

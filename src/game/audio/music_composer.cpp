@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kBars = 8;
+constexpr int kBars = MusicComposer::kBars;
 constexpr int kHold = -1;  // in a melody: the note before goes on
 constexpr int kRest = 0;
 
@@ -32,7 +32,7 @@ struct LoopScore {
 
 namespace {
 
-void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteenth) {
+void AddDrums(SoundRecipe& b, const LoopScore& score, double bar, double sixteenth) {
   for (int i = 0; i < 16; ++i) {
     const double t = bar + sixteenth * i;
     // A phone's speaker plays next to nothing below 300 Hz: the kick's body is for headphones, its click
@@ -92,7 +92,7 @@ void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteen
   }
 }
 
-void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& chord, double bar,
+void AddHarmony(SoundRecipe& b, const LoopScore& score, const LoopScore::Chord& chord, double bar,
                 double beat) {
   const int third = chord.minor ? 3 : 4;
   if (score.bassBounces) {
@@ -146,7 +146,7 @@ void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& 
   }
 }
 
-void AddMelody(SynthBuffer& b, const LoopScore& score, int bar, double barLength) {
+void AddMelody(SoundRecipe& b, const LoopScore& score, int bar, double barLength) {
   const double slot = barLength / score.melodySlotsPerBar;
   const int slots = kBars * score.melodySlotsPerBar;
   for (int i = bar * score.melodySlotsPerBar; i < (bar + 1) * score.melodySlotsPerBar; ++i) {
@@ -224,16 +224,26 @@ MusicComposer MusicComposer::Race() {
 }
 
 MusicComposer::MusicComposer(const LoopScore& score)
-    : score_(&score), buffer_(4 * 60.0 / score.beatsPerMinute * kBars, 2, true) {}
+    : recipe_(4 * 60.0 / score.beatsPerMinute * kBars, 2, true) {
+  const double beat = 60.0 / score.beatsPerMinute;
+  const double barLength = 4 * beat;
+  for (int bar = 0; bar < kBars; ++bar) {
+    barStart_[static_cast<size_t>(bar)] = recipe_.notes.size();
+    AddDrums(recipe_, score, barLength * bar, beat / 4);
+    AddHarmony(recipe_, score, score.chords[static_cast<size_t>(bar)], barLength * bar, beat);
+    AddMelody(recipe_, score, bar, barLength);
+  }
+  barStart_[kBars] = recipe_.notes.size();
+  // About 6 dB (by loudness) under the effects, which play on top.
+  recipe_.peak = 0.65f;
+}
 
 bool MusicComposer::ComposeBar() {
   if (Done()) return false;
-  const LoopScore& score = *score_;
-  const double beat = 60.0 / score.beatsPerMinute;
-  const double barLength = 4 * beat;
-  AddDrums(buffer_, score, barLength * nextBar_, beat / 4);
-  AddHarmony(buffer_, score, score.chords[static_cast<size_t>(nextBar_)], barLength * nextBar_, beat);
-  AddMelody(buffer_, score, nextBar_, barLength);
+  if (!buffer_) buffer_.emplace(recipe_.seconds, recipe_.channels, recipe_.loops);
+  for (size_t i = barStart_[static_cast<size_t>(nextBar_)]; i < barStart_[static_cast<size_t>(nextBar_) + 1];
+       ++i)
+    buffer_->Add(recipe_.notes[i]);
   ++nextBar_;
   return !Done();
 }
@@ -243,6 +253,6 @@ bool MusicComposer::Done() const { return nextBar_ >= kBars; }
 sr::AudioClip MusicComposer::TakeLoop() {
   while (ComposeBar()) {
   }
-  // About 6 dB (by loudness) under the effects, which play on top.
-  return buffer_.Take(0.65f);
+  if (!buffer_) buffer_.emplace(recipe_.seconds, recipe_.channels, recipe_.loops);
+  return buffer_->Take(recipe_.peak);
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <optional>
+
 #include "game/audio/synth_buffer.h"
 #include "platform/audio/audio_clip.h"
 
@@ -9,9 +13,13 @@ struct LoopScore;
 // needed yet can be made over a few frames instead of holding up the start of the game.
 class MusicComposer {
  public:
+  static constexpr int kBars = 8;
+
   static MusicComposer Title();
   static MusicComposer Race();
 
+  // Every note of the loop, bar after bar, without a sample made.
+  const SoundRecipe& Recipe() const { return recipe_; }
   // Writes the next bar; false once every bar is written.
   bool ComposeBar();
   bool Done() const;
@@ -21,7 +29,8 @@ class MusicComposer {
  private:
   explicit MusicComposer(const LoopScore& score);
 
-  const LoopScore* score_;
-  SynthBuffer buffer_;
+  SoundRecipe recipe_;
+  std::array<std::size_t, kBars + 1> barStart_{};  // each bar's first note in the recipe
+  std::optional<SynthBuffer> buffer_;              // made with the first bar
   int nextBar_ = 0;
 };

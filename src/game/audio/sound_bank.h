@@ -2,45 +2,31 @@
 #include <array>
 #include <cstddef>
 
+#include "game/audio/sound.h"
+
 namespace sr {
 class Mixer;
 }
+class SoundMaker;
 
-enum class Sound {
-  ButtonTap,
-  RaceStart,
-  RailWhoosh,
-  RailClack,
-  SwitchRefused,
-  Nitro,
-  Booster,
-  WallBurst,
-  Ram,
-  RivalFall,
-  PlayerFall,
-  Finish,
-  Win,
-  Lose,
-  Point,
-  TitleMusic,
-  RaceMusic,
-  Count
-};
-
-// Every sound of the game: the effects here, the two music loops by MusicComposer. They are made once per
-// process and shared with each mixer. Build makes the effects; the loops follow a bar a frame through
-// BuildSomeMore, the title's first, so that starting the game waits only for what a first frame can play.
+// Every sound of the game as one mixer's clips. The sounds themselves are made or read once per process
+// (SoundMaker) and shared with each mixer; a sound joins the mixer the frame it is there.
 class SoundBank {
  public:
-  SoundBank() { clips_.fill(-1); }
+  SoundBank();
+  explicit SoundBank(SoundMaker& maker);
+  // Takes every sound that is already there.
   void Build(sr::Mixer& mixer);
-  // Writes one more bar of a loop; true while a sound is still missing.
+  // A frame's share of making the rest; true while a sound is still missing.
   bool BuildSomeMore();
   bool Ready(Sound sound) const { return Clip(sound) >= 0; }
   // The mixer's clip id of a sound; -1 while it is being made.
   int Clip(Sound sound) const { return clips_[static_cast<std::size_t>(sound)]; }
 
  private:
+  void TakeWhatIsThere();
+
+  SoundMaker& maker_;
   sr::Mixer* mixer_ = nullptr;
   std::array<int, static_cast<std::size_t>(Sound::Count)> clips_{};
 };

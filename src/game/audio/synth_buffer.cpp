@@ -143,3 +143,9 @@ sr::AudioClip SynthBuffer::Take(float peak) {
   samples_.clear();
   return clip;
 }
+
+sr::AudioClip SynthBuffer::Render(const SoundRecipe& recipe) {
+  SynthBuffer buffer(recipe.seconds, recipe.channels, recipe.loops);
+  for (const SynthNote& note : recipe.notes) buffer.Add(note);
+  return buffer.Take(recipe.peak);
+}

@@ -25,6 +25,25 @@ struct SynthNote {
   float vibratoDepth = 0.0f;  // as a fraction of the frequency
 };
 
+// A sound as the notes it is made of, before any sample is: what SynthBuffer renders, and what a baked
+// sound's fingerprint is taken over.
+struct SoundRecipe {
+  SoundRecipe(double seconds, int channels, bool loops = false)
+      : seconds(seconds), channels(channels), loops(loops) {}
+  void Add(const SynthNote& note) { notes.push_back(note); }
+  // Done: the clip is scaled so that its loudest sample is `loudest`.
+  SoundRecipe WithPeak(float loudest) {
+    peak = loudest;
+    return *this;
+  }
+
+  double seconds;
+  int channels;
+  bool loops;
+  float peak = 1.0f;
+  std::vector<SynthNote> notes;
+};
+
 // Where the game's sounds are made: notes are added into a float buffer at the mixer's rate, then the
 // buffer becomes a clip. A looping buffer wraps what rings past its end round to its start, so the loop
 // joins without a gap. Noise comes from the buffer's own generator, never the game's, so making sounds
@@ -36,6 +55,8 @@ class SynthBuffer {
   void Add(const SynthNote& note);
   // The clip, scaled so that its loudest sample is `peak`.
   sr::AudioClip Take(float peak);
+  // Every note of `recipe`, in its order, and the clip.
+  static sr::AudioClip Render(const SoundRecipe& recipe);
 
   static float MidiFrequency(int note);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace sr {
 
@@ -36,6 +37,20 @@ Status FileWriter::Write(const std::filesystem::path& path, std::string_view byt
   }
   // Some file systems report a write that did not land only when the file is closed.
   if (::close(fd) != 0) return CannotWrite();
+  return Status::Ok();
+}
+
+Status FileWriter::Replace(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path part = path;
+  part += ".part";
+  if (Status written = Write(part, bytes); !written)
+    return Status::Error(part.string() + " " + written.Message());
+  std::error_code ec;
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return Status::Error(path.string() + " cannot be written: " + ec.message());
+  }
   return Status::Ok();
 }
 

@@ -12,6 +12,8 @@ class FileWriter {
  public:
   // Ok, or why not as a phrase that follows the path ("cannot be written: No space left on device").
   static Status Write(const std::filesystem::path& path, std::string_view bytes);
+  // Writes beside `path` and renames over it, so that whoever reads the file never finds half of one.
+  static Status Replace(const std::filesystem::path& path, std::string_view bytes);
 };
 
 }  // namespace sr
