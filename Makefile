@@ -15,7 +15,8 @@ play: build
 	@bash tools/play.sh
 
 # Rendering tests need a display: without one the suite runs under a virtual X server.
-XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+# -noreset: the server stays up between windows, so a test that opens a second window never finds it resetting.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 # The browser tests follow the suite; WEB_TEST=off leaves them out (they build the web game first).
 WEB_TEST ?= on
