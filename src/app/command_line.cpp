@@ -11,6 +11,7 @@
 
 #include "app/number_text.h"
 #include "app/private_temp_dir.h"
+#include "platform/analytics/collector_address.h"
 
 namespace sr {
 
@@ -38,7 +39,7 @@ const char* UsageText() {
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
-         "                 [--assets DIR] [--audio-out FILE] [--reference]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--collector URL] [--reference]\n"
          "                 [--make-levels [--layouts DIR] [--out DIR]] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
@@ -69,6 +70,7 @@ const char* UsageText() {
          "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n"
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's "
          "assets)\n"
+         "  --collector URL    send the analytics events to this collector (http:// or https://)\n"
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
          "  --make-levels      write the level scenes and the build list from the layouts, and exit\n"
          "  --layouts DIR      the layouts --make-levels reads (default: layouts/ of the assets)\n"
@@ -220,6 +222,10 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.antiAliasing = v == "on";
     } else if (a == "--assets") {
       if (!value(out.assetDir)) return Status::Error(error);
+    } else if (a == "--collector") {
+      if (!value(out.collector)) return Status::Error(error);
+      if (Result<CollectorAddress> address = CollectorAddress::Parse(out.collector); !address)
+        return Status::Error("--collector: " + address.Message());
     } else if (a == "--help" || a == "-h")
       out.help = true;
     else {

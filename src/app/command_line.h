@@ -39,6 +39,7 @@ struct CommandLine {
   std::optional<double> renderScale;  // fixes the world's render scale (0.5 to 1) instead of adapting it
   std::optional<bool> antiAliasing;   // overrides the "antiAliasing" preference
   std::string assetDir;               // defaults to the build's asset folder
+  std::string collector;              // the analytics collector's address; empty: the build's, if any
   bool quiet = false;                 // no log lines on the console (tools that run many games)
 
   // The asset folder to use: --assets, or the build's own.

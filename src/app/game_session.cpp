@@ -10,6 +10,7 @@
 
 #include "app/storage_notice.h"
 #include "game/audio/audio_director.h"
+#include "game/core/game_settings.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
@@ -88,6 +89,14 @@ Status GameSession::Start() {
   engine_->SetPrefs(prefs_.get());
   // No kit at all: the bridge then reports nothing.
   if (!storageReadOnly_) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  // The build's collector unless the command line names one; neither: the events stay on the device.
+  const std::string collector = options_.collector.empty() ? STICKRAIL_COLLECTOR_URL : options_.collector;
+  if (analytics_ && !collector.empty()) {
+    UploadSettings upload;
+    upload.collectorUrl = collector;
+    if (const Status sending = analytics_->SendTo(upload); !sending) return sending;
+    ShareStatisticsAsSet();
+  }
   engine_->SetAnalytics(analytics_.get());
   if (storageReadOnly_) StorageNotice::Show(*engine_);
   GameStarter::ResetForNewRun();
@@ -165,6 +174,10 @@ Status GameSession::PlacePlayerFrom() {
   return Status::Ok();
 }
 
+void GameSession::ShareStatisticsAsSet() {
+  if (analytics_) analytics_->SetSharing(GameSettings::IsOn(prefs_.get(), GameSettings::ShareStatistics));
+}
+
 Status GameSession::Frame(float dt) {
   // Input keeps the run's clock, which goes on through a pause: a script can pause, wait and resume.
   const double frameTime = engine_->Time().unscaledTime + dt;
@@ -180,6 +193,9 @@ Status GameSession::Frame(float dt) {
   } catch (const LoadError& e) {
     return Status::Error(e.what());
   }
+  // The switch takes effect at once; the sending itself is the kit's, beside the frame.
+  ShareStatisticsAsSet();
+  if (analytics_) analytics_->Pump();
   return PlacePlayerFrom();
 }
 

@@ -55,6 +55,8 @@ class GameSession {
  private:
   // --from: the player of a freshly loaded level starts that far along its rail.
   Status PlacePlayerFrom();
+  // Hands the player's "Share anonymous statistics" to the analytics kit.
+  void ShareStatisticsAsSet();
 
   CommandLine options_;
   std::string dataDir_;

@@ -10,8 +10,10 @@
 
 #include "app/game_session.h"
 #include "app/web_audio_device.h"
+#include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
+#include "platform/analytics/analytics_kit.h"
 #include "platform/log/log.h"
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
@@ -248,6 +250,8 @@ void WebHost::OnKey(int eventType, const void* event) {
 }
 
 void WebHost::OnHidden() {
+  if (session_)
+    if (AnalyticsKit* kit = session_->GetEngine().Analytics()) kit->PageHidden();
   // A hidden page gets no frames: the race waits on its pause panel, and what is stored goes to the browser
   // now, since a phone may close a hidden tab without a word.
   PauseRace();
@@ -303,6 +307,10 @@ bool WebHost::StartSession() {
     Fail(started.Message());
     return false;
   }
+  // Where the browser cannot vibrate, the settings leave the switch out.
+  hapticDevice_ = WebHapticDevice::Open();
+  session_->GetEngine().Vibration().SetDevice(hapticDevice_.get());
+  session_->GetEngine().Vibration().SetSupported(hapticDevice_ != nullptr);
   // The level reached and the settings are copied to the browser the moment they change, before the game
   // goes on: a phone may kill the tab at any moment after.
   if (PrefsStore* prefs = session_->GetEngine().Prefs())

@@ -18,6 +18,7 @@ class Font;
 class GameSession;
 class RenderStack;
 class WebAudioDevice;
+class WebHapticDevice;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
 // touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
@@ -72,6 +73,7 @@ class WebHost {
   AntiAliasingChoice antiAliasing_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<WebAudioDevice> audioDevice_;
+  std::unique_ptr<WebHapticDevice> hapticDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
   RealTimeStepper stepper_;

@@ -17,6 +17,7 @@
 #include "game/hud/score_manager.h"
 #include "game/input/swipe_detector.h"
 #include "game/input/swipe_logger.h"
+#include "game/levels/level_difficulty.h"
 #include "game/pooling/object_pooler.h"
 #include "game/pooling/spawn_manager.h"
 #include "game/pooling/spawner.h"
@@ -44,6 +45,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "game/rivals/enemy_railway_switcher.h"
 #include "game/rivals/obstacle_checker.h"
+#include "game/rivals/rail_lookout.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
 #include "game/ui/pause_menu.h"
@@ -89,6 +91,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<ScoreManager>("ScoreManager");
   registry.RegisterComponent<SwipeDetector>("SwipeDetector");
   registry.RegisterComponent<SwipeLogger>("SwipeLogger");
+  registry.RegisterComponent<LevelDifficulty>("LevelDifficulty");
   registry.RegisterComponent<ObjectPooler>("ObjectPooler");
   registry.RegisterComponent<SpawnManager>("SpawnManager");
   registry.RegisterComponent<Spawner>("Spawner");
@@ -116,6 +119,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<EnemyAnimationEvents>("EnemyAnimationEvents");
   registry.RegisterComponent<EnemyRailwaySwitcher>("EnemyRailwaySwitcher");
   registry.RegisterComponent<ObstacleChecker>("ObstacleChecker");
+  registry.RegisterComponent<RailLookout>("RailLookout");
   registry.RegisterComponent<EffectsHolder>("EffectsHolder");
   registry.RegisterComponent<EventTriggers>("EventTriggers");
   registry.RegisterComponent<StimulationText>("StimulationText");

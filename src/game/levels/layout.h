@@ -50,10 +50,16 @@ struct Layout {
     Delay delay = Delay::NoDelay;
     std::optional<double> delayTime;  // DelayByTime
     std::optional<double> zone;       // DelayByTrigger: the z of its activation zone
+    // Seconds from seeing its rail end or break (or a pickup beside it) to switching; unset, it rides blind
+    // to rail ends.
+    std::optional<double> reaction;
   };
 
   int number = 1;  // the level's number, from levelN.json
   std::string theme = "day";
+  // The difficulty rules --validate holds the level to: "held", or "draft" for reported but not failed.
+  static constexpr std::array<const char*, 2> kRulesNames = {"held", "draft"};
+  bool draft = false;
   std::vector<Hill> hills;
   std::vector<Bump> bumps;
   double spacing = 20;  // between the rails' control points

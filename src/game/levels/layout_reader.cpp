@@ -16,7 +16,7 @@ namespace {
 using Json = nlohmann::json;
 
 // What a member must be; objects and lists are looked into by the code that reads them.
-enum class Kind { Number, Text, Bool, Rail, Delay, Theme, Any };
+enum class Kind { Number, Text, Bool, Rail, Delay, Theme, Rules, Any };
 
 struct Field {
   const char* name;
@@ -32,6 +32,8 @@ std::vector<std::string> Choices(Kind kind) {
       return LevelRules::NameList(Layout::kDelayNames);
     case Kind::Theme:
       return LevelRules::NameList(LevelScene::kThemeNames);
+    case Kind::Rules:
+      return LevelRules::NameList(Layout::kRulesNames);
     default:
       return {};
   }
@@ -167,6 +169,7 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   const bool top = in.Fields(doc, "",
                              {{"about", Kind::Text, false},
                               {"theme", Kind::Theme, false},
+                              {"rules", Kind::Rules, false},
                               {"ground", Kind::Any},
                               {"rails", Kind::Any},
                               {"finish", Kind::Number},
@@ -182,6 +185,7 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   Layout layout;
   layout.number = number;
   layout.theme = doc.value("theme", layout.theme);
+  layout.draft = doc.value("rules", "held") == std::string("draft");
   layout.finish = Number(doc, "finish");
   layout.allowOneSidedWalls = doc.value("allowOneSidedWalls", false);
 
@@ -232,10 +236,11 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   if (in.Fields(doc["player"], "player", kRacer)) layout.player = ReadRacer(doc["player"]);
   layout.rivals = in.Items<Layout::Rival>(
       Member(doc, "rivals"), "rivals",
-      Concat(
-          Concat(kOnRail,
-                 {{"delay", Kind::Delay}, {"delayTime", Kind::Number, false}, {"zone", Kind::Number, false}}),
-          kRacer),
+      Concat(Concat(kOnRail, {{"delay", Kind::Delay},
+                              {"delayTime", Kind::Number, false},
+                              {"zone", Kind::Number, false},
+                              {"reaction", Kind::Number, false}}),
+             kRacer),
       [](const Json& j) {
         return Layout::Rival{
             RailOf(j),
@@ -243,7 +248,8 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
             ReadRacer(j),
             static_cast<Layout::Delay>(IndexOf(Layout::kDelayNames, j["delay"].get<std::string>())),
             OptionalNumber(j, "delayTime"),
-            OptionalNumber(j, "zone")};
+            OptionalNumber(j, "zone"),
+            OptionalNumber(j, "reaction")};
       });
   if (reading.problems.empty()) reading.layout = std::move(layout);
   return reading;

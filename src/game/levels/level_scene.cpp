@@ -154,10 +154,14 @@ Json LevelScene::Racers() const {
     over["."]["EnemyActivation"] = {{"delayType", Layout::kDelayNames[static_cast<size_t>(r.delay)]},
                                     {"delayTime", r.delayTime.value_or(0.0)}};
     over["."]["Appearance"] = {{"paint", RivalPaint(i)}};
-    racers.push_back({{"prefab", "rival"},
-                      {"name", name},
-                      {"position", Place(r.rail, r.z)},
-                      {"overrides", std::move(over)}});
+    Json rival = {{"prefab", "rival"},
+                  {"name", name},
+                  {"position", Place(r.rail, r.z)},
+                  {"overrides", std::move(over)}};
+    // A rival given a reaction time looks ahead for its rail's end and breaks; one without rides blind to
+    // them.
+    if (r.reaction) rival["components"] = Json::array({{{"type", "RailLookout"}, {"reaction", *r.reaction}}});
+    racers.push_back(std::move(rival));
     if (r.delay == Layout::Delay::DelayByTrigger)
       // The zone spans all three rails, so the player starts the rival whichever rail it rides.
       racers.push_back({{"prefab", "activation_zone"},
@@ -217,14 +221,15 @@ Json LevelScene::Track() const {
 
 Json LevelScene::Scene() const {
   Json entities = Json::array();
-  entities.push_back(
-      {{"name", "Game"},
-       {"components", Json::array({{{"type", "Observer"}},
-                                   {{"type", "GameStarter"}},
-                                   {{"type", "LevelManager"}},
-                                   {{"type", "DebugTools"}, {"levelNumberToSet", layout_.number}},
-                                   {{"type", "PositionSystem"}},
-                                   {{"type", "EventTriggers"}}})}});
+  Json game = Json::array({{{"type", "Observer"}},
+                           {{"type", "GameStarter"}},
+                           {{"type", "LevelManager"}},
+                           {{"type", "DebugTools"}, {"levelNumberToSet", layout_.number}},
+                           {{"type", "PositionSystem"}},
+                           {{"type", "EventTriggers"}}});
+  // A level held to every rule says nothing: that is what a level without it is held to.
+  if (layout_.draft) game.push_back({{"type", "LevelDifficulty"}, {"rules", "draft"}});
+  entities.push_back({{"name", "Game"}, {"components", std::move(game)}});
   entities.push_back({{"name", "Input"},
                       {"components", Json::array({{{"type", "SwipeDetector"}}, {{"type", "SwipeLogger"}}})}});
   entities.push_back(Rails());

@@ -6,10 +6,11 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
-// Slides the screen panels in and out on the hub's signals, plays the win confetti and passes
-// stimulation texts on (with a firework for "Insane"). The texts take turns: one asked for while another
-// still pops waits for it (the latest of them, if several wait), and once the race is over they are
-// dropped, the one on screen too, so that no word covers the win or lose panel.
+// Slides the screen panels in and out on the hub's signals, plays the win confetti (a calmer one for a finish
+// in any place but first) and passes stimulation texts on (with a firework for "Insane"). The texts take
+// turns: one asked for while another still pops waits for it (the latest of them, if several wait), and
+// once the race is over they are dropped, the one on screen too, so that no word covers the win or lose
+// panel.
 class UIAnimationManager : public sr::Component {
  public:
   void OnEnable() override { SubscribeToNecessaryEvents(); }
@@ -27,11 +28,13 @@ class UIAnimationManager : public sr::Component {
 
  private:
   void DropStimulationTexts();
+  void PlayWinEffect();
   sr::Routine SlideLosePanel();
   sr::Routine PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, float playTime);
 
   sr::Ref<sr::Entity> confettiVFX;
   sr::Ref<sr::Entity> fireworkVFX;
+  sr::Ref<sr::Entity> calmConfettiVFX;
   sr::Ref<StimulationText> stimulText;
   sr::Ref<UIManager> uiManager;
   sr::Ref<EffectsHolder> effectsHolder;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/analytics/event_uploader.h"
 #include "platform/os/corrupt_copy.h"
 
 namespace sr {
@@ -30,12 +31,34 @@ constexpr const char* kSchema =
     " level INTEGER NOT NULL,"
     " score INTEGER NOT NULL,"
     " time TEXT NOT NULL,"
+    " version TEXT NOT NULL DEFAULT '',"
+    " platform TEXT NOT NULL DEFAULT '',"
+    " sent INTEGER NOT NULL DEFAULT 0,"
     " UNIQUE (session, seq))";
+
+constexpr const char* kUnsentIndex = "CREATE INDEX IF NOT EXISTS events_by_sent ON events (sent, id)";
 
 // OR IGNORE: an event tried again after a commit that reported failure but reached the disk is not stored
 // twice.
 constexpr const char* kInsert =
-    "INSERT OR IGNORE INTO events (session, seq, event, level, score, time) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT OR IGNORE INTO events (session, seq, event, level, score, time, version, platform) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+constexpr const char* kCountUnsent = "SELECT count(*) FROM events WHERE sent = 0";
+constexpr const char* kDropOldestUnsent =
+    "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE sent = 0 ORDER BY id LIMIT ?1)";
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPlatform = "web";
+#elif defined(__ANDROID__)
+constexpr const char* kPlatform = "android";
+#elif defined(__APPLE__)
+constexpr const char* kPlatform = "macos";
+#elif defined(_WIN32)
+constexpr const char* kPlatform = "windows";
+#else
+constexpr const char* kPlatform = "linux";
+#endif
 
 constexpr const char* kSelectAll =
     "SELECT id, session, seq, event, level, score, time FROM events ORDER BY id";
@@ -163,7 +186,30 @@ StoreContent ReadContent(sqlite3* db, int& status) {
   return content;
 }
 
+// Adds the columns that a store made before the events were sent lacks: its rows are then unsent, of a
+// version unknown, from the platform the game runs on.
+int AddMissingColumns(sqlite3* db) {
+  const std::pair<const char*, std::string> added[] = {
+      {"version", "TEXT NOT NULL DEFAULT 'unknown'"},
+      {"platform", std::string("TEXT NOT NULL DEFAULT '") + kPlatform + "'"},
+      {"sent", "INTEGER NOT NULL DEFAULT 0"}};
+  std::vector<std::string> columns;
+  sqlite3_stmt* query = nullptr;
+  int status = sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &query, nullptr);
+  int step = SQLITE_DONE;
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW)
+    columns.push_back(ColumnText(query, 1));
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  for (const auto& [column, definition] : added)
+    if (status == SQLITE_OK && std::find(columns.begin(), columns.end(), column) == columns.end())
+      status = Exec(db, ("ALTER TABLE events ADD COLUMN " + std::string(column) + " " + definition).c_str());
+  return status;
+}
+
 }  // namespace
+
+const char* AnalyticsKit::Platform() { return kPlatform; }
 
 std::size_t AnalyticsKit::MaxDataDirLength() {
   // SQLite takes the store's full path, links followed, only if its journal's name ("-journal" more) still
@@ -187,14 +233,50 @@ AnalyticsKit::~AnalyticsKit() {
       Warn("analytics: " + std::to_string(held_.size()) + " events of this session are not stored (" +
            stored.Message() + ")");
   }
+  if (eventsDropped_ > 0)
+    Warn("analytics: " + std::to_string(eventsDropped_) + " unsent events were dropped this session, the " +
+         "oldest first, to keep the queue within " + std::to_string(kMaxUnsentEvents) + " events");
+  if (uploader_) uploader_->Finish();
   Close();
 }
+
+Status AnalyticsKit::SendTo(const UploadSettings& settings) {
+  Result<CollectorAddress> address = CollectorAddress::Parse(settings.collectorUrl);
+  if (!address) return address.GetStatus();
+  address_ = std::move(address.Value());
+  upload_ = settings;
+  uploading_ = true;
+  if (initialized_ && !uploader_) StartUploader();
+  return Status::Ok();
+}
+
+void AnalyticsKit::StartUploader() {
+  uploader_ = EventUploader::Make(dbPath_, address_, upload_);
+  uploader_->SetSharing(sharing_);
+}
+
+void AnalyticsKit::SetSharing(bool on) {
+  sharing_ = on;
+  if (uploader_) uploader_->SetSharing(on);
+}
+
+void AnalyticsKit::Pump() {
+  if (uploader_) uploader_->Pump();
+}
+
+void AnalyticsKit::PageHidden() {
+  if (uploader_) uploader_->PageHidden();
+}
+
+UploadStatus AnalyticsKit::Upload() const { return uploader_ ? uploader_->Progress() : UploadStatus{}; }
 
 void AnalyticsKit::Initialize() {
   if (initialized_) return;
   initialized_ = true;
   session_ = MakeSessionId();
   if (const Status opened = Open(); !opened) Failing(opened.Message());
+  // After the store is made: the sender reads what this game and the ones before it left unsent.
+  if (uploading_) StartUploader();
 }
 
 void AnalyticsKit::LevelStarted(int level, int score) { Record("level_started", level, score); }
@@ -238,6 +320,8 @@ Status AnalyticsKit::Open() {
     if (status == SQLITE_OK) status = Exec(db_, "PRAGMA journal_mode=WAL");
     if (status == SQLITE_OK) status = Exec(db_, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1");
     if (status == SQLITE_OK) status = Exec(db_, kSchema);
+    if (status == SQLITE_OK) status = AddMissingColumns(db_);
+    if (status == SQLITE_OK) status = Exec(db_, kUnsentIndex);
     if (status == SQLITE_OK) status = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
     if (status != SQLITE_OK) {
       const std::string reason = "cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_);
@@ -299,6 +383,7 @@ void AnalyticsKit::Record(const char* event, int level, int score) {
   failing_ = false;
   droppingEvents_ = false;
   ReopenIfWriteAheadLogWasRemoved();
+  if (uploader_) uploader_->Wake();
 }
 
 Status AnalyticsKit::StoreHeld() {
@@ -318,17 +403,49 @@ Status AnalyticsKit::WriteHeld() {
     sqlite3_bind_int(insert_, 4, held.level);
     sqlite3_bind_int(insert_, 5, held.score);
     sqlite3_bind_text(insert_, 6, held.time.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 7, kGameVersion, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 8, kPlatform, -1, SQLITE_STATIC);
     status = sqlite3_step(insert_);
     if (status == SQLITE_DONE) status = SQLITE_OK;
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
   }
+  std::int64_t dropped = 0;
+  if (status == SQLITE_OK) status = DropOverLimit(dropped);
   // The commit syncs before it returns.
   if (status == SQLITE_OK) status = Exec(db_, "COMMIT");
   if (status != SQLITE_OK) return Status::Error("cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_));
   eventsSent_ += static_cast<int>(held_.size());
   held_.clear();
+  if (dropped > 0 && eventsDropped_ == 0)
+    Warn("analytics: " + std::to_string(kMaxUnsentEvents) +
+         " events wait to be sent; the oldest make room for the new ones");
+  eventsDropped_ += dropped;
   return Status::Ok();
+}
+
+int AnalyticsKit::DropOverLimit(std::int64_t& dropped) {
+  // The queue stays bounded however long the collector is away: the oldest unsent events go first.
+  sqlite3_stmt* statement = nullptr;
+  int status = sqlite3_prepare_v2(db_, kCountUnsent, -1, &statement, nullptr);
+  std::int64_t unsent = 0;
+  if (status == SQLITE_OK && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+    unsent = sqlite3_column_int64(statement, 0);
+    status = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  statement = nullptr;
+  const std::int64_t excess = unsent - static_cast<std::int64_t>(kMaxUnsentEvents);
+  if (status != SQLITE_OK || excess <= 0) return status;
+  status = sqlite3_prepare_v2(db_, kDropOldestUnsent, -1, &statement, nullptr);
+  if (status == SQLITE_OK) {
+    sqlite3_bind_int64(statement, 1, excess);
+    status = sqlite3_step(statement);
+    if (status == SQLITE_DONE) status = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  if (status == SQLITE_OK) dropped = excess;
+  return status;
 }
 
 void AnalyticsKit::Failing(const std::string& reason) {

@@ -144,6 +144,8 @@ TEST_F(BrokenLayout, BrokenLayoutsAreRefusedByName) {
          l["nitros"].push_back({{"rail", "Middle"}, {"z", l["rails"]["Middle"]["end"].get<int>() + 10}});
        },
        ""},  // filled in below: the z depends on the layout
+      {"difficulty rules that do not exist", [](Json& l) { l["rules"] = "drafty"; },
+       "\"rules\" must be one of held, draft, not \"drafty\", did you mean \"draft\"?"},
       {"an item that is no object", [](Json& l) { l["walls"][0] = 5; },
        "walls[0]: must be an object with rail, z"},
       {"a negative speed", [](Json& l) { l["player"]["limit"] = -50; },
@@ -347,9 +349,10 @@ TEST(LevelTool, ANewLevelFromALayoutFileAloneIsValidatedAndPlayed) {
   const fs::path assets = dir / "assets", layouts = dir / "layouts";
   fs::copy(kSource / "assets", assets, fs::copy_options::recursive);
   fs::copy(kSource / "assets/layouts", layouts, fs::copy_options::recursive);
-  // The new level: level 3's plan.
+  // The new level: level 3's plan, a draft, as it is not as hard as level 21 is held to be.
   Json layout = ShippedLayout(3);
   layout["about"] = "A new level written by a designer";
+  layout["rules"] = "draft";
   WriteText(layouts / "level21.json", layout.dump(2));
 
   const auto tool = RunGame({"--make-levels", "--layouts", layouts.string(), "--out", assets.string()});

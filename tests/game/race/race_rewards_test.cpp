@@ -86,7 +86,7 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterThe
     int points;
   } cases[] = {{"NitroCan", RaceRewards::kNitroPoints},
                {"Booster", RaceRewards::kBoosterPoints},
-               {"BrickWall", RaceRewards::kWallPoints},
+               {"BrickWall", 0},  // a burst wall only costs speed
                {"Finish", 0}};
   for (const auto& c : cases) {
     const int before = Score();

@@ -82,6 +82,13 @@ TEST(Mixer, AHandleToAFinishedVoiceCannotTouchTheVoiceThatTookItsPlace) {
   EXPECT_TRUE(mixer.IsPlaying(fresh));
   EXPECT_FALSE(mixer.IsPlaying(old));
   EXPECT_FALSE(mixer.Play(99, Params())) << "no voice for a clip that does not exist";
+  // What plays is counted by clip: the short one has ended, the long one plays, no voice plays a bad id.
+  mixer.Play(longClip, Params());
+  EXPECT_EQ(mixer.VoicesOf(longClip), 2);
+  EXPECT_EQ(mixer.VoicesOf(shortClip), 0);
+  EXPECT_EQ(mixer.VoicesOf(99), 0);
+  mixer.Stop(fresh);
+  EXPECT_EQ(mixer.VoicesOf(longClip), 1);
 }
 
 TEST(Mixer, WhenEveryVoiceIsBusyTheOldestEffectGivesWayAndTheMusicPlaysOn) {
@@ -124,6 +131,31 @@ TEST(Mixer, ALoudEffectDucksTheMusicBrieflyAndTheBusesSwitchOff) {
   const auto glide = Render(mixer, 1000);
   EXPECT_NE(glide[0], 0) << "the bus glides down instead of clicking off";
   EXPECT_EQ(glide.back(), 0);
+}
+
+TEST(Mixer, LoudEffectsPiledUpAreTurnedDownToTheCeilingAndUnheardTheLimiterLetsGo) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.5f, 48000)), quiet = mixer.AddClip(Constant(0.1f, 48000));
+  for (int i = 0; i < 8; ++i) mixer.Play(clip, Params(1.0f));
+  const int ceiling = static_cast<int>(std::lround(sr::PeakLimiter::kCeiling * 32767));
+  const auto loud = Render(mixer, 2000);
+  EXPECT_EQ(loud, std::vector<std::int16_t>(loud.size(), static_cast<std::int16_t>(ceiling)))
+      << "eight loud voices at once sit at the ceiling from the first sample on";
+
+  sr::Mixer fresh;
+  fresh.AddClip(Constant(0.1f, 48000));
+  fresh.Play(0, Params(1.0f));
+  const int full = Render(fresh, 1)[0];
+  mixer.StopAll();
+  mixer.Play(quiet, Params(1.0f));
+  EXPECT_LT(Render(mixer, 10)[0], full / 2) << "a moment after the loud part the mix is still held down";
+  // Unheard for less than the hold: by the time anyone listens again it would have let go.
+  mixer.AdvanceTo(0.01, nullptr);
+  EXPECT_EQ(Render(mixer, 1)[0], full);
+
+  mixer.StopAll();
+  mixer.Play(mixer.AddClip(Constant(std::nanf(""), 100)), Params(1.0f));
+  EXPECT_EQ(Render(mixer, 50), std::vector<std::int16_t>(100, 0)) << "what is not a number comes out silent";
 }
 
 TEST(Mixer, TheMixFollowsGameTimeWithoutDrift) {
