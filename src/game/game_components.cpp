@@ -14,6 +14,7 @@
 #include "game/hud/progress_bar_manager.h"
 #include "game/hud/race_result_panel.h"
 #include "game/hud/race_rewards.h"
+#include "game/hud/rival_markers.h"
 #include "game/hud/score_manager.h"
 #include "game/input/swipe_detector.h"
 #include "game/input/swipe_logger.h"
@@ -46,6 +47,8 @@
 #include "game/rivals/enemy_railway_switcher.h"
 #include "game/rivals/obstacle_checker.h"
 #include "game/rivals/rail_lookout.h"
+#include "game/teaching/lesson_hint.h"
+#include "game/teaching/track_lessons.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
 #include "game/ui/pause_menu.h"
@@ -88,7 +91,10 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<ProgressBarManager>("ProgressBarManager");
   registry.RegisterComponent<RaceResultPanel>("RaceResultPanel");
   registry.RegisterComponent<RaceRewards>("RaceRewards");
+  registry.RegisterComponent<RivalMarkers>("RivalMarkers");
   registry.RegisterComponent<ScoreManager>("ScoreManager");
+  registry.RegisterComponent<LessonHint>("LessonHint");
+  registry.RegisterComponent<TrackLessons>("TrackLessons");
   registry.RegisterComponent<SwipeDetector>("SwipeDetector");
   registry.RegisterComponent<SwipeLogger>("SwipeLogger");
   registry.RegisterComponent<LevelDifficulty>("LevelDifficulty");
