@@ -27,7 +27,8 @@ void RivalMarkers::Start() {
   RailwaysManager* railways = RailwaysManager::Instance();
   PlayerManager* player = PlayerManager::Instance();
   sr::RailSpline* main = railways ? railways->MainRailway() : nullptr;
-  sr::SplineProjector* playerProjector = player ? player->GetEntity().GetComponent<sr::SplineProjector>() : nullptr;
+  sr::SplineProjector* playerProjector =
+      player ? player->GetEntity().GetComponent<sr::SplineProjector>() : nullptr;
   if (!main || !playerProjector || !bar.Get()) return;
   const double playerProgress = ProgressOn(*playerProjector, main);
   const std::vector<StickmanEvents*> racers = GetEngine().FindAll<StickmanEvents>();
@@ -86,5 +87,7 @@ void RivalMarkers::Update() {
 }
 
 void RivalMarkers::Reflect(sr::TypeBuilder<RivalMarkers>& b) {
-  b.Field("bar", &RivalMarkers::bar).Field("markerSize", &RivalMarkers::markerSize).Field("edgeColor", &RivalMarkers::edgeColor);
+  b.Field("bar", &RivalMarkers::bar)
+      .Field("markerSize", &RivalMarkers::markerSize)
+      .Field("edgeColor", &RivalMarkers::edgeColor);
 }

@@ -49,7 +49,8 @@ void LessonHint::PlaceHand(float stroke) {
   }
   // The hand moves out fast and eases in at the end of its stroke, as a finger swipes; then it starts again.
   const float eased = 1.0f - (1.0f - stroke) * (1.0f - stroke);
-  const glm::vec2 way = direction_ == 0 ? glm::vec2(0.0f, 0.5f) : glm::vec2(static_cast<float>(direction_), 0.0f);
+  const glm::vec2 way =
+      direction_ == 0 ? glm::vec2(0.0f, 0.5f) : glm::vec2(static_cast<float>(direction_), 0.0f);
   place->anchoredPosition = handHome_ + way * (strokeDistance * eased);
 }
 

@@ -102,7 +102,8 @@ void TrackLessons::MapTrack() {
     reach.endZ = rail->EvaluatePosition(1.0).z;
     farthestEnd = std::max(farthestEnd, reach.endZ);
     for (const glm::vec2& gap : rail->gaps) {
-      const float from = rail->EvaluatePosition(gap.x / length).z, to = rail->EvaluatePosition(gap.y / length).z;
+      const float from = rail->EvaluatePosition(gap.x / length).z,
+                  to = rail->EvaluatePosition(gap.y / length).z;
       reach.gapsZ.push_back({from, to});
       things_.push_back({Lesson::Gap, static_cast<int>(r), from, {}, {}});
     }
@@ -117,7 +118,8 @@ void TrackLessons::MapTrack() {
     const glm::vec3 at = e.Position();
     for (size_t r = 0; r < rails.size(); ++r) {
       const sr::RailSpline* rail = rails[r].Get();
-      if (!reach_[r].laid || std::abs(rail->EvaluatePosition(rail->Project(at)).x - at.x) >= kOnRail) continue;
+      if (!reach_[r].laid || std::abs(rail->EvaluatePosition(rail->Project(at)).x - at.x) >= kOnRail)
+        continue;
       things_.push_back({lesson, static_cast<int>(r), at.z, sr::Ref<sr::Entity>(&e), sr::Ref<Nitro>(can)});
       return;
     }
@@ -154,7 +156,8 @@ int TrackLessons::SafeSide(int rail, float z, float dangerZ) const {
   };
   for (int side : {-1, 1}) {
     const int neighbour = rail + side;
-    if (neighbour < 0 || neighbour >= static_cast<int>(reach_.size()) || !reach_[static_cast<size_t>(neighbour)].laid)
+    if (neighbour < 0 || neighbour >= static_cast<int>(reach_.size()) ||
+        !reach_[static_cast<size_t>(neighbour)].laid)
       continue;
     if (best == 0 || score(side) > score(best)) best = side;
   }
@@ -192,7 +195,8 @@ void TrackLessons::ShowHint(const TrackThing& thing, int direction) {
   if (sr::PrefsStore* prefs = GetEngine().Prefs()) (void)prefs->SetInt(text.key, 1);
   sr::Log::Info("Lesson: ", text.what);
   if (LessonHint* view = hint.Get())
-    view->Show(text.what, thing.lesson == Lesson::Nitro && direction == 0 ? kStayForNitro : text.todo, direction);
+    view->Show(text.what, thing.lesson == Lesson::Nitro && direction == 0 ? kStayForNitro : text.todo,
+               direction);
 }
 
 void TrackLessons::Update() {
@@ -207,14 +211,16 @@ void TrackLessons::Update() {
     } else if (LessonHint* view = hint.Get()) {
       const int direction = DirectionFor(thing, rail, z);
       if (direction != view->Direction())
-        view->Point(direction, thing.lesson == Lesson::Nitro && direction == 0 ? kStayForNitro
-                                                                                : kTexts[Index(thing.lesson)].todo);
+        view->Point(direction, thing.lesson == Lesson::Nitro && direction == 0
+                                   ? kStayForNitro
+                                   : kTexts[Index(thing.lesson)].todo);
     }
     return;
   }
   // The rider may be slow yet, but speeds up to its limit: the hint is sized for the faster of the two.
   const float speed = follower_->followSpeed;
-  const float fastest = std::max(speed, movement_ ? movement_->LimitMovementSpeed() * movement_->SpeedMultiplier() : 0.0f);
+  const float fastest =
+      std::max(speed, movement_ ? movement_->LimitMovementSpeed() * movement_->SpeedMultiplier() : 0.0f);
   for (size_t lesson = 0; lesson < taught_.size(); ++lesson)
     taught_[lesson] = taught_[lesson] || Learnt(GetEngine().Prefs(), static_cast<Lesson>(lesson));
   const int next = NextLesson(rail, z, kLeadSeconds * fastest);

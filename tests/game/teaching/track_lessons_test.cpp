@@ -1,3 +1,5 @@
+#include "game/teaching/track_lessons.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include "game/core/observer.h"
 #include "game/rails/player_railway_switcher.h"
 #include "game/teaching/lesson_hint.h"
-#include "game/teaching/track_lessons.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
@@ -18,8 +19,8 @@
 using sr::test::SceneHarness;
 
 // The player on three straight, flat rails along +z (x -4, 0, 4), with rail ends, gaps, walls and nitros as
-// the level builder places them, and the hint of the level's canvas: which lesson shows, when, pointing where,
-// and that each is taught once.
+// the level builder places them, and the hint of the level's canvas: which lesson shows, when, pointing
+// where, and that each is taught once.
 namespace {
 
 constexpr std::array<float, 3> kRailX = {-4, 0, 4};
@@ -87,7 +88,8 @@ std::string Track(const std::array<Rail, 3>& rails, const std::vector<Thing>& th
             "StickmanMovement": {"startMovementSpeed": )" +
           std::to_string(speed.start) + R"(, "limitMovementSpeed": )" + std::to_string(speed.limit) +
           R"(, "forwardSpeedStep": )" + std::to_string(speed.step) + R"(}}}})";
-  more += R"(, {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "TrackLessons", "hint": "Canvas/Hint"}],
+  more +=
+      R"(, {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "TrackLessons", "hint": "Canvas/Hint"}],
      "children": [{"name": "Hint", "active": false, "components": [{"type": "RectTransform"},
         {"type": "LessonHint", "title": "Canvas/Hint/Title", "action": "Canvas/Hint/Action",
          "hand": "Canvas/Hint/Hand", "arrow": "Canvas/Hint/Arrow"}],
@@ -180,10 +182,24 @@ TEST(TrackLessons, EachLessonShowsInTimeBeforeItsThingAndPointsTheWayToGo) {
        "WALLS SLOW YOU DOWN",
        "SWIPE PAST IT",
        1},
-      {"a nitro on the left rail", kOpen, {{"nitro", kLeft, 250}}, kSteady, Lesson::Nitro, 250, "TAKE THE NITRO",
-       "SWIPE TO ITS RAIL", -1},
-      {"a nitro on the player's rail", kOpen, {{"nitro", kMiddle, 250}}, kSteady, Lesson::Nitro, 250,
-       "TAKE THE NITRO", "STAY ON THIS RAIL", 0},
+      {"a nitro on the left rail",
+       kOpen,
+       {{"nitro", kLeft, 250}},
+       kSteady,
+       Lesson::Nitro,
+       250,
+       "TAKE THE NITRO",
+       "SWIPE TO ITS RAIL",
+       -1},
+      {"a nitro on the player's rail",
+       kOpen,
+       {{"nitro", kMiddle, 250}},
+       kSteady,
+       Lesson::Nitro,
+       250,
+       "TAKE THE NITRO",
+       "STAY ON THIS RAIL",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
