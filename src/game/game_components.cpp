@@ -27,6 +27,7 @@
 #include "game/progressbars/stage_controller.h"
 #include "game/racer/brick_explosion.h"
 #include "game/racer/camera_controller.h"
+#include "game/racer/clear_view.h"
 #include "game/racer/enemy_activation.h"
 #include "game/racer/nitro.h"
 #include "game/racer/player_animation.h"
@@ -106,6 +107,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<StageController>("StageController");
   registry.RegisterComponent<BrickExplosion>("BrickExplosion");
   registry.RegisterComponent<CameraController>("CameraController");
+  registry.RegisterComponent<ClearView>("ClearView");
   registry.RegisterComponent<EnemyActivation>("EnemyActivation");
   registry.RegisterComponent<Nitro>("Nitro");
   registry.RegisterComponent<PlayerAnimation>("PlayerAnimation");

@@ -52,7 +52,9 @@ class RivalMarkersTest : public ::testing::Test {
     sr::Entity* marker = Marker(rival);
     return marker && marker->ActiveInHierarchy();
   }
-  float Progress(const std::string& rival) { return Marker(rival)->GetComponent<sr::RectTransform>()->anchorMin.x; }
+  float Progress(const std::string& rival) {
+    return Marker(rival)->GetComponent<sr::RectTransform>()->anchorMin.x;
+  }
   SceneHarness h{true};
 };
 
