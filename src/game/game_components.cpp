@@ -52,6 +52,7 @@
 #include "game/teaching/track_lessons.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
+#include "game/ui/hidden_under_panel.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/setting_toggle.h"
 #include "game/ui/settings_panel.h"
@@ -151,4 +152,5 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<PauseMenu>("PauseMenu");
   registry.RegisterComponent<SettingToggle>("SettingToggle");
   registry.RegisterComponent<SettingsPanel>("SettingsPanel");
+  registry.RegisterComponent<HiddenUnderPanel>("HiddenUnderPanel");
 }

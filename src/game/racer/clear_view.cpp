@@ -25,10 +25,11 @@ void ClearView::Start() {
     sr::Entity& rival = rivals[i]->GetEntity();
     Thrown& entry = rivals_[i];
     entry.look = rival.GetComponent<sr::Appearance>();
-    for (sr::Rigidbody* body : rival.GetComponentsInChildren<sr::Rigidbody>(true)) entry.bodies.emplace_back(body);
+    for (sr::Rigidbody* body : rival.GetComponentsInChildren<sr::Rigidbody>(true))
+      entry.bodies.emplace_back(body);
     const auto thrown = [this, i] { rivals_[i].thrown = true; };
-    for (sr::Signal<>* signal : {&rivals[i]->OnKickFromBehind, &rivals[i]->OnKickLeft, &rivals[i]->OnKickRight,
-                                 &rivals[i]->FallDown})
+    for (sr::Signal<>* signal : {&rivals[i]->OnKickFromBehind, &rivals[i]->OnKickLeft,
+                                 &rivals[i]->OnKickRight, &rivals[i]->FallDown})
       signal->Subscribe(thrown, nullptr, this);
   }
 }
@@ -41,10 +42,11 @@ void ClearView::LateUpdate() {
   for (Thrown& rival : rivals_) {
     sr::Appearance* look = rival.look.Get();
     if (!rival.thrown || !look || look->hidden) continue;
-    const bool inTheWay = std::any_of(rival.bodies.begin(), rival.bodies.end(), [&](const sr::Ref<sr::Rigidbody>& ref) {
-      const sr::Rigidbody* body = ref.Get();
-      return body && DistanceFromSight(body->GetEntity().Position(), camera, target) < clearance;
-    });
+    const bool inTheWay =
+        std::any_of(rival.bodies.begin(), rival.bodies.end(), [&](const sr::Ref<sr::Rigidbody>& ref) {
+          const sr::Rigidbody* body = ref.Get();
+          return body && DistanceFromSight(body->GetEntity().Position(), camera, target) < clearance;
+        });
     if (inTheWay) look->hidden = true;
   }
 }

@@ -26,7 +26,8 @@ class ClearView : public sr::Component {
   void Start() override;
   void LateUpdate() override;
 
-  // The distance from `point` to the line of sight from `camera` to `player`, ending kShortOfPlayer before it.
+  // The distance from `point` to the line of sight from `camera` to `player`, ending kShortOfPlayer before
+  // it.
   static float DistanceFromSight(const glm::vec3& point, const glm::vec3& camera, const glm::vec3& player);
 
   static void Reflect(sr::TypeBuilder<ClearView>& b);
