@@ -7,6 +7,8 @@
 #include "platform/scene/field_codecs.h"
 
 namespace {
+// How far past the end of the hand's stroke its arrow stands.
+constexpr float kArrowBeyond = 100.0f;
 // The arrows of the font's repertoire, by direction.
 const char* ArrowFor(int direction) {
   if (direction < 0) return "\u2190";
@@ -42,16 +44,23 @@ void LessonHint::Update() {
 
 void LessonHint::PlaceHand(float stroke) {
   sr::RectTransform* place = hand.Get();
-  if (!place) return;
+  sr::Text* arrowText = arrow.Get();
+  sr::RectTransform* arrowPlace =
+      arrowText ? arrowText->GetEntity().GetComponent<sr::RectTransform>() : nullptr;
   if (!homeKnown_) {
-    handHome_ = place->anchoredPosition;
+    if (place) handHome_ = place->anchoredPosition;
+    if (arrowPlace) arrowHome_ = arrowPlace->anchoredPosition;
     homeKnown_ = true;
   }
+  // Beside the rider, on the side to swipe to; to ride on, to its right, pushing ahead.
+  const float side = direction_ == 0 ? 1.0f : static_cast<float>(direction_);
+  const glm::vec2 from(side * strokeFrom, 0.0f);
+  const glm::vec2 way = direction_ == 0 ? glm::vec2(0.0f, 1.0f) : glm::vec2(side, 0.0f);
   // The hand moves out fast and eases in at the end of its stroke, as a finger swipes; then it starts again.
   const float eased = 1.0f - (1.0f - stroke) * (1.0f - stroke);
-  const glm::vec2 way =
-      direction_ == 0 ? glm::vec2(0.0f, 0.5f) : glm::vec2(static_cast<float>(direction_), 0.0f);
-  place->anchoredPosition = handHome_ + way * (strokeDistance * eased);
+  if (place) place->anchoredPosition = handHome_ + from + way * (strokeDistance * eased);
+  // The arrow waits where the stroke ends.
+  if (arrowPlace) arrowPlace->anchoredPosition = arrowHome_ + from + way * (strokeDistance + kArrowBeyond);
 }
 
 void LessonHint::Reflect(sr::TypeBuilder<LessonHint>& b) {
@@ -59,6 +68,7 @@ void LessonHint::Reflect(sr::TypeBuilder<LessonHint>& b) {
       .Field("action", &LessonHint::action)
       .Field("hand", &LessonHint::hand)
       .Field("arrow", &LessonHint::arrow)
+      .Field("strokeFrom", &LessonHint::strokeFrom)
       .Field("strokeDistance", &LessonHint::strokeDistance)
       .Field("strokeSeconds", &LessonHint::strokeSeconds);
 }

@@ -17,8 +17,10 @@ class LessonHint : public sr::Component {
   sr::Ref<sr::RectTransform> hand;
   // Beside the hand, the way it swipes.
   sr::Ref<sr::Text> arrow;
-  // How far (canvas units) and how long one stroke of the hand takes.
-  float strokeDistance = 260.0f;
+  // Where a stroke of the hand starts (canvas units out from its place, the way it swipes: clear of the
+  // rider between them), how far it goes and how long it takes.
+  float strokeFrom = 170.0f;
+  float strokeDistance = 180.0f;
   float strokeSeconds = 0.9f;
 
   void Update() override;
@@ -40,4 +42,5 @@ class LessonHint : public sr::Component {
   double strokeStart_ = 0.0;
   bool homeKnown_ = false;
   glm::vec2 handHome_{0.0f};
+  glm::vec2 arrowHome_{0.0f};
 };

@@ -13,6 +13,7 @@
 #include "game/rails/player_railway_switcher.h"
 #include "game/teaching/lesson_hint.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
 
@@ -333,4 +334,54 @@ TEST(TrackLessons, ALessonTooLateToActOnWaitsForTheNextThing) {
     EXPECT_FALSE(race.hint().Showing());
   }
   EXPECT_EQ(race.prefs().GetInt("lessonGap", 0), 0);
+}
+
+// The hand strokes again and again from beside the rider towards the side to swipe to, its arrow waiting
+// past the end of the stroke; to ride on it pushes ahead, to the rider's right.
+TEST(LessonHintTest, TheHandStrokesTheWayToGo) {
+  SceneHarness h(true);
+  h.LoadScene(R"({"entities": [{"name": "Hint", "components": [{"type": "RectTransform"},
+      {"type": "LessonHint", "title": "Hint/Title", "action": "Hint/Action", "hand": "Hint/Hand", "arrow": "Hint/Arrow",
+       "strokeFrom": 100, "strokeDistance": 200, "strokeSeconds": 1}],
+    "children": [{"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                 {"name": "Action", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                 {"name": "Arrow", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                 {"name": "Hand", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300]}, {"type": "Text"}]}]}]})");
+  h.Step();
+  LessonHint& hint = *h.Find("Hint")->GetComponent<LessonHint>();
+  const auto hand = [&] { return h.Find("Hint/Hand")->GetComponent<sr::RectTransform>()->anchoredPosition; };
+  const auto arrow = [&] {
+    return h.Find("Hint/Arrow")->GetComponent<sr::RectTransform>()->anchoredPosition;
+  };
+  const auto text = [&](const char* part) {
+    return h.Find(std::string("Hint/") + part)->GetComponent<sr::Text>()->text;
+  };
+  hint.Show("WHAT", "TODO", -1);
+  EXPECT_TRUE(hint.Showing());
+  EXPECT_EQ(text("Title"), "WHAT");
+  EXPECT_EQ(text("Action"), "TODO");
+  EXPECT_EQ(text("Arrow"), "\u2190");
+  EXPECT_EQ(hand(), glm::vec2(-100, 300));
+  EXPECT_FLOAT_EQ(arrow().x, -400);
+  h.RunFor(0.5, 0.02f);
+  EXPECT_LT(hand().x, -200);
+  EXPECT_GT(hand().x, -300);
+  EXPECT_FLOAT_EQ(hand().y, 300);
+  h.RunFor(0.52, 0.02f);  // a new stroke from the start
+  EXPECT_GT(hand().x, -150);
+
+  hint.Point(1, "OTHER");
+  EXPECT_EQ(text("Arrow"), "\u2192");
+  EXPECT_EQ(text("Action"), "OTHER");
+  EXPECT_EQ(hand(), glm::vec2(100, 300));
+  EXPECT_FLOAT_EQ(arrow().x, 400);
+
+  hint.Point(0, "AHEAD");
+  EXPECT_EQ(text("Arrow"), "\u2191");
+  h.RunFor(0.5, 0.02f);
+  EXPECT_FLOAT_EQ(hand().x, 100);
+  EXPECT_GT(hand().y, 400);
+  EXPECT_EQ(arrow(), glm::vec2(100, 300));
+  hint.Hide();
+  EXPECT_FALSE(hint.Showing());
 }
