@@ -75,6 +75,8 @@ void TrackLessons::Start() {
     follower_ = racer.GetComponent<sr::SplineFollower>();
     movement_ = racer.GetComponent<StickmanMovement>();
   }
+  for (Lesson lesson : {Lesson::RailEnd, Lesson::Gap, Lesson::Wall, Lesson::Nitro})
+    taught_[Index(lesson)] = Learnt(GetEngine().Prefs(), lesson);
   MapTrack();
 }
 
@@ -221,8 +223,6 @@ void TrackLessons::Update() {
   const float speed = follower_->followSpeed;
   const float fastest =
       std::max(speed, movement_ ? movement_->LimitMovementSpeed() * movement_->SpeedMultiplier() : 0.0f);
-  for (size_t lesson = 0; lesson < taught_.size(); ++lesson)
-    taught_[lesson] = taught_[lesson] || Learnt(GetEngine().Prefs(), static_cast<Lesson>(lesson));
   const int next = NextLesson(rail, z, kLeadSeconds * fastest);
   if (next < 0) return;
   const TrackThing& thing = things_[static_cast<size_t>(next)];

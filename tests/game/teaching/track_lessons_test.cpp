@@ -325,6 +325,33 @@ TEST(TrackLessons, NoHintOnceTheRaceIsWonOrLost) {
   }
 }
 
+// The rails that reach the finish run on past it: their ends are no danger, and teach nothing. Without a
+// finish, the rails that run farthest are the ones that reach it.
+TEST(TrackLessons, ARailEndPastTheFinishIsNoLesson) {
+  const struct {
+    const char* what;
+    std::array<Rail, 3> rails;
+    std::optional<float> finish;
+  } cases[] = {
+      {"past the finish", {Rail{500}, Rail{470}, Rail{500}}, 450.0f},
+      {"no finish, the farthest rails", {Rail{380}, Rail{380}, Rail{380}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LessonRace race(c.rails, {}, kSteady, c.finish);
+    while (race.PlayerZ() < 360 && race.Now() < 30) {
+      race.Step();
+      EXPECT_FALSE(race.hint().Showing()) << "at z " << race.PlayerZ();
+    }
+    EXPECT_FALSE(race.hub().IsLevelCompleted());
+    EXPECT_EQ(race.prefs().GetInt("lessonRailEnd", 0), 0);
+  }
+  // Short of the finish it is one.
+  LessonRace race({Rail{500}, Rail{280}, Rail{500}}, {}, kSteady, 300.0f);
+  while (!race.hint().Showing() && race.Now() < 30) race.Step();
+  EXPECT_EQ(race.lessons().Showing(), Lesson::RailEnd);
+}
+
 // A thing too close to act on by the time it is on the player's way (here a rail end 15 ahead at the start)
 // teaches nothing and leaves its lesson for the next one.
 TEST(TrackLessons, ALessonTooLateToActOnWaitsForTheNextThing) {
