@@ -155,6 +155,7 @@ TEST(TrackLessons, EachLessonShowsInTimeBeforeItsThingAndPointsTheWayToGo) {
     float thingZ;
     std::string title, action;
     int direction;
+    int firstSwipe = 0;  // a swipe at the start, before anything is near
   } cases[] = {
       {"the middle rail ends; the left one ends soon after it",
        {Rail{250}, Rail{200}, Rail{600}},
@@ -183,6 +184,26 @@ TEST(TrackLessons, EachLessonShowsInTimeBeforeItsThingAndPointsTheWayToGo) {
        "WALLS SLOW YOU DOWN",
        "SWIPE PAST IT",
        1},
+      {"a wall on the left rail, the player on it: the only way is right",
+       kOpen,
+       {{"wall", kLeft, 300}},
+       kSteady,
+       Lesson::Wall,
+       300,
+       "WALLS SLOW YOU DOWN",
+       "SWIPE PAST IT",
+       1,
+       -1},
+      {"a wall on the right rail, the player on it: the only way is left",
+       kOpen,
+       {{"wall", kRight, 300}},
+       kSteady,
+       Lesson::Wall,
+       300,
+       "WALLS SLOW YOU DOWN",
+       "SWIPE PAST IT",
+       -1,
+       1},
       {"a nitro on the left rail",
        kOpen,
        {{"nitro", kLeft, 250}},
@@ -205,6 +226,10 @@ TEST(TrackLessons, EachLessonShowsInTimeBeforeItsThingAndPointsTheWayToGo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LessonRace race(c.rails, c.things, c.speed);
+    if (c.firstSwipe) {
+      race.SwipeTo(c.firstSwipe);
+      ASSERT_EQ(race.PlayerRail(), kMiddle + c.firstSwipe);
+    }
     std::optional<double> shownAt;
     while (race.PlayerZ() < c.thingZ && race.Now() < 30) {
       race.Step();
