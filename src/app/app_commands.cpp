@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 
 #include "app/data_folder_path.h"
 #include "app/game_session.h"
+#include "app/level_maker.h"
 #include "app/level_validator.h"
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
@@ -98,6 +100,40 @@ int RunMakeLevels(const CommandLine& options) {
   return made.status;
 }
 
+int RunGenerateLevel(const CommandLine& options) {
+  const uint64_t seed = *options.generateSeed;
+  const int difficulty = options.generateDifficulty;
+  const std::string name = "generated_" + std::to_string(seed) + "_" + std::to_string(difficulty) + ".json";
+  const std::filesystem::path out = std::filesystem::path(options.outDir.empty() ? "." : options.outDir);
+  CommandLine races = options;
+  races.quiet = true;
+  int buildIndex = 0;
+  try {
+    buildIndex = static_cast<int>(AssetDatabase(options.AssetDirOrDefault()).BuildList().size());
+  } catch (const LoadError& e) {
+    std::cerr << "stickrail: " << e.what() << "\n";
+    return 2;
+  }
+  const LevelMaker::Made made = LevelMaker::Make(races, seed, difficulty, buildIndex, "generated/" + name);
+  if (!made.ok) {
+    std::cerr << "stickrail: seed " << seed << " difficulty " << difficulty << ": " << made.WhyNot() << "\n";
+    return 1;
+  }
+  std::cout << "seed " << seed << " difficulty " << difficulty << " try " << made.tries << ": "
+            << made.report.Line() << "\n";
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  std::ofstream file(out / name, std::ios::binary | std::ios::trunc);
+  file << made.scene;
+  file.close();
+  if (!file) {
+    std::cerr << "stickrail: " << (out / name).string() << " cannot be written\n";
+    return 2;
+  }
+  std::cout << "wrote " << (out / name).string() << "\n";
+  return 0;
+}
+
 int RunDeveloperCommand(const CommandLine& options) {
   const std::filesystem::path dir = options.DataDirOrDefault();
   // A game that holds the folder would write its own picture of the prefs back over the change; one that is
@@ -181,6 +217,7 @@ int RunApp(const CommandLine& options) {
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
   if (options.makeLevels) return RunMakeLevels(options);
+  if (options.generateSeed) return RunGenerateLevel(options);
   if (options.reference) {
     AssetDatabase assets(options.AssetDirOrDefault());
     std::cout << ReferencePage::Write(assets);

@@ -40,7 +40,8 @@ const char* UsageText() {
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
          "                 [--assets DIR] [--audio-out FILE] [--collector URL] [--reference]\n"
-         "                 [--make-levels [--layouts DIR] [--out DIR]] [--help]\n"
+         "                 [--make-levels [--layouts DIR] [--out DIR]]\n"
+         "                 [--generate-level SEED DIFFICULTY [--out DIR]] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -74,7 +75,10 @@ const char* UsageText() {
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
          "  --make-levels      write the level scenes and the build list from the layouts, and exit\n"
          "  --layouts DIR      the layouts --make-levels reads (default: layouts/ of the assets)\n"
-         "  --out DIR          the asset folder --make-levels writes into (default: the assets)\n"
+         "  --out DIR          the asset folder --make-levels writes into (default: the assets), or the\n"
+         "                     folder --generate-level writes into (default: the current one)\n"
+         "  --generate-level SEED DIFFICULTY  generate a level (difficulty 1 to 20), prove it fair,\n"
+         "                     write its scene generated_SEED_DIFFICULTY.json and exit (1 if none was made)\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -95,6 +99,7 @@ Status OneCommandAtMost(const CommandLine& options) {
   if (options.demo == "list") commands.push_back("--demo list");
   if (options.reference) commands.push_back("--reference");
   if (options.makeLevels) commands.push_back("--make-levels");
+  if (options.generateSeed) commands.push_back("--generate-level");
   if (commands.size() < 2) return Status::Ok();
   return Status::Error(commands[0] + " and " + commands[1] + " are separate commands: give one at a time");
 }
@@ -188,7 +193,12 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.reference = true;
     else if (a == "--make-levels")
       out.makeLevels = true;
-    else if (a == "--layouts" || a == "--out") {
+    else if (a == "--generate-level") {
+      if (!intValue(n, 0, 1LL << 62)) return Status::Error(error);
+      out.generateSeed = static_cast<uint64_t>(n);
+      if (!intValue(n, 1, 20)) return Status::Error(error);
+      out.generateDifficulty = static_cast<int>(n);
+    } else if (a == "--layouts" || a == "--out") {
       std::string& dir = a == "--layouts" ? out.layoutsDir : out.outDir;
       if (!value(dir)) return Status::Error(error);
       if (dir.empty()) return Status::Error(a + " needs a folder name, not an empty one");
@@ -232,8 +242,10 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       return Status::Error("unknown option \"" + a + "\"");
     }
   }
-  if (!out.makeLevels && (!out.layoutsDir.empty() || !out.outDir.empty()))
+  if (!out.makeLevels && !out.layoutsDir.empty())
     return Status::Error("--layouts and --out go with --make-levels");
+  if (!out.makeLevels && !out.generateSeed && !out.outDir.empty())
+    return Status::Error("--out goes with --make-levels or --generate-level");
   return OneCommandAtMost(out);
 }
 

@@ -28,6 +28,9 @@ struct CommandLine {
   bool makeLevels = false;  // write the level scenes from the layouts
   std::string layoutsDir;   // --make-levels reads the layouts here (default: the asset folder's layouts/)
   std::string outDir;       // and writes the scenes under here (default: the asset folder)
+  // --generate-level SEED DIFFICULTY: make one generated level, prove it and write its scene into --out.
+  std::optional<uint64_t> generateSeed;
+  int generateDifficulty = 1;
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"
@@ -41,6 +44,9 @@ struct CommandLine {
   std::string assetDir;               // defaults to the build's asset folder
   std::string collector;              // the analytics collector's address; empty: the build's, if any
   bool quiet = false;                 // no log lines on the console (tools that run many games)
+  // No sound made at all (races that prove a generated level, maybe on a worker thread beside the game,
+  // whose music the game's thread is writing). Not an option of the command line.
+  bool silent = false;
 
   // The asset folder to use: --assets, or the build's own.
   std::string AssetDirOrDefault() const;

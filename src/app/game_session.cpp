@@ -33,6 +33,10 @@ GameSession::~GameSession() {
   engine_.reset();
 }
 
+void GameSession::AddGeneratedScene(int buildIndex, std::string file, std::string text) {
+  generated_.push_back({buildIndex, std::move(file), std::move(text)});
+}
+
 Status GameSession::Start() {
   dataDir_ = options_.DataDirOrDefault();
   std::error_code ec;
@@ -48,6 +52,9 @@ Status GameSession::Start() {
   engineOptions.assetDir = options_.AssetDirOrDefault();
   engineOptions.seed = options_.seed;
   engine_ = std::make_unique<Engine>(engineOptions);
+  for (GeneratedScene& scene : generated_)
+    engine_->AddGeneratedScene(scene.buildIndex, std::move(scene.file), std::move(scene.text));
+  generated_.clear();
   engine_->SetDevMode(options_.dev);
   engine_->SetHotReload(options_.dev);
   engine_->SetFirstScene(options_.demo.empty() ? options_.scene.value_or(0) : -1);
@@ -127,8 +134,10 @@ Status GameSession::Start() {
     audioOutput_ = audioFile_.get();
   }
   // The sounds, the music and the vibration, kept across every scene load of the run.
-  Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
-  audio.AddComponent<AudioDirector>();
+  if (!options_.silent) {
+    Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
+    audio.AddComponent<AudioDirector>();
+  }
 
   try {
     if (!options_.demo.empty()) {

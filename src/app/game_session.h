@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_pilot.h"
 #include "app/command_line.h"
@@ -25,6 +26,9 @@ class GameSession {
   explicit GameSession(const CommandLine& options);
   ~GameSession();
 
+  // A scene made in memory (a generated level) that the run can load as build scene `buildIndex`; before
+  // Start.
+  void AddGeneratedScene(int buildIndex, std::string file, std::string text);
   // Sets everything up and opens the first scene; false with a message when a file cannot be used.
   Status Start();
   // One frame of dt seconds; false with a message when a scene load fails mid-run.
@@ -73,6 +77,11 @@ class GameSession {
   std::unique_ptr<WavFileOutput> audioFile_;
   std::shared_ptr<JsonLinesSink> logFile_;  // the --log file asked for, whose every line must land
   AudioOutput* audioOutput_ = nullptr;
+  struct GeneratedScene {
+    int buildIndex;
+    std::string file, text;
+  };
+  std::vector<GeneratedScene> generated_;
 };
 
 // The headless run: fixed frame time, the simulated 1080 x 1920 screen; returns the exit status.

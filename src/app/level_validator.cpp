@@ -281,10 +281,12 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
   std::random_device rd;
   auto dir = std::filesystem::temp_directory_path() / ("stickrail-validate-" + std::to_string(rd()));
   o.dataDir = dir.string();
+  o.silent = generated_ != nullptr;
   RaceOutcome outcome;
   GameStarter::ResetForNewRun();
   {
     GameSession session(o);
+    if (generated_) session.AddGeneratedScene(generated_->buildIndex, generated_->file, generated_->text);
     if (const Status started = session.Start(); !started) {
       outcome.error = started.Message();
       return outcome;
@@ -310,8 +312,12 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
         outcome.result = hub->Result();
         outcome.endedAt = engine.Time().time;
         outcome.raceSeconds = engine.Time().time - std::max(started, 0.0);
-        if (PositionSystem* ps = engine.FindFirst<PositionSystem>())
-          outcome.place = std::to_string(ps->GetPlayerPositionNumber()) + ps->GetPositionLetter();
+        if (PositionSystem* ps = engine.FindFirst<PositionSystem>()) {
+          // The suffix belongs to the ranking the number makes, so the number is asked first (the operands
+          // of + may be evaluated in either order).
+          const int place = ps->GetPlayerPositionNumber();
+          outcome.place = std::to_string(place) + ps->GetPositionLetter();
+        }
         break;
       }
     }
@@ -360,6 +366,18 @@ int LevelValidator::RaceWithPilot(int level, LevelReport& report) {
 
 void LevelValidator::SearchFewestSwipes(int level, const SwipeGraph& graph, int pilotChanges,
                                         LevelReport& report) {
+  if (generated_) {
+    // No win takes fewer changes than the rails force: when those are enough, the rule holds without racing
+    // the plans that would find the exact number.
+    const int forced =
+        graph.StartStretch() < 0 ? -1 : graph.FewestChanges(graph.StartStretch(), graph.StartZ());
+    if (forced >= DifficultyRules::FewestSwipesAskedFor(generated_->difficulty) && forced <= pilotChanges) {
+      report.fewestSwipes = forced;
+      report.fewestProven = forced == pilotChanges;
+      report.fewestHow = report.fewestProven ? "as the pilot rode" : "as the rails force";
+      return;
+    }
+  }
   std::random_device rd;
   const auto script =
       std::filesystem::temp_directory_path() / ("stickrail-plan-" + std::to_string(rd()) + ".txt");
@@ -443,6 +461,7 @@ bool LevelValidator::CheckLoaded(int level, LevelReport& report,
   Engine::Options engineOptions;
   engineOptions.assetDir = options_.AssetDirOrDefault();
   Engine engine(engineOptions);
+  if (generated_) engine.AddGeneratedScene(generated_->buildIndex, generated_->file, generated_->text);
   try {
     engine.LoadSceneNow(level);
     engine.Step(1.0f / 60.0f);  // let every component start
@@ -462,7 +481,7 @@ LevelReport LevelValidator::Validate(int level) {
       CheckLoaded(level, report,
                   [&](Engine& e, LevelReport& r) {
                     r.problems = CheckStructure(e);
-                    const std::string& file = e.Assets().BuildList()[static_cast<size_t>(r.level)];
+                    const std::string file = e.SceneFile(r.level);
                     for (std::string& problem : StaticLevelChecks::Check(e, file))
                       r.problems.push_back(std::move(problem));
                     const LevelDifficulty* difficulty = e.FindFirst<LevelDifficulty>();
@@ -482,10 +501,18 @@ LevelReport LevelValidator::Validate(int level) {
     measured.longestIdle = report.longestIdle.Seconds();
     measured.fewestSwipes = report.fewestSwipes;
     measured.fewestProven = report.fewestProven;
-    std::vector<std::string> shortfalls = DifficultyRules::Check(level, measured);
+    std::vector<std::string> shortfalls =
+        DifficultyRules::Check(generated_ ? generated_->difficulty : level, measured);
     auto& into = report.draft ? report.shortOfRules : report.problems;
     into.insert(into.end(), shortfalls.begin(), shortfalls.end());
   }
+  return report;
+}
+
+LevelReport LevelValidator::Prove(const Generated& level) {
+  generated_ = &level;
+  LevelReport report = Validate(level.buildIndex);
+  generated_ = nullptr;
   return report;
 }
 

@@ -45,6 +45,18 @@ class LevelValidator {
   explicit LevelValidator(const CommandLine& options) : options_(options) {}
   Result<std::vector<LevelReport>> ValidateAll();
   LevelReport Validate(int level);
+
+  // A level made in memory: proved as build scene `buildIndex` (past the build list) and held to the
+  // difficulty rules of a designed level numbered `difficulty`.
+  struct Generated {
+    int buildIndex = 0;
+    int difficulty = 1;
+    std::string file, text;
+  };
+  // Validates a generated level. Its races make no sound and share nothing with another engine, so a worker
+  // thread may prove one while the game plays; the fewest swipes are not searched for by racing when the
+  // rails alone show enough of them.
+  LevelReport Prove(const Generated& level);
   // The structural checks on a loaded level scene.
   static std::vector<std::string> CheckStructure(Engine& engine);
   // The checks on every prefab file of the asset folder, placed in a level or not: "prefab NAME: ...".
@@ -79,6 +91,7 @@ class LevelValidator {
   static void CheckPickups(Engine& engine, LevelReport& report);
   static void CheckWarnings(Engine& engine, LevelReport& report);
   CommandLine options_;
+  const Generated* generated_ = nullptr;  // while Prove runs
 };
 
 }  // namespace sr

@@ -275,8 +275,8 @@ TEST(GameRunTest, TheEndLineTellsAWinOrLossForcedByTheDeveloperKeys) {
 
 TEST(GameRunTest, ThePilotPlaysTheTwentyLevelsInOrderAndTheCycleIsReportedOnce) {
   auto dir = TempDir();
-  // The twentieth level is won about 1035 s in; stop before the second cycle's first win, about 36 s later.
-  auto run = RunGame({"--headless", "--autoplay", "--seconds", "1050", "--data-dir", (dir / "d").string(),
+  // The twentieth level is won about 648 s in; stop before the second cycle's first win, about 32 s later.
+  auto run = RunGame({"--headless", "--autoplay", "--seconds", "664", "--data-dir", (dir / "d").string(),
                       "--log", (dir / "log.jsonl").string()});
   ASSERT_EQ(run.status, 0);
   auto dump = RunGame({"--analytics-dump", "--data-dir", (dir / "d").string()});

@@ -54,6 +54,10 @@ TEST_P(ValidatorFaults, FailsTheLevelAndSaysWhy) {
   Json level = ReadJson(scene);
   c.breakIt(level);
   WriteJson(scene, level);
+  // Only the levels up to the broken one are proved: the later ones add time and nothing to the case.
+  Json build = {{"scenes", {"scenes/boot.json"}}};
+  for (int n = 1; n <= c.level; ++n) build["scenes"].push_back("scenes/level" + std::to_string(n) + ".json");
+  WriteJson(dir / "assets" / "build.json", build);
 
   const sr::test::GameOutcome run = sr::test::RunGame({"--validate", "--assets", (dir / "assets").string()});
   const std::string output = run.Output();

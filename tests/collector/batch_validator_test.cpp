@@ -101,6 +101,9 @@ TEST(BatchValidator, RefusesEveryRuleItHoldsWithTheReason) {
       {With("time", "2026-01-03 22:39:22"), "events[0].time must be a UTC time"},
       {With("time", "2026-02-29T00:00:00.000Z"), "must be a UTC time"},
       {With("time", "2028-02-29T00:00:00.000Z"), nullptr},
+      {With("time", "2028-02-30T00:00:00.000Z"), "must be a UTC time"},  // a leap year's February has 29
+      {With("time", "2026-04-31T00:00:00.000Z"), "must be a UTC time"},
+      {With("time", "2026-12-31T23:59:59.999Z"), nullptr},
       {With("time", "2026-13-01T00:00:00.000Z"), "must be a UTC time"},
       {With("time", "2026-01-01T24:00:00.000Z"), "must be a UTC time"},
       {With("time", "2019-12-31T23:59:59.999Z"), "from 2020 to 2099"},

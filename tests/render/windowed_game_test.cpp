@@ -201,7 +201,8 @@ TEST_F(WindowedGame, ARecordingEndsWithItsClosingLineHoweverTheRunEnds) {
 TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {
   const fs::path assets = STICKRAIL_SOURCE_DIR "/assets";
   if (!fs::exists(assets / "build.json")) GTEST_SKIP() << "the project has no levels yet";
-  std::ofstream(dir_ / "script.txt") << "1.0 press StartButton\n";
+  // Onto the right rail, away from the break in the middle one that level 1 opens with.
+  std::ofstream(dir_ / "script.txt") << "1.0 press StartButton\n2.0 swipe right\n";
   options_.script = (dir_ / "script.txt").string();
   options_.seconds = 4.0;
   options_.screenshotTime = 3.5;

@@ -76,11 +76,13 @@ const NO_VIBRATION = () => { delete Navigator.prototype.vibrate; };
 // Where the settings panel's switches sit on the phone's screen (CSS pixels); the panel is laid out on a
 // 1080 x 1920 canvas, three times the viewport.
 const GEAR = { x: 360 - 110 / 3, y: 110 / 3 };
-const VIBRATION_SWITCH = { x: 180 + 270 / 3, y: 320 + 270 / 3 };
+// The panel's switches stand in rows 160 canvas pixels apart, from 320 above its middle down to 320 below.
+const switchAt = (rowY) => ({ x: 180 + 270 / 3, y: 320 - rowY / 3 });
+const SWITCH_ROWS = [320, 160, 0, -160, -320].map(switchAt);
+const VIBRATION_SWITCH = switchAt(-160);
 const SETTINGS_BACK = { x: 180, y: 320 + 470 / 3 };
 const switchBox = (at) => [(at.x - 30) / PHONE.width, (at.y - 12) / PHONE.height,
                            (at.x + 30) / PHONE.width, (at.y + 12) / PHONE.height];
-const ANTI_ALIASING_SWITCH = { x: VIBRATION_SWITCH.x, y: 320 + 90 / 3 };
 const switchGreen = (r, g, b) => g > 150 && g > r + 80 && g > b + 60;
 // The level starts this far along the middle rail, short of its end: a fall comes a moment after the start.
 const FALL_FROM = JSON.parse(fs.readFileSync(path.join(__dirname, '../../assets/layouts/level1.json'))).rails.Middle.end - 20;
@@ -102,8 +104,7 @@ async function checkVibration(browser) {
   };
   const vibrationSwitchShown = async (page, name) => {
     const settings = await shot(page, name);
-    return settings.share(switchBox(VIBRATION_SWITCH), switchGreen) > 0.5 &&
-           settings.share(switchBox(ANTI_ALIASING_SWITCH), switchGreen) > 0.5;
+    return SWITCH_ROWS.every((at) => settings.share(switchBox(at), switchGreen) > 0.5);
   };
 
   let { context, page, log } = await open(NOTE_VIBRATIONS);
@@ -142,9 +143,11 @@ async function checkVibration(browser) {
     await tap(page, GEAR.x, GEAR.y);
     await page.waitForTimeout(500);
     const settings = await shot(page, 'settings-without-vibration');
-    check(settings.share(switchBox(VIBRATION_SWITCH), switchGreen) < 0.02 &&
-          settings.share(switchBox(ANTI_ALIASING_SWITCH), switchGreen) > 0.5,
-          'without navigator.vibrate the settings leave the vibration switch out');
+    // One switch fewer, and the row under the vibration row closed up into its place.
+    const shown = SWITCH_ROWS.map((at) => settings.share(switchBox(at), switchGreen) > 0.5);
+    check(JSON.stringify(shown) === '[true,true,true,true,false]' &&
+          settings.share(switchBox(SWITCH_ROWS[4]), switchGreen) < 0.02,
+          'without navigator.vibrate the settings leave the vibration switch out (' + JSON.stringify(shown) + ')');
   } finally {
     problems.push(...log.problems);
     await context.close();

@@ -11,5 +11,6 @@ class GameStarter : public sr::Component {
   static void ResetForNewRun() { isGameStarted = false; }
 
  private:
-  static inline bool isGameStarted = false;
+  // Per thread: a level proved on a worker thread races beside the game's own race.
+  static inline thread_local bool isGameStarted = false;
 };

@@ -26,8 +26,9 @@ class Singleton : public sr::Component {
   }
 
  private:
+  // Per thread, like the engine it was found in.
   static sr::Ref<T>& Cache() {
-    static sr::Ref<T> instance;
+    static thread_local sr::Ref<T> instance;
     return instance;
   }
   static std::recursive_mutex& Lock() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/core/signal.h"
@@ -12,6 +13,9 @@ class SettingsPanel : public sr::Component {
  public:
   // The vibration switch and its label: shown only where the platform can vibrate.
   std::vector<sr::Ref<sr::Entity>> vibrationRow;
+  // The rows under it, moved up by one row's height while it is left out, so that no hole shows.
+  std::vector<sr::Ref<sr::Entity>> rowsBelowVibration;
+  float rowHeight = 160.0f;
 
   sr::Signal<> OnClosed;
 
@@ -20,4 +24,8 @@ class SettingsPanel : public sr::Component {
   bool IsOpen() const;
 
   static void Reflect(sr::TypeBuilder<SettingsPanel>& b);
+
+ private:
+  // Where the rows below sit with the vibration row shown, taken at the first opening.
+  std::vector<glm::vec2> placesBelowVibration_;
 };

@@ -8,7 +8,7 @@ Object::Object() { slot_ = ObjectTable::Acquire(this, generation_); }
 Object::~Object() { ObjectTable::Release(slot_); }
 
 std::vector<uint32_t>& ObjectTable::FreeList() {
-  static std::vector<uint32_t> freeList;
+  static thread_local std::vector<uint32_t> freeList;
   return freeList;
 }
 

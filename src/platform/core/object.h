@@ -6,7 +6,8 @@
 
 namespace sr {
 
-// Every engine object (entity, component) owns a slot in one process-wide table. A reference is the slot
+// Every engine object (entity, component) owns a slot in its thread's table (an engine and its objects live
+// on one thread; a level proved on a worker thread has an engine of its own there). A reference is the slot
 // index plus the generation the slot had when the object was alive; destroying the object bumps the
 // generation, so old references resolve to null instead of dangling.
 class Object {
@@ -45,12 +46,12 @@ class ObjectTable {
  private:
   // In the header: every reference resolves through it, many times a frame, and a call each time showed.
   static std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots;
+    static thread_local std::vector<Slot> slots;
     return slots;
   }
   static std::vector<uint32_t>& FreeList();
   static std::uint64_t& MadeCounter() {
-    static std::uint64_t made = 0;
+    static thread_local std::uint64_t made = 0;
     return made;
   }
 };

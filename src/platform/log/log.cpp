@@ -12,8 +12,9 @@
 namespace sr {
 
 namespace {
+// Per thread, as the engine is: a level being proved on a worker thread logs into its own engine.
 Log*& CurrentLog() {
-  static Log* log = nullptr;
+  static thread_local Log* log = nullptr;
   return log;
 }
 

@@ -55,7 +55,8 @@ class ParticleSystem : public Component {
   void Spawn(Particle& p);
 
   // Particles pooled by every live emitter: each effect is bounded, but a scene of many emitters is not.
-  static inline std::size_t pooledParticles_ = 0;
+  // Per thread, as each engine runs on one.
+  static inline thread_local std::size_t pooledParticles_ = 0;
 
   ParticleEffect settings_;
   std::vector<Particle> pool_;

@@ -25,7 +25,7 @@ struct HostEntry {
 };
 
 std::vector<HostEntry>& Hosts() {
-  static std::vector<HostEntry> hosts;
+  static thread_local std::vector<HostEntry> hosts;  // per thread, as the engines are
   return hosts;
 }
 

@@ -109,6 +109,11 @@ const nlohmann::json& AssetDatabase::LoadJson(const std::string& relative) {
   return it->second;
 }
 
+void AssetDatabase::Provide(const std::string& relative, nlohmann::json doc) {
+  json_[relative] = std::move(doc);
+  contentHashes_.erase(relative);
+}
+
 std::vector<std::string> AssetDatabase::ChangedFiles() const {
   // By content, not by time stamp: an edit within the same clock tick as the first read still counts.
   std::vector<std::string> changed;

@@ -43,6 +43,10 @@ class AssetDatabase {
   const nlohmann::json& LoadJson(const std::string& relative);
   // Parses text as if it came from `file` (for tests and tools).
   static nlohmann::json Parse(const std::string& text, const std::string& file);
+  // Holds a document made in memory (a generated level) under a name no file of the folder has, so that it
+  // loads as a file would; a hot reload never sees it as changed.
+  void Provide(const std::string& relative, nlohmann::json doc);
+  bool Holds(const std::string& relative) const { return json_.count(relative) != 0; }
   const PrefabAsset& Prefab(const std::string& name);
   // The names of every prefab file under prefabs/, sorted.
   std::vector<std::string> PrefabNames() const;

@@ -16,8 +16,9 @@
 namespace sr {
 
 namespace {
+// One engine runs at a time on a thread: a worker proving a generated level runs its own beside the game's.
 Engine*& CurrentEngine() {
-  static Engine* engine = nullptr;
+  static thread_local Engine* engine = nullptr;
   return engine;
 }
 }  // namespace
@@ -100,8 +101,31 @@ void Engine::RestartScene() {
   }
 }
 
+void Engine::AddGeneratedScene(int buildIndex, std::string file, std::string text) {
+  generated_[buildIndex] = {std::move(file), std::move(text)};
+}
+
+bool Engine::HasScene(int buildIndex) {
+  return (buildIndex >= 0 && buildIndex < SceneCountInBuild()) || generated_.count(buildIndex) != 0;
+}
+
+std::string Engine::SceneFile(int buildIndex) {
+  if (const auto it = generated_.find(buildIndex); it != generated_.end()) return it->second.file;
+  const auto& build = assets_->BuildList();
+  return buildIndex >= 0 && buildIndex < static_cast<int>(build.size())
+             ? build[static_cast<size_t>(buildIndex)]
+             : std::string();
+}
+
 Scene& Engine::LoadSceneNow(int buildIndex) {
   const auto& build = assets_->BuildList();
+  if (const auto it = generated_.find(buildIndex);
+      it != generated_.end() && buildIndex >= static_cast<int>(build.size())) {
+    // Parsed once per asset database: a hot reload starts a new one.
+    if (!assets_->Holds(it->second.file))
+      assets_->Provide(it->second.file, AssetDatabase::Parse(it->second.text, it->second.file));
+    return LoadSceneFile(it->second.file, buildIndex);
+  }
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size()))
     throw LoadError("build.json", "/scenes",
                     "there is no scene " + std::to_string(buildIndex) + " in the build (" +

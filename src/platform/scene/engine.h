@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,13 @@ class Engine {
 
   // Build list and scenes.
   int SceneCountInBuild();
+  // A scene made while the game runs (a generated level): it plays as build scene `buildIndex`, past the
+  // build list, read from `text` as if it were the file `file`. Kept across hot reloads.
+  void AddGeneratedScene(int buildIndex, std::string file, std::string text);
+  // Whether LoadScene(buildIndex) has a scene to load: one of the build list or a generated one.
+  bool HasScene(int buildIndex);
+  // The file a build scene is read from ("scenes/level3.json", or the name a generated scene was given).
+  std::string SceneFile(int buildIndex);
   // The build scene the host opened first (0 for the boot scene, N for --scene N), -1 when no host said.
   int FirstScene() const { return firstScene_; }
   void SetFirstScene(int buildIndex) { firstScene_ = buildIndex; }
@@ -167,6 +175,10 @@ class Engine {
 
   std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<Scene>> scenes_;
+  struct GeneratedScene {
+    std::string file, text;
+  };
+  std::map<int, GeneratedScene> generated_;
   int pendingLoad_ = -1;
   int firstScene_ = -1;
   uint64_t sceneLoads_ = 0;

@@ -124,7 +124,7 @@ class Entity final : public Object {
   std::uint64_t transformStamp_ = 0;
   void TransformChanged() { transformStamp_ = ++TransformClock(); }
   static std::uint64_t& TransformClock() {
-    static std::uint64_t clock = 0;
+    static thread_local std::uint64_t clock = 0;
     return clock;
   }
   std::vector<std::unique_ptr<Component>> components_;

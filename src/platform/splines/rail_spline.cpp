@@ -63,7 +63,7 @@ namespace {
 // Curves never change once built, so sharing one between rails with the same points is safe.
 std::shared_ptr<const RailCurve> SharedCurve(const std::vector<glm::vec3>& world) {
   constexpr std::size_t kKept = 12;
-  static std::vector<std::shared_ptr<const RailCurve>> recent;
+  static thread_local std::vector<std::shared_ptr<const RailCurve>> recent;  // each engine's thread its own
   const auto found = std::find_if(recent.begin(), recent.end(),
                                   [&](const auto& curve) { return curve->ControlPoints() == world; });
   if (found != recent.end()) {

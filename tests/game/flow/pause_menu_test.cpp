@@ -11,6 +11,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
 
@@ -211,6 +212,13 @@ TEST_F(PauseMenuTest, WhereThePlatformCannotVibrateTheSettingsLeaveTheVibrationS
     EXPECT_EQ(Shown("Settings/VibrationToggle"), canVibrate);
     for (const char* other : {"SoundToggle", "MusicToggle", "AntiAliasingToggle", "SettingsBackButton"})
       EXPECT_TRUE(Shown(std::string("Settings/") + other)) << other << " with vibration " << canVibrate;
+    // The share row closes up into the vibration row's place rather than leave a hole.
+    for (const char* row : {"ShareLabel", "ShareToggle"})
+      EXPECT_FLOAT_EQ(h.Find(std::string(kMenu) + "/Settings/" + row)
+                          ->GetComponent<sr::RectTransform>()
+                          ->anchoredPosition.y,
+                      canVibrate ? -320.0f : -160.0f)
+          << row << " with vibration " << canVibrate;
     EXPECT_EQ(h.Press("VibrationToggle"), canVibrate);
     ASSERT_TRUE(h.Press("SettingsBackButton"));
   }

@@ -27,6 +27,16 @@ Layout Shipped(int level) {
   return *reading.layout;
 }
 
+// The rules' cases change one number of a layout whose numbers they know (level 2 as it once was), so that
+// a redesign of the shipped levels leaves them standing.
+Layout Known() {
+  const auto reading = sr::LayoutReader::Read(
+      sr::test::ReadText(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "tests/game/levels/known_layout.json"),
+      "level2.json", 2);
+  EXPECT_TRUE(reading.problems.empty()) << reading.problems.front();
+  return *reading.layout;
+}
+
 std::string AllOf(const std::vector<std::string>& problems) {
   std::string text;
   for (const std::string& p : problems) text += p + "\n";
@@ -89,8 +99,8 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "level2.json: \"finish\" must be a number of at most 10000"},
       {"a distance above 0", [](Layout& l, double past) { l.bumps[0].halfWidth = 1e-9 * (1 - past); }, 1,
        "ground/bumps[0]: \"halfWidth\" must be a number above 0"},
-      // Level 2's middle rail ends at 595, before the finish; an outer rail that ends before the finish must
-      // end 60 units before the middle one.
+      // The known layout's middle rail ends at 595, before the finish; an outer rail that ends before the
+      // finish must end 60 units before the middle one.
       {"an outer rail's end", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 535 + past; }, 1,
        "rails/Left: the Left rail ends too close to or after the middle one"},
       {"a gap's place",
@@ -112,14 +122,14 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
          l.rails[Layout::kLeft].gaps = {{20 - past, 5}};
        },
        1, "rails/Left/gaps[0]: a gap starts 20 units or less after the rail's start"},
-      // Level 2's left rail ends at 865: a gap leaves 20 units of rail after it at least.
+      // The known layout's left rail ends at 865: a gap leaves 20 units of rail after it at least.
       {"a gap before the rail's end",
        [](Layout& l, double past) {
          l.rails[Layout::kLeft].gaps = {{836 + past, 9}};
        },
        1, "rails/Left/gaps[0]: the rail must run on for more than 20 units after a gap, or end there"},
-      // Level 2's left rail breaks from 260 to 269; a pickup or teeter reaches a unit each way, a booster
-      // half its length.
+      // The known layout's left rail breaks from 260 to 269; a pickup or teeter reaches a unit each way, a
+      // booster half its length.
       {"a nitro beside a gap",
        [](Layout& l, double past) {
          l.nitros[0] = {Layout::kLeft, 285 - past};
@@ -139,8 +149,9 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "ground/bumps[0]: \"z\" must be a number of 0 or more"},
       {"a wall's place", [](Layout& l, double past) { l.walls[0].z = -past; }, 1,
        "walls[0]: \"z\" must be a number of 0 or more"},
-      // Level 2's finish is at 745 and the player's top speed 24.2: under a nitro (1.5 times) the winner
-      // coasts 3 s x 36.3 = 108.9 units on while the win panel shows, on each rail that reaches the finish.
+      // The known layout's finish is at 745 and the player's top speed 24.2: under a nitro (1.5 times) the
+      // winner coasts 3 s x 36.3 = 108.9 units on while the win panel shows, on each rail that reaches the
+      // finish.
       {"the run past the finish", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 853.9 - past; },
        0.5, "rails/Left: the Left rail reaches the finish but does not run on for 108.9 units past it"},
       {"a gap in the run past the finish",
@@ -153,7 +164,7 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (double past : {0.0, c.step}) {
-      Layout layout = Shipped(2);
+      Layout layout = Known();
       c.set(layout, past);
       const std::string problems = AllOf(sr::LevelRules::Check(layout, "level2.json"));
       if (past == 0)
@@ -166,7 +177,7 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
 
 TEST(LevelRules, ALevelHasThreeToEightRivals) {
   for (size_t count : {2u, 3u, 8u, 9u}) {
-    Layout layout = Shipped(2);
+    Layout layout = Known();
     layout.rivals.resize(count, layout.rivals.back());
     const std::string problems = AllOf(sr::LevelRules::Check(layout, "level2.json"));
     const bool refused =
@@ -176,7 +187,7 @@ TEST(LevelRules, ALevelHasThreeToEightRivals) {
 }
 
 TEST(LevelBuilder, ALayoutMadeInCodeIsCheckedAsAFileIs) {
-  Layout layout = Shipped(2);
+  Layout layout = Known();
   layout.walls[0].rail = 5;
   layout.theme = "dusk";
   layout.boosters[0].speedBoost = 0;
@@ -216,7 +227,7 @@ TEST(LevelBuilder, AnEmptyLayoutIsRefusedForEachNumberItLacks) {
 
 // Gaps are taken along the rail whatever their order in the layout, and named by their place in it.
 TEST(LevelBuilder, GapsInAnyOrderMakeOneSceneAndKeepTheirNames) {
-  Layout inOrder = Shipped(2);  // its left rail breaks from 260 to 269
+  Layout inOrder = Known();  // its left rail breaks from 260 to 269
   inOrder.rails[Layout::kLeft].gaps = {{150, 12}, {260, 9}};
   Layout reversed = inOrder;
   reversed.rails[Layout::kLeft].gaps = {{260, 9}, {150, 12}};
@@ -244,7 +255,7 @@ TEST(LevelBuilder, TheSameLayoutGivesTheSameSceneAndEachChangeShows) {
 // A rival's reaction time goes into the scene as its lookout; a rival without one gets none and rides blind
 // to rail ends, as every rival did before there were reaction times.
 TEST(LevelBuilder, ARivalsReactionTimeBecomesItsLookout) {
-  Layout layout = Shipped(2);
+  Layout layout = Known();
   layout.rivals[0].reaction = 0.4;
   layout.rivals[1].reaction.reset();
   const sr::LevelBuilder::Built built = sr::LevelBuilder::Build(layout, "level2.json");

@@ -315,7 +315,7 @@ TEST_F(BrokenLayout, FoldersThatCannotBeUsedAreExitStatus2) {
        "a-file/scenes cannot be made: "},
       {{"--make-levels", "--out", ""}, "--out needs a folder name, not an empty one"},
       {{"--layouts", Layouts().string()}, "--layouts and --out go with --make-levels"},
-      {{"--out", (dir_ / "out").string()}, "--layouts and --out go with --make-levels"},
+      {{"--out", (dir_ / "out").string()}, "--out goes with --make-levels or --generate-level"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

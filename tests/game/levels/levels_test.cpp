@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/difficulty_rules.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
 #include "game/core/game_starter.h"
@@ -53,7 +54,7 @@ class Levels : public ::testing::Test {
   std::filesystem::path dataDir_ = sr::test::MakeTempDir("stickrail-levels-");
 };
 
-TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
+TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfTwentyFiveToFortyFiveSeconds) {
   sr::CommandLine options;
   sr::LevelValidator validator(options);
   const auto validated = validator.ValidateAll();
@@ -62,8 +63,8 @@ TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
   ASSERT_EQ(reports.size(), 20u);
   for (const sr::LevelReport& r : reports) {
     EXPECT_TRUE(r.problems.empty() && r.won) << r.Line();
-    EXPECT_GE(r.raceSeconds, 30.0) << r.Line();
-    EXPECT_LE(r.raceSeconds, 90.0) << r.Line();
+    EXPECT_GE(r.raceSeconds, sr::DifficultyRules::kShortestRace) << r.Line();
+    EXPECT_LE(r.raceSeconds, sr::DifficultyRules::kLongestRace) << r.Line();
     // Measured for the difficulty rules on every level: a win needs a swipe at least, since the middle
     // rail ends before the finish, and the idle stretch lies within the race.
     EXPECT_GE(r.fewestSwipes, 1) << r.Line();

@@ -74,23 +74,23 @@ class ScriptedRuns : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
-  std::string out = Play("start_only.txt", {"--scene", "1"});
+TEST_F(ScriptedRuns, RidingIntoTheWallsBurstsThemAndTheMiddleRailsEndFalls) {
+  std::string out = Play("walls_then_rail_end.txt", {"--scene", "1"});
   EXPECT_NE(out.find("level 1 lost"), std::string::npos) << out;
   EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation",
                        "<color=red>OnRailwayEnd Triggered!</color>", "OnLoseLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnWinLevel trigerred"}));
-  // The burst costs the trolley its speed and scores nothing: no score signal in the frame of the wall.
-  double wallAt = -1;
-  std::vector<double> scoredAt;
+  // A burst costs the trolley its speed and scores nothing: no score signal in the frame of a wall.
+  std::vector<double> wallsAt, scoredAt;
   std::ifstream in(Log());
   for (std::string line; std::getline(in, line);) {
     const nlohmann::json record = nlohmann::json::parse(line);
-    if (record.value("text", "") == "Trigger with Wall!") wallAt = record.value("t", -1.0);
+    if (record.value("text", "") == "Trigger with Wall!") wallsAt.push_back(record.value("t", -1.0));
     if (record.value("text", "") == "OnAddingScore trigerred") scoredAt.push_back(record.value("t", -1.0));
   }
-  ASSERT_GT(wallAt, 0);
-  EXPECT_EQ(std::count(scoredAt.begin(), scoredAt.end(), wallAt), 0);
+  // The right rail's wall, then the middle rail's.
+  ASSERT_EQ(wallsAt.size(), 2u);
+  for (double wallAt : wallsAt) EXPECT_EQ(std::count(scoredAt.begin(), scoredAt.end(), wallAt), 0) << wallAt;
 }
 
 TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
