@@ -81,6 +81,15 @@ TEST_F(RivalMarkersTest, AMarkForEachRivalAheadAtItsProgressInItsPaint) {
   const sr::Image* paint = h.Find("Canvas/Bar/FarAheadMarker/Paint")->GetComponent<sr::Image>();
   EXPECT_EQ(paint->color, glm::vec4(1.0f, 0.1f, 0.6f, 1.0f));
   EXPECT_FALSE(paint->raycastTarget);
+  // The paint sits inside the mark, whose dark edge shows all round it.
+  const sr::RectTransform* inside =
+      h.Find("Canvas/Bar/FarAheadMarker/Paint")->GetComponent<sr::RectTransform>();
+  EXPECT_EQ(inside->anchorMin, glm::vec2(0, 0));
+  EXPECT_EQ(inside->anchorMax, glm::vec2(1, 1));
+  EXPECT_LT(inside->sizeDelta.x, 0.0f);
+  EXPECT_LT(inside->sizeDelta.y, 0.0f);
+  const sr::Image* edge = Marker("FarAhead")->GetComponent<sr::Image>();
+  EXPECT_LT(edge->color.r + edge->color.g + edge->color.b, 0.6f);
 }
 
 // The mark follows the rival along the bar, and goes for good once the rival falls (off a rail end or
