@@ -1,3 +1,5 @@
+#include "game/racer/clear_view.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,4 +102,24 @@ TEST(ClearView, AKnockedOverRivalIsNeverDrawnBetweenTheCameraAndThePlayer) {
     }
     GameStarter::ResetForNewRun();
   }
+}
+
+// The line of sight runs from the camera to 3 units short of the player; a point's distance is to the nearest
+// point of that stretch.
+TEST(ClearView, DistanceFromTheLineOfSight) {
+  const glm::vec3 camera{0, 0, 0}, player{0, 0, 10};
+  const struct {
+    glm::vec3 point, camera, player;
+    float distance;
+  } cases[] = {
+      {{0, 0, 5}, camera, player, 0},              // on the line
+      {{2, 0, 5}, camera, player, 2},              // beside it
+      {{0, 3, -4}, camera, player, 5},             // behind the camera: from the camera
+      {{0, 0, 9}, camera, player, 2},              // by the player: from 3 short of it
+      {{0, 4, 10}, camera, player, 5},             // over the player
+      {{0, 4, 1}, {0, 0, 0}, {0, 0, 2}, 4.1231f},  // camera within 3 of the player: from the camera
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(ClearView::DistanceFromSight(c.point, c.camera, c.player), c.distance, 1e-3f)
+        << c.point.x << " " << c.point.y << " " << c.point.z;
 }
