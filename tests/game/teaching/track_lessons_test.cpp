@@ -422,11 +422,17 @@ TEST(LessonHintTest, TheHandStrokesTheWayToGo) {
   h.RunFor(0.52, 0.02f);  // a new stroke from the start
   EXPECT_GT(hand().x, -150);
 
+  h.RunFor(0.5, 0.02f);  // halfway through a stroke, the way turns: the hand starts its stroke anew
   hint.Point(1, "OTHER");
   EXPECT_EQ(text("Arrow"), "\u2192");
   EXPECT_EQ(text("Action"), "OTHER");
   EXPECT_EQ(hand(), glm::vec2(100, 300));
   EXPECT_FLOAT_EQ(arrow().x, 400);
+  h.RunFor(0.1, 0.02f);
+  EXPECT_LT(hand().x, 150);
+  hint.Point(1, "OTHER");  // the same way: the stroke goes on
+  h.RunFor(0.1, 0.02f);
+  EXPECT_GT(hand().x, 150);
 
   hint.Point(0, "AHEAD");
   EXPECT_EQ(text("Arrow"), "\u2191");
