@@ -442,4 +442,8 @@ TEST(LessonHintTest, TheHandStrokesTheWayToGo) {
   EXPECT_EQ(arrow(), glm::vec2(100, 300));
   hint.Hide();
   EXPECT_FALSE(hint.Showing());
+  // Shown again the same way, for the next lesson: from the start of a stroke.
+  hint.Show("NEXT", "TODO", 0);
+  h.RunFor(0.1, 0.02f);
+  EXPECT_LT(hand().y, 350);
 }
