@@ -259,10 +259,18 @@ TEST(TrackLessons, EachLessonShowsInTimeBeforeItsThingAndPointsTheWayToGo) {
 // At 25 a second a hint sized for 3 s comes 75 ahead: no sooner, so that it does not hang over the track for
 // long, and never for a thing on a rail beside the player's that is no danger to it.
 TEST(TrackLessons, AHintComesAboutThreeSecondsAheadAndOnlyForWhatIsOnThePlayersWay) {
-  LessonRace race({Rail{600}, Rail{600}, Rail{600}}, {{"wall", kLeft, 120}, {"wall", kMiddle, 300}});
-  while (!race.hint().Showing() && race.Now() < 30) race.Step();
-  EXPECT_EQ(race.lessons().Showing(), Lesson::Wall);
-  EXPECT_NEAR(300 - race.PlayerZ(), 75, 1.0);
+  {
+    LessonRace race({Rail{600}, Rail{600}, Rail{600}}, {{"wall", kLeft, 120}, {"wall", kMiddle, 300}});
+    while (!race.hint().Showing() && race.Now() < 30) race.Step();
+    EXPECT_EQ(race.lessons().Showing(), Lesson::Wall);
+    EXPECT_NEAR(300 - race.PlayerZ(), 75, 1.0);
+  }
+
+  // A wall already burst (by a rival, say) is no lesson: the next standing one is.
+  LessonRace burst(kOpen, {{"wall", kMiddle, 150}, {"wall", kMiddle, 300}});
+  burst.h.Find("Wall")->SetActive(false);
+  while (!burst.hint().Showing() && burst.Now() < 30) burst.Step();
+  EXPECT_NEAR(300 - burst.PlayerZ(), 75, 1.0);
 }
 
 // Once seen, a lesson is stored and never shown again, in this level or another (the same data folder); a
