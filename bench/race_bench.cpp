@@ -15,6 +15,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/mixer.h"
 #include "platform/scene/engine.h"
 #include "platform/splines/rail_spline.h"
 
@@ -107,7 +108,8 @@ RaceFigures RunRace(int level, const std::string& dataDir, sr::AudioOutput* soun
   }
   if (counting) figures.allocations = bench::StopCountingAllocations();
   figures.simulatedSeconds = engine.Time().time;
-  figures.mixedSeconds = static_cast<double>(engine.Audio().FramesRendered()) / sr::Mixer::kSampleRate;
+  figures.mixedSeconds =
+      static_cast<double>(engine.System<sr::Mixer>().FramesRendered()) / sr::Mixer::kSampleRate;
   return figures;
 }
 

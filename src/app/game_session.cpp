@@ -16,6 +16,7 @@
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
 #include "platform/analytics/analytics_kit.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/wav_file_output.h"
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
@@ -197,7 +198,7 @@ Status GameSession::Frame(float dt) {
     // The mix is brought up to this frame's time before the frame runs, so what the frame starts is heard
     // from the frame's own time on. It follows the unscaled clock: on the pause panel the music and the
     // taps go on while the race stands still.
-    engine_->Audio().AdvanceTo(frameTime, audioOutput_);
+    engine_->System<sr::Mixer>().AdvanceTo(frameTime, audioOutput_);
     engine_->Step(dt);
   } catch (const LoadError& e) {
     return Status::Error(e.what());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/frame_stats.h"
+#include "platform/core/assert.h"
 
 namespace sr {
 
@@ -23,6 +24,7 @@ void RenderScaleController::Fix(float scale) {
 
 void RenderScaleController::SetScale(float scale) {
   scale = std::clamp(scale, min_, max_);
+  SR_ASSERT(scale >= min_ && scale <= max_, "the world's scale stays within the controller's bounds");
   if (scale != scale_) ++changes_;
   scale_ = scale;
 }

@@ -74,11 +74,11 @@
 #include "game/widgets/tree_chopper.h"
 #include "game/widgets/url_button.h"
 #include "game/widgets/widgets_demo_controller.h"
+#include "platform/modules/platform_modules.h"
 #include "platform/scene/field_codecs.h"
-#include "platform/scene/platform_components.h"
 
 void RegisterGameComponents(sr::TypeRegistry& registry) {
-  sr::RegisterPlatformComponents(registry);
+  sr::RegisterPlatformModules(registry);
   registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
   registry.RegisterComponent<AudioDirector>("AudioDirector");
   registry.RegisterComponent<DebugTools>("DebugTools");

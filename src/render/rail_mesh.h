@@ -1,10 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "render/mesh_data.h"
+#include "render/rail_poses.h"
 
 namespace sr {
-
-class RailSpline;
 
 // The look of one rail, built from its curve: two steel bars whose tops run along the curve, sleepers
 // under them and posts down to the ground wherever the rail runs above it.
@@ -22,9 +23,14 @@ struct RailMeshSettings {
   bool coarse = false;
 };
 
-MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& settings);
+// The percents at which the stretch `settings` names reads a rail of `length`: what RailPoses must hold
+// for BuildRailMesh.
+std::vector<double> RailMeshPercents(double length, const RailMeshSettings& settings);
+MeshData BuildRailMesh(const RailPoses& poses, const RailMeshSettings& settings);
 
-// The lowest height the rail's curve reaches, sampled as the mesh samples it.
-float LowestRailHeight(const RailSpline& rail, float sampleSpacing = 1.0f);
+// The lowest height the rail's curve reaches, sampled every `sampleSpacing` metres at the percents listed
+// here.
+std::vector<double> LowestHeightPercents(double length, float sampleSpacing = 1.0f);
+float LowestRailHeight(const RailPoses& poses, float sampleSpacing = 1.0f);
 
 }  // namespace sr

@@ -82,17 +82,34 @@ SceneDrawer::~SceneDrawer() = default;
 
 namespace {
 // The stretches of a rail that are laid, in metres along it: the whole rail but its gaps.
-std::vector<std::pair<double, double>> LaidStretches(const RailSpline& rail) {
+std::vector<std::pair<double, double>> LaidStretches(const RailSpline& rail, double length) {
   std::vector<glm::vec2> gaps = rail.gaps;
   std::sort(gaps.begin(), gaps.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
   std::vector<std::pair<double, double>> laid;
   double from = 0.0;
   for (const glm::vec2& gap : gaps) {
-    if (gap.x > from) laid.emplace_back(from, std::min<double>(gap.x, rail.Length()));
+    if (gap.x > from) laid.emplace_back(from, std::min<double>(gap.x, length));
     from = std::max<double>(from, gap.y);
   }
-  if (from < rail.Length()) laid.emplace_back(from, rail.Length());
+  if (from < length) laid.emplace_back(from, length);
   return laid;
+}
+
+// The pieces a rail is built in: for each, the near form's settings (the far form is the same but coarse).
+std::vector<RailMeshSettings> PiecesOf(const RailSpline& rail, double length) {
+  std::vector<RailMeshSettings> pieces;
+  for (const auto& [laidFrom, laidTo] : LaidStretches(rail, length)) {
+    const int count =
+        std::max(1, static_cast<int>(std::ceil((laidTo - laidFrom) / SceneDrawer::kRailPieceLength)));
+    for (int i = 0; i < count; ++i) {
+      RailMeshSettings settings;
+      settings.from = laidFrom + (laidTo - laidFrom) * i / count;
+      settings.to = i + 1 == count ? (laidTo >= length ? -1.0 : laidTo)
+                                   : laidFrom + (laidTo - laidFrom) * (i + 1) / count;
+      pieces.push_back(settings);
+    }
+  }
+  return pieces;
 }
 }  // namespace
 
@@ -100,39 +117,46 @@ void SceneDrawer::UpdateRailCache(const std::vector<RailSpline*>& rails) {
   bool same = rails.size() == rails_.size();
   for (std::size_t i = 0; same && i < rails.size(); ++i) same = rails_[i].rail.Get() == rails[i];
   if (same) return;
-  // A new set of rails (a scene load, usually): the ground and every rail's supports follow the lowest rail.
+  // A new set of rails (a scene load, usually). Each rail is read once, at every pose its pieces and its
+  // lowest point need; everything after is built from what was read.
   rails_.clear();
-  float lowest = 0.0f;
-  for (std::size_t i = 0; i < rails.size(); ++i) {
-    const float h = LowestRailHeight(*rails[i]);
-    lowest = i == 0 ? h : std::min(lowest, h);
-  }
-  groundY_ = rails.empty() ? 0.0f : lowest - kGroundBelowRails;
-  RailMeshSettings settings;
-  settings.groundY = groundY_;
+  std::vector<std::vector<RailMeshSettings>> pieces;
   for (RailSpline* rail : rails) {
-    CachedRail cached{Ref<RailSpline>(rail), {}};
     const double length = rail->Length();
-    for (const auto& [laidFrom, laidTo] : LaidStretches(*rail)) {
-      const int pieces = std::max(1, static_cast<int>(std::ceil((laidTo - laidFrom) / kRailPieceLength)));
-      for (int i = 0; i < pieces; ++i) {
-        settings.from = laidFrom + (laidTo - laidFrom) * i / pieces;
-        settings.to = i + 1 == pieces ? (laidTo >= length ? -1.0 : laidTo)
-                                      : laidFrom + (laidTo - laidFrom) * (i + 1) / pieces;
-        settings.coarse = false;
-        const MeshData near = BuildRailMesh(*rail, settings);
-        if (near.Empty()) continue;
-        settings.coarse = true;
-        RailPiece piece{Mesh(near), Mesh(BuildRailMesh(*rail, settings)), near.vertices[0].position,
-                        near.vertices[0].position};
-        for (const Vertex& v : near.vertices) {
-          piece.min = glm::min(piece.min, v.position);
-          piece.max = glm::max(piece.max, v.position);
-        }
-        cached.pieces.push_back(std::move(piece));
+    pieces.push_back(PiecesOf(*rail, length));
+    std::vector<double> percents = LowestHeightPercents(length);
+    for (RailMeshSettings settings : pieces.back()) {
+      for (const bool coarse : {false, true}) {
+        settings.coarse = coarse;
+        const std::vector<double> more = RailMeshPercents(length, settings);
+        percents.insert(percents.end(), more.begin(), more.end());
       }
     }
-    rails_.push_back(std::move(cached));
+    rails_.push_back({Ref<RailSpline>(rail), RailPoses::Read(*rail, std::move(percents)), {}});
+  }
+  // The ground and every rail's supports follow the lowest rail.
+  float lowest = 0.0f;
+  for (std::size_t i = 0; i < rails_.size(); ++i) {
+    const float h = LowestRailHeight(rails_[i].poses);
+    lowest = i == 0 ? h : std::min(lowest, h);
+  }
+  groundY_ = rails_.empty() ? 0.0f : lowest - kGroundBelowRails;
+  for (std::size_t r = 0; r < rails_.size(); ++r) {
+    CachedRail& cached = rails_[r];
+    for (RailMeshSettings settings : pieces[r]) {
+      settings.groundY = groundY_;
+      settings.coarse = false;
+      const MeshData near = BuildRailMesh(cached.poses, settings);
+      if (near.Empty()) continue;
+      settings.coarse = true;
+      RailPiece piece{Mesh(near), Mesh(BuildRailMesh(cached.poses, settings)), near.vertices[0].position,
+                      near.vertices[0].position};
+      for (const Vertex& v : near.vertices) {
+        piece.min = glm::min(piece.min, v.position);
+        piece.max = glm::max(piece.max, v.position);
+      }
+      cached.pieces.push_back(std::move(piece));
+    }
     ++railBuilds_;
   }
 }

@@ -8,6 +8,7 @@
 #include "render/camera.h"
 #include "render/environment.h"
 #include "render/mesh.h"
+#include "render/rail_poses.h"
 #include "render/scene_meshes.h"
 #include "render/scene_probe.h"
 #include "render/ui_draw_list.h"
@@ -58,6 +59,7 @@ class SceneDrawer {
   };
   struct CachedRail {
     Ref<RailSpline> rail;
+    RailPoses poses;  // read once; the pieces are built from these
     std::vector<RailPiece> pieces;
   };
 

@@ -13,6 +13,14 @@ namespace {
 struct Extent {
   glm::vec3 min{1e9f}, max{-1e9f};
 };
+// A stretch's mesh as the drawing builds it: the rail read once at the poses the stretch needs.
+MeshData BuildRailMesh(const RailSpline& rail, const RailMeshSettings& settings) {
+  return sr::BuildRailMesh(RailPoses::Read(rail, RailMeshPercents(rail.Length(), settings)), settings);
+}
+float LowestRailHeight(const RailSpline& rail) {
+  return sr::LowestRailHeight(RailPoses::Read(rail, LowestHeightPercents(rail.Length())));
+}
+
 Extent ExtentOf(const MeshData& mesh) {
   Extent e;
   for (const Vertex& v : mesh.vertices) {
@@ -38,6 +46,8 @@ TEST(RailMesh, BarsRideTheCurveAndPostsReachTheGround) {
   EXPECT_NEAR(raised.min.y, -0.5f, 0.02f);  // posts down to the ground
   EXPECT_NEAR(raised.min.x + raised.max.x, 8.0f, 0.05f);  // both bars, centred on the rail (world space)
   EXPECT_NEAR(raised.max.z - raised.min.z, 40.0f, 0.5f);
+  EXPECT_NEAR(raised.max.z, 40.25f,
+              0.01f);  // 40 m is five post spacings: the last post's foot stands at the end
 
   settings.groundY = 0.3f;  // a rail just above the ground needs no posts
   EXPECT_GT(ExtentOf(BuildRailMesh(low, settings)).min.y, 0.15f);
@@ -89,6 +99,30 @@ TEST(RailMesh, ADegenerateRailGivesAMeshWithoutFailing) {
   rail->Rebuild();
   const MeshData mesh = BuildRailMesh(*rail, RailMeshSettings{});
   EXPECT_EQ(mesh.indices.size() % 3, 0u);
+}
+
+TEST(RailPoses, HoldTheRailsOwnPosesEachReadOnce) {
+  test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "Bend", "components": [{"type": "RailSpline", "points": [[0, 1, 0], [3, 2, 20], [0, 1, 40]]}]}]})");
+  const RailSpline& rail = *h.Find("Bend")->GetComponent<RailSpline>();
+  const RailPoses poses = RailPoses::Read(rail, {0.5, 0.0, 1.0, 0.5, 0.25});
+  EXPECT_EQ(poses.Count(), 4u);  // 0.5 listed twice
+  EXPECT_EQ(poses.Length(), rail.Length());
+  for (const double percent : {0.0, 0.25, 0.5, 1.0}) {
+    SCOPED_TRACE(percent);
+    EXPECT_EQ(poses.At(percent).position, rail.EvaluatePosition(percent));  // to the last bit
+    EXPECT_EQ(poses.At(percent).tangent, rail.EvaluateTangent(percent));
+  }
+  // What a stretch's mesh reads is all in its percents: from the start of the rail to the end of it.
+  RailMeshSettings settings;
+  settings.from = 10.0;
+  settings.to = 20.0;
+  const std::vector<double> percents = RailMeshPercents(rail.Length(), settings);
+  ASSERT_FALSE(percents.empty());
+  EXPECT_DOUBLE_EQ(*std::min_element(percents.begin(), percents.end()), 10.0 / rail.Length());
+  EXPECT_DOUBLE_EQ(*std::max_element(percents.begin(), percents.end()), 20.0 / rail.Length());
+  EXPECT_TRUE(RailMeshPercents(0.0, settings).empty());  // no rail, nothing to read
 }
 
 }  // namespace

@@ -28,17 +28,18 @@ constexpr float kWidestPan = 0.8f;
 }  // namespace
 
 void AudioDirector::Awake() {
-  bank_.Build(GetEngine().Audio());
+  bank_.Build(GetEngine().System<sr::Mixer>());
   GetEngine().AddSystem(this);
   // Any button, of a level or made later, taps.
-  GetEngine().UI().OnButtonClicked.Subscribe([this] { Play(Sound::ButtonTap, 0.7f); }, nullptr, this);
+  GetEngine().System<sr::UISystem>().OnButtonClicked.Subscribe([this] { Play(Sound::ButtonTap, 0.7f); },
+                                                               nullptr, this);
   racers_.reserve(32);
   ApplySettings(true);
 }
 
 void AudioDirector::OnDestroy() {
   GetEngine().RemoveSystem(this);
-  GetEngine().Audio().StopAll();
+  GetEngine().System<sr::Mixer>().StopAll();
 }
 
 std::uint64_t AudioDirector::Frame() const {
@@ -46,7 +47,7 @@ std::uint64_t AudioDirector::Frame() const {
 }
 
 void AudioDirector::ApplySettings(bool immediately) {
-  sr::Mixer& mixer = GetEngine().Audio();
+  sr::Mixer& mixer = GetEngine().System<sr::Mixer>();
   const sr::PrefsStore* prefs = GetEngine().Prefs();
   // Made once: the keys are read every frame.
   static const std::string soundKey = GameSettings::SoundOn, musicKey = GameSettings::MusicOn,
@@ -142,7 +143,7 @@ void AudioDirector::Play(Sound sound, float gain, float pan, double delaySeconds
   params.gain = gain;
   params.pan = pan;
   params.delaySeconds = delaySeconds;
-  GetEngine().Audio().Play(bank_.Clip(sound), params);
+  GetEngine().System<sr::Mixer>().Play(bank_.Clip(sound), params);
 }
 
 void AudioDirector::PlayFrom(Sound sound, std::size_t racer, float gain) {
@@ -175,7 +176,7 @@ void AudioDirector::StartMusic(Sound track) {
 void AudioDirector::PlayWantedMusic() {
   // A loop still being written starts once it is done.
   if (musicWanted_ == Sound::Count || !bank_.Ready(musicWanted_)) return;
-  sr::Mixer& mixer = GetEngine().Audio();
+  sr::Mixer& mixer = GetEngine().System<sr::Mixer>();
   if (musicWanted_ == musicTrack_ && mixer.IsPlaying(music_)) return;
   mixer.Stop(music_, kMusicCrossfadeSeconds);
   sr::VoiceParams params;

@@ -1,12 +1,12 @@
 #pragma once
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game/progressbars/progress_state.h"
 #include "game/progressbars/scene_progress_bar.h"
 #include "platform/animation/animator.h"
+#include "platform/core/assert.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/reflection.h"
@@ -36,11 +36,14 @@ class SceneStageProgressBar : public sr::Component, public SceneProgressBar<T> {
   float CurrentValue() const final { return state_.currentValue; }
   VisualBehaviour GetVisualBehaviour() const final { return visualBehaviour; }
   FillDirection GetFillDirection() const final { return fillDirection; }
+  // Stage bars never ease: nothing asks them how (the optimised build answers that they do not).
   SmoothType GetSmoothType() const final {
-    throw std::logic_error("Stage progress bars not implements smoothing.");
+    SR_ASSERT(false, "Stage progress bars not implements smoothing.");
+    return SmoothType::None;
   }
   float SmoothDuration() const final {
-    throw std::logic_error("Stage progress bars not implements  smoothing.");
+    SR_ASSERT(false, "Stage progress bars not implements  smoothing.");
+    return 0.0f;
   }
   bool Decrease() const final { return state_.decrease; }
   const OnFinishProgress<T>& FinishProgress() const final { return finishProgress_; }

@@ -1,8 +1,8 @@
 #pragma once
 #include "game/input/swipe_data.h"
 #include "platform/scene/component.h"
+#include "platform/scene/tween_system.h"
 #include "platform/splines/rail_spline.h"
-#include "platform/tweens/tween_system.h"
 
 // Moves the player's racer to the neighbouring rail on a swipe, keeping its progress: it slides sideways
 // while its follower is handed over to the new rail at the nearest point. The racer starts on the middle

@@ -48,19 +48,19 @@ void UIAnimationManager::CacheVFX() {
 void UIAnimationManager::ShowMainMenu() {
   UIManager* ui = uiManager.Get();
   if (sr::RectTransform* rect = ui ? PanelRect(ui->mainMenuPanel) : nullptr)
-    GetEngine().Tweens().AnchorPosY(*rect, 0.0f, kPanelSlideTime);
+    GetEngine().Tweens().Number(*rect, rect->anchoredPosition.y, 0.0f, kPanelSlideTime);
 }
 
 void UIAnimationManager::CloseMainMenu() {
   UIManager* ui = uiManager.Get();
   if (sr::RectTransform* rect = ui ? PanelRect(ui->mainMenuPanel) : nullptr)
-    GetEngine().Tweens().AnchorPosY(*rect, kMainMenuHiddenY, kMainMenuCloseTime);
+    GetEngine().Tweens().Number(*rect, rect->anchoredPosition.y, kMainMenuHiddenY, kMainMenuCloseTime);
 }
 
 void UIAnimationManager::ShowWinPanel() {
   UIManager* ui = uiManager.Get();
   if (sr::RectTransform* rect = ui ? PanelRect(ui->winPanel) : nullptr)
-    GetEngine().Tweens().AnchorPosY(*rect, 0.0f, kPanelSlideTime);
+    GetEngine().Tweens().Number(*rect, rect->anchoredPosition.y, 0.0f, kPanelSlideTime);
 }
 
 void UIAnimationManager::PlayWinEffect() {
@@ -75,7 +75,7 @@ sr::Routine UIAnimationManager::SlideLosePanel() {
   co_await sr::WaitSeconds(kLosePanelDelay);
   UIManager* ui = uiManager.Get();
   if (sr::RectTransform* rect = ui ? PanelRect(ui->losePanel) : nullptr)
-    GetEngine().Tweens().AnchorPosX(*rect, 0.0f, kPanelSlideTime);
+    GetEngine().Tweens().Number(*rect, rect->anchoredPosition.x, 0.0f, kPanelSlideTime);
 }
 
 void UIAnimationManager::ShowStimulationText(StimulType stimulationTextType) {

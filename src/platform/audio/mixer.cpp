@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_output.h"
+#include "platform/core/assert.h"
 
 namespace sr {
 
@@ -60,6 +61,8 @@ VoiceHandle Mixer::Play(int clipId, const VoiceParams& params) {
       if (v.bus == AudioBus::Effects && (!slot || v.startOrder < slot->startOrder)) slot = &v;
     if (!slot) return {};
   }
+  SR_ASSERT(!slot->active || slot->bus == AudioBus::Effects,
+            "only an effect gives its voice to another sound");
   Voice& v = *slot;
   v = Voice{};
   v.clip = clip;
@@ -246,6 +249,8 @@ void Mixer::MixVoice(Voice& v, float* into, std::size_t frames) {
     }
     if (v.gain != v.gainTarget) v.gain = Approach(v.gain, v.gainTarget, v.gainStep);
     if (into) {
+      SR_ASSERT(v.position >= 0.0 && v.position < static_cast<double>(length),
+                "a voice reads inside its clip");
       const std::size_t at = static_cast<std::size_t>(v.position);
       const float frac = static_cast<float>(v.position - static_cast<double>(at));
       std::size_t next = at + 1;

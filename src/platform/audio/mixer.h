@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/peak_limiter.h"
+#include "platform/scene/engine_system.h"
 
 namespace sr {
 
@@ -34,8 +35,9 @@ struct VoiceParams {
 // The game's one mixer: a fixed set of voices on a music bus and an effects bus, the music ducked for a
 // moment under loud effects, the sum through a peak limiter, mixed to 16-bit stereo at 48 kHz. Clips are
 // added at start-up; playing, stopping and rendering allocate nothing. The mix advances by game time, so a
-// run with a fixed frame time renders the same samples every time.
-class Mixer {
+// run with a fixed frame time renders the same samples every time. The audio module's system: every engine
+// has one (Engine::System<Mixer>()).
+class Mixer final : public EngineSystem {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kVoiceCount = 32;

@@ -156,6 +156,7 @@ class Signal {
         // The running raise still calls it; it goes once the raise is over.
         s.pendingRemoval = true;
         ++pendingRemovals_;
+        SR_ASSERT(pendingRemovals_ <= subs_.size(), "a subscription waits to be removed at most once");
       } else {
         subs_.erase(subs_.begin() + static_cast<std::ptrdiff_t>(i));
       }
@@ -173,6 +174,7 @@ class Signal {
   }
 
   void Settle() {
+    SR_ASSERT(raising_ == 0, "a signal's list changes only between raises");
     if (pendingRemovals_ > 0) {
       std::erase_if(subs_, [](const Subscription& s) { return s.pendingRemoval; });
       pendingRemovals_ = 0;

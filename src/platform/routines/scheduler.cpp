@@ -1,6 +1,6 @@
 #include "platform/routines/scheduler.h"
 
-#include "platform/scene/component.h"
+#include "platform/core/assert.h"
 
 namespace sr {
 
@@ -34,13 +34,14 @@ Scheduler::~Scheduler() {
     if (e.live && e.handle) e.handle.destroy();
 }
 
-RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
+RoutineHandle Scheduler::Start(Object* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
+    SR_ASSERT(!entries_[index].live, "a routine slot on the free list is not in use");
   } else {
     index = static_cast<uint32_t>(entries_.size());
     entries_.push_back({});
@@ -49,7 +50,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   }
   Entry& e = entries_[index];
   e.handle = h;
-  e.owner = Ref<Component>(owner);
+  e.owner = Ref<Object>(owner);
   e.ownerRaw = owner;
   e.live = true;
   e.running = false;
@@ -73,6 +74,7 @@ void Scheduler::Resume(uint32_t index) {
 }
 
 void Scheduler::Finish(uint32_t index) {
+  SR_ASSERT(index < entries_.size(), "a routine handle names a slot of this scheduler");
   Entry& e = entries_[index];
   if (!e.live) return;
   if (e.running) {
@@ -87,6 +89,7 @@ void Scheduler::Finish(uint32_t index) {
   e.ownerRaw = nullptr;
   if (++e.generation == 0) e.generation = 1;
   free_.push_back(index);
+  SR_ASSERT(free_.size() <= entries_.size(), "no routine slot is on the free list twice");
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
@@ -100,7 +103,7 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
   return e.live && e.generation == handle.generation && !e.stopRequested;
 }
 
-void Scheduler::StopAllOf(const Component* owner) {
+void Scheduler::StopAllOf(const Object* owner) {
   for (uint32_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].live && entries_[i].ownerRaw == owner) Finish(i);
 }

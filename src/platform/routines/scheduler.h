@@ -6,10 +6,8 @@
 
 namespace sr {
 
-class Component;
-
-// Runs the timed routines of all components. Entries are slots with generations so that stopped or finished
-// routines can be told apart from live ones.
+// Runs the timed routines of all components; each belongs to its owner (a component) and ends with it.
+// Entries are slots with generations so that stopped or finished routines can be told apart from live ones.
 class Scheduler {
  public:
   Scheduler();
@@ -18,9 +16,9 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
 
   // Runs the routine synchronously up to its first suspension.
-  RoutineHandle Start(Component* owner, Routine routine);
+  RoutineHandle Start(Object* owner, Routine routine);
   void Stop(RoutineHandle handle);
-  void StopAllOf(const Component* owner);
+  void StopAllOf(const Object* owner);
   bool IsRunning(RoutineHandle handle) const;
 
   // Resume what waits for the next frame or for a time that has passed.
@@ -45,8 +43,8 @@ class Scheduler {
  private:
   struct Entry {
     Routine::Handle handle;
-    Ref<Component> owner;
-    const Component* ownerRaw = nullptr;
+    Ref<Object> owner;
+    const Object* ownerRaw = nullptr;
     uint32_t generation = 1;
     bool live = false;
     bool running = false;

@@ -5,13 +5,11 @@
 #include <typeindex>
 #include <utility>
 
-#include "platform/animation/animator_controller.h"
 #include "platform/core/assert.h"
-#include "platform/particles/particle_effect.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/field_codecs.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/ui/ui_system.h"
+#include "platform/scene/type_registry.h"
 
 namespace sr {
 
@@ -48,8 +46,11 @@ Engine::Engine(Options options)
     : options_(std::move(options)),
       random_(options_.seed),
       assets_(std::make_unique<AssetDatabase>(options_.assetDir)),
-      ui_(std::make_unique<UISystem>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+  for (const TypeRegistry::SystemKind& kind : TypeRegistry::Instance().SystemKinds()) {
+    ownedSystems_.emplace_back(kind.type, kind.make(*this));
+    systems_.push_back(ownedSystems_.back().second.get());
+  }
   // Components switched on mid-race (a burst wall's bricks) queue for Start without allocating.
   pendingStart_.reserve(1024);
   startBatch_.reserve(1024);
@@ -437,7 +438,7 @@ void Engine::Step(float dt) {
 
   // 2. Input, then the buttons it presses.
   input_.BeginFrame();
-  ui_->ProcessInput(*this);
+  AfterInput();
 
   // 3. Start, then Update.
   RunStarts();
@@ -460,10 +461,15 @@ void Engine::Step(float dt) {
   EndOfFrame();
 }
 
+void Engine::AfterInput() {
+  // A button may add or remove systems (a level's sound made by a click): those wait for the next frame.
+  for (size_t i = 0, n = systems_.size(); i < n && i < systems_.size(); ++i) systems_[i]->AfterInput(*this);
+}
+
 void Engine::StepPaused() {
   // The frame's input goes to the buttons and the menus only; whatever it holds is gone by the next frame.
   input_.BeginFrame();
-  ui_->ProcessInput(*this);
+  AfterInput();
   RunStarts();  // a menu opened during the pause
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
@@ -509,15 +515,14 @@ void Engine::EndOfFrame() {
 
 namespace {
 
-// Reads a changed file the way the game will use it, so that a broken animator or particle definition (which
-// a scene load only logs) counts as a broken edit too.
+// Reads a changed file the way the game will use it, so that a broken configuration asset (an animator or a
+// particle definition, which a scene load only logs) counts as a broken edit too.
 void ReadChangedFile(AssetDatabase& assets, const std::string& file) {
   const std::filesystem::path path(file);
   const std::string folder = path.parent_path().string(), name = path.stem().string();
-  if (folder == AnimatorController::kAssetFolder && path.extension() == ".json")
-    assets.Asset<AnimatorController>(name);
-  else if (folder == ParticleEffect::kAssetFolder && path.extension() == ".json")
-    assets.Asset<ParticleEffect>(name);
+  const TypeRegistry::AssetReader* reader = TypeRegistry::Instance().AssetReaderFor(folder);
+  if (reader && path.extension() == ".json")
+    (*reader)(assets, name);
   else if (folder == "prefabs" && path.extension() == ".json")
     assets.Prefab(name);
   else

@@ -3,9 +3,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
-#include "platform/audio/mixer.h"
+#include "platform/core/assert.h"
 #include "platform/haptics/haptics.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -14,20 +16,21 @@
 #include "platform/scene/engine_system.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/tween_system.h"
 #include "platform/time/game_time.h"
-#include "platform/tweens/tween_system.h"
 
 namespace sr {
 
 class AssetDatabase;
 class PrefsStore;
 class AnalyticsKit;
-class UISystem;
 struct PrefabAsset;
 
 // The engine: scenes and their entities, the frame loop, time, input, routines, tweens, the log, random,
-// and the services the game reaches (preferences, analytics). One engine runs at a time; game code reaches it
-// through Engine::Current().
+// the services the game reaches (preferences, analytics) and the systems its modules add (the buttons, the
+// mixer, physics). It knows no module: each registers its systems with the type registry, and every engine
+// made afterwards owns one of each. One engine runs at a time; game code reaches it through
+// Engine::Current().
 class Engine {
  public:
   struct Options {
@@ -50,14 +53,18 @@ class Engine {
   Scheduler& Routines() { return scheduler_; }
   TweenSystem& Tweens() { return tweens_; }
   Random& Rng() { return random_; }
-  Mixer& Audio() { return mixer_; }
   Haptics& Vibration() { return haptics_; }
   AssetDatabase& Assets() { return *assets_; }
-  UISystem& UI() { return *ui_; }
   PrefsStore* Prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
   AnalyticsKit* Analytics() const { return analytics_; }
   void SetAnalytics(AnalyticsKit* kit) { analytics_ = kit; }
+  // A system registered with the type registry (TypeRegistry::RegisterSystem): every engine owns one.
+  template <class T>
+  T& System() const;
+  template <class T>
+  T* FindSystem() const;
+  // Hooks a system the engine does not own into its frame, until removed (physics, the game's sound).
   void AddSystem(EngineSystem* system) { systems_.push_back(system); }
   void RemoveSystem(EngineSystem* system);
   // Developer mode (debug keys, dev menu).
@@ -137,6 +144,7 @@ class Engine {
  private:
   void RunStarts();
   Scene& LoadSceneReloading(int buildIndex);
+  void AfterInput();
   void StepPaused();
   void EndOfFrame();
   void UnloadScene(Scene& scene);
@@ -162,10 +170,9 @@ class Engine {
   Scheduler scheduler_;
   TweenSystem tweens_;
   Random random_;
-  Mixer mixer_;
   Haptics haptics_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
   std::unique_ptr<AssetDatabase> assets_;  // held by pointer so this header stays free of JSON
-  std::unique_ptr<UISystem> ui_;
   PrefsStore* prefs_ = nullptr;
   AnalyticsKit* analytics_ = nullptr;
   bool devMode_ = false;
@@ -200,6 +207,20 @@ class Engine {
   double fixedAccumulator_ = 0;
   Engine* previous_ = nullptr;
 };
+
+template <class T>
+T* Engine::FindSystem() const {
+  for (const auto& [type, system] : ownedSystems_)
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+  return nullptr;
+}
+
+template <class T>
+T& Engine::System() const {
+  T* system = FindSystem<T>();
+  SR_ASSERT(system != nullptr, "a system asked of an engine made before its module was registered");
+  return *system;
+}
 
 template <class T>
 T* Engine::FindFirst() const {

@@ -420,3 +420,13 @@ struct FieldDescription<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v
 
 // Asset loading needs the codecs above; kept in its own header so that engine.h stays free of JSON.
 #include "platform/scene/asset_database.h"
+
+namespace sr {
+
+template <class T>
+void TypeRegistry::RegisterAssetKind() {
+  assetReaders_.try_emplace(T::kAssetFolder,
+                            [](AssetDatabase& assets, const std::string& name) { assets.Asset<T>(name); });
+}
+
+}  // namespace sr

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/closest_name.h"
 #include "platform/io/load_limits.h"
 #include "platform/scene/engine.h"
@@ -42,6 +43,12 @@ class Builder {
   Builder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
   Entity& Build(const Json& desc, const FieldContext& parentCtx, Entity* parent, int depth) {
+    // The checks below bound the recursion (entities by their depth, prefabs by their nesting), so a file
+    // can never take the loader deeper than the limits.
+    SR_ASSERT(depth <= kMaxPrefabDepth, "prefab instances nest no deeper than the prefab limit");
+    const Nested nested(nesting_);
+    SR_ASSERT(nesting_ <= load_limits::kMaxEntityDepth + kMaxPrefabDepth + 1,
+              "the scene loader recurses no deeper than the limits allow");
     FieldContext ctx = parentCtx;
     ctx.entity = EntityPathOf(parent, desc);
     if (!desc.is_object()) ctx.Fail("expected an entity object");
@@ -93,6 +100,14 @@ class Builder {
   std::vector<Entity*>& Created() { return created_; }
 
  private:
+  // Counts one level of the loader's recursion for as long as it runs, also when a load error leaves it.
+  struct Nested {
+    int& nesting;
+    explicit Nested(int& n) : nesting(++n) {}
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+  };
   // The prefab root is built with references relative to itself.
   Entity& BuildPrefabRoot(const Json& desc, FieldContext ctx, Entity* parent, int depth) {
     if (!desc.is_object()) ctx.Fail("expected an entity object");
@@ -199,6 +214,7 @@ class Builder {
   Engine& engine_;
   Scene& scene_;
   std::vector<Entity*> created_;
+  int nesting_ = 0;  // levels of Build running
 };
 
 struct BuildBatch {

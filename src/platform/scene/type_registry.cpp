@@ -30,6 +30,11 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
+const TypeRegistry::AssetReader* TypeRegistry::AssetReaderFor(const std::string& folder) const {
+  auto it = assetReaders_.find(folder);
+  return it == assetReaders_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> TypeRegistry::Names() const {
   std::vector<std::string> names;
   for (const auto& [name, info] : byName_) names.push_back(name);

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
-#include <stdexcept>
 #include <string>
+
+#include "platform/core/assert.h"
 
 namespace sr {
 
@@ -81,21 +82,23 @@ double RailCurve::Span::ArcLength(double u0, double u1) const {
   return sum * half;
 }
 
-RailCurve::RailCurve(std::vector<glm::vec3> controlPoints) : controlPoints_(std::move(controlPoints)) {
-  const std::size_t count = controlPoints_.size();
-  if (count < 2) {
-    throw std::invalid_argument("RailCurve needs at least two control points, got " + std::to_string(count));
-  }
+Status RailCurve::Check(const std::vector<glm::vec3>& controlPoints) {
+  const std::size_t count = controlPoints.size();
+  if (count < 2)
+    return Status::Error("RailCurve needs at least two control points, got " + std::to_string(count));
   for (std::size_t i = 0; i < count; ++i) {
-    const glm::vec3& p = controlPoints_[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-      throw std::invalid_argument("RailCurve control point " + std::to_string(i) + " is not finite");
-    }
-    if (i > 0 && p == controlPoints_[i - 1]) {
-      throw std::invalid_argument("RailCurve control points " + std::to_string(i - 1) + " and " +
-                                  std::to_string(i) + " are the same point");
-    }
+    const glm::vec3& p = controlPoints[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return Status::Error("RailCurve control point " + std::to_string(i) + " is not finite");
+    if (i > 0 && p == controlPoints[i - 1])
+      return Status::Error("RailCurve control points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                           " are the same point");
   }
+  return Status::Ok();
+}
+
+RailCurve::RailCurve(std::vector<glm::vec3> controlPoints) : controlPoints_(std::move(controlPoints)) {
+  SR_ASSERT(Check(controlPoints_).IsOk(), "a rail curve is made only of points that Check accepts");
 
   std::vector<glm::dvec3> points(controlPoints_.begin(), controlPoints_.end());
   spans_ = SpansThrough(points);

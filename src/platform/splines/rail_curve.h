@@ -5,6 +5,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "platform/core/status.h"
+
 namespace sr {
 
 // The centre line of a rail: a smooth curve through every control point, measured by arc length.
@@ -18,8 +20,9 @@ namespace sr {
 // the scene.
 class RailCurve {
  public:
-  // Throws std::invalid_argument for fewer than two points, a non-finite coordinate, or two
-  // consecutive points that are the same.
+  // Whether the points make a curve: at least two, every coordinate finite, no two consecutive ones the same.
+  static Status Check(const std::vector<glm::vec3>& controlPoints);
+  // Points that Check accepts.
   explicit RailCurve(std::vector<glm::vec3> controlPoints);
 
   // Total arc length in world units.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/assert.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
@@ -70,7 +71,7 @@ std::shared_ptr<const RailCurve> SharedCurve(const std::vector<glm::vec3>& world
     std::rotate(recent.begin(), found, found + 1);
     return recent.front();
   }
-  auto curve = std::make_shared<const RailCurve>(world);  // throws for unusable points, which are not kept
+  auto curve = std::make_shared<const RailCurve>(world);
   recent.insert(recent.begin(), curve);
   if (recent.size() > kKept) recent.pop_back();
   return curve;
@@ -92,11 +93,11 @@ void RailSpline::EnsureCurve() const {
     Log::Error("Rail " + GetEntity().Name() + ": in the world " + TooLong(length));
     world = Stub(world.front());
   }
-  try {
-    curve_ = SharedCurve(world);
-  } catch (const std::exception& e) {
-    Log::Error("Rail " + GetEntity().Name() + ": " + e.what());
+  if (const Status usable = RailCurve::Check(world); !usable) {
+    Log::Error("Rail " + GetEntity().Name() + ": " + usable.Message());
     curve_ = std::make_shared<const RailCurve>(Stub(world.front()));
+  } else {
+    curve_ = SharedCurve(world);
   }
 }
 
@@ -132,11 +133,13 @@ void SplineFollower::Update() {
   if (length > 0 && percent < 1.0) {
     percent =
         std::min(1.0, percent + static_cast<double>(followSpeed) * GetEngine().Time().deltaTime / length);
+    SR_ASSERT(!std::isnan(percent), "a follower's percent along its rail stays a number");
   }
   Place();
 }
 
 void SplineFollower::SetPercent(double p) {
+  SR_ASSERT(!std::isnan(p), "a follower is set to a percent along its rail, not NaN");
   percent = std::clamp(p, 0.0, 1.0);
   Place();
 }

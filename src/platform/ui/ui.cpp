@@ -76,7 +76,7 @@ void Button::Click() {
       }
   }
   for (auto& listener : listeners) listener();
-  GetEngine().UI().OnButtonClicked.Raise();
+  GetEngine().System<UISystem>().OnButtonClicked.Raise();
 }
 
 namespace {

@@ -45,7 +45,7 @@ class AudioDirectorTest : public ::testing::Test {
   // The loudest sample on each side over the next `seconds` of the mix.
   Peaks Listen(double seconds) {
     std::vector<std::int16_t> out(static_cast<size_t>(seconds * sr::Mixer::kSampleRate) * 2);
-    h_.engine().Audio().Render(out.data(), out.size() / 2);
+    h_.engine().System<sr::Mixer>().Render(out.data(), out.size() / 2);
     Peaks p;
     for (size_t i = 0; i < out.size(); i += 2) {
       p.left = std::max(p.left, std::abs(static_cast<int>(out[i])));
@@ -59,7 +59,7 @@ class AudioDirectorTest : public ::testing::Test {
 };
 
 TEST_F(AudioDirectorTest, SettingsTakeEffectInTheFrameThatChangesThem) {
-  sr::Mixer& mixer = h_.engine().Audio();
+  sr::Mixer& mixer = h_.engine().System<sr::Mixer>();
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 1.0f) << "no key stored means on";
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 1.0f);
 
@@ -118,7 +118,7 @@ TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
   // Rammed by the player, its change of speed is the ram's: one sound, not a wall's as well.
   Listen(1.0);
   h_.Step();
-  sr::Mixer& mixer = h_.engine().Audio();
+  sr::Mixer& mixer = h_.engine().System<sr::Mixer>();
   const int voices = mixer.ActiveVoices();
   rival->GetEntity().GetComponent<EnemyAnimationEvents>()->OnKickFromBehind.Raise();
   rival->OnChangeSpeed.Raise(2.0f);
@@ -135,7 +135,7 @@ TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
   EXPECT_EQ(h_.engine().FindAll<AudioDirector>().size(), 1u);
 
   // A button made after the load taps like the level's own.
-  sr::Mixer& mixer = h_.engine().Audio();
+  sr::Mixer& mixer = h_.engine().System<sr::Mixer>();
   auto* button = h_.engine().CreateEntity("Later").AddComponent<sr::Button>();
   const int voices = mixer.ActiveVoices();
   button->Click();
@@ -174,7 +174,7 @@ TEST_F(AudioDirectorTest, AFallAfterTheWinIsSilentAndNoLoss) {
     for (int frame = 0; frame < 60 * 15 && fallVoices < 0; ++frame) {
       h_.Step(1, 1.0f / 60.0f);
       if (h_.log().Contains("<color=red>OnRailwayEnd Triggered!</color>"))
-        fallVoices = h_.engine().Audio().VoicesOf(fallClip);
+        fallVoices = h_.engine().System<sr::Mixer>().VoicesOf(fallClip);
     }
     ASSERT_GE(fallVoices, 0) << "the trolley never reached the rail's end";
     const int fellAt = h_.log().IndexOf("<color=red>OnRailwayEnd Triggered!</color>");
@@ -189,7 +189,7 @@ TEST_F(AudioDirectorTest, AFallAfterTheWinIsSilentAndNoLoss) {
     // A rival going off its rail behind the win panel is silent too; after a loss it is heard as ever.
     const int rivalFallClip = h_.engine().FindFirst<AudioDirector>()->ClipOf(Sound::RivalFall);
     Racer(false)->GetEntity().GetComponent<EnemyAnimationEvents>()->FallDown.Raise();
-    EXPECT_EQ(h_.engine().Audio().VoicesOf(rivalFallClip), won ? 0 : 1);
+    EXPECT_EQ(h_.engine().System<sr::Mixer>().VoicesOf(rivalFallClip), won ? 0 : 1);
   }
 }
 

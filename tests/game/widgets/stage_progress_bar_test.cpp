@@ -97,21 +97,18 @@ TEST_F(StageProgressBarTest, RevertedRunsFromTheLastChildAndInvertedCountsDown) 
   EXPECT_EQ(Sprites(), "cnnnx");
 }
 
+// Asking a stage bar how it eases is a mistake of the code: the checked builds stop there, the optimised
+// one answers that it does not.
 TEST_F(StageProgressBarTest, SmoothingSettingsCannotBeRead) {
   Load();
   IProgressBar& contract = *bar;
-  try {
-    (void)contract.GetSmoothType();
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "Stage progress bars not implements smoothing.");
-  }
-  try {
-    (void)contract.SmoothDuration();
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "Stage progress bars not implements  smoothing.");
-  }
+#if defined(STICKRAIL_ASSERTS)
+  EXPECT_DEATH((void)contract.GetSmoothType(), "Stage progress bars not implements smoothing.");
+  EXPECT_DEATH((void)contract.SmoothDuration(), "Stage progress bars not implements  smoothing.");
+#else
+  EXPECT_EQ(contract.GetSmoothType(), SmoothType::None);
+  EXPECT_EQ(contract.SmoothDuration(), 0.0f);
+#endif
 }
 
 TEST_F(StageProgressBarTest, NoStagesBuildsNoPoints) {

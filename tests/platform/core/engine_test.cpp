@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/mixer.h"
 #include "platform/core/signal.h"
+#include "platform/ui/ui_system.h"
 #include "support/scene_harness.h"
 #include "support/test_component.h"
 
@@ -60,6 +62,17 @@ class FrameSwitcher : public Component {
         .Field("other", &FrameSwitcher::other);
   }
 };
+
+// A system of the tests' own: counts the engines it is made for and the frames whose input it is told of.
+class CountingSystem final : public EngineSystem {
+ public:
+  explicit CountingSystem(Engine& engine) : engine(&engine) { ++made; }
+  void AfterInput(Engine& e) override { inputs += &e == engine ? 1 : 1000; }
+  static inline int made = 0;
+  Engine* engine;
+  int inputs = 0;
+};
+class NeverRegisteredSystem final : public EngineSystem {};
 
 }  // namespace
 
@@ -251,6 +264,46 @@ TEST_F(EngineTest, TweensEaseToTheirTargetAndCompleteOnce) {
   h.engine().Destroy(a);
   h.Step(2);  // a destroyed target drops its tween without harm
   EXPECT_EQ(h.engine().Tweens().ActiveCount(), 0u);
+}
+
+TEST_F(EngineTest, ANumberTweenEasesItsOwnersValueAndEndsWithTheOwner) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  auto* probe = h.Find("A")->GetComponent<Probe>();
+  float value = 2.0f;
+  h.engine().Tweens().Number(*probe, value, -4.0f, 0.15f);
+  h.Step(4);
+  EXPECT_LT(value, -1.0f);  // ease-out: past half way at 4/9 of the time
+  EXPECT_GT(value, -4.0f);
+  h.Step(5);
+  EXPECT_FLOAT_EQ(value, -4.0f);
+  EXPECT_EQ(h.engine().Tweens().ActiveCount(), 0u);
+  h.engine().Tweens().Number(*probe, value, 3.0f, 1.0f);
+  h.engine().Destroy(probe);
+  h.Step();  // destroyed at the end of this frame
+  const float whenDestroyed = value;
+  h.Step(2);  // the owner gone, the number is left alone
+  EXPECT_EQ(h.engine().Tweens().ActiveCount(), 0u);
+  EXPECT_FLOAT_EQ(value, whenDestroyed);
+}
+
+TEST(EngineSystems, EveryEngineOwnsOneOfEachRegisteredSystemToldOfEachFramesInput) {
+  TypeRegistry::Instance().RegisterSystem<CountingSystem>();
+  TypeRegistry::Instance().RegisterSystem<CountingSystem>();  // twice: still one each
+  const int madeBefore = CountingSystem::made;
+  SceneHarness h;
+  EXPECT_EQ(CountingSystem::made, madeBefore + 1);
+  CountingSystem* counting = h.engine().FindSystem<CountingSystem>();
+  ASSERT_NE(counting, nullptr);
+  EXPECT_EQ(&h.engine().System<CountingSystem>(), counting);
+  EXPECT_EQ(counting->engine, &h.engine());
+  h.Step(2);
+  h.engine().SetPaused(true);
+  h.Step();  // a paused frame still takes its input
+  EXPECT_EQ(counting->inputs, 3);
+  EXPECT_EQ(h.engine().FindSystem<NeverRegisteredSystem>(), nullptr);
+  // The modules' own: the buttons and the mixer.
+  EXPECT_NE(h.engine().FindSystem<UISystem>(), nullptr);
+  EXPECT_NE(h.engine().FindSystem<Mixer>(), nullptr);
 }
 
 TEST(SignalTest, FollowsTheSubscriptionRules) {

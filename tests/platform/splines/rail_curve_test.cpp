@@ -44,18 +44,27 @@ TEST(RailCurve, RejectsControlPointsThatMakeNoRail) {
   const struct {
     std::string name;
     std::vector<glm::vec3> points;
+    std::string says;
   } cases[] = {
-      {"no points", {}},
-      {"one point", {{1, 2, 3}}},
-      {"NaN coordinate", {{0, 0, 0}, {0, nan, 5}, {0, 0, 10}}},
-      {"infinite coordinate", {{0, 0, 0}, {0, 0, 5}, {-inf, 0, 10}}},
-      {"consecutive duplicate", {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}},
+      {"no points", {}, "RailCurve needs at least two control points, got 0"},
+      {"one point", {{1, 2, 3}}, "RailCurve needs at least two control points, got 1"},
+      {"NaN coordinate", {{0, 0, 0}, {0, nan, 5}, {0, 0, 10}}, "RailCurve control point 1 is not finite"},
+      {"infinite coordinate",
+       {{0, 0, 0}, {0, 0, 5}, {-inf, 0, 10}},
+       "RailCurve control point 2 is not finite"},
+      {"consecutive duplicate",
+       {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}},
+       "RailCurve control points 1 and 2 are the same point"},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(RailCurve{c.points}, std::invalid_argument) << c.name;
+    const Status usable = RailCurve::Check(c.points);
+    EXPECT_FALSE(usable.IsOk()) << c.name;
+    EXPECT_EQ(usable.Message(), c.says) << c.name;
   }
-  // Coming back to an earlier point is a loop, not a standstill.
-  EXPECT_NO_THROW(RailCurve({{0, 0, 0}, {0, 0, 5}, {0, 0, 0}}));
+  // Two points make the shortest rail; coming back to an earlier point is a loop, not a standstill.
+  EXPECT_TRUE(RailCurve::Check({{0, 0, 0}, {0, 0, 5}}).IsOk());
+  EXPECT_TRUE(RailCurve::Check({{0, 0, 0}, {0, 0, 5}, {0, 0, 0}}).IsOk());
+  EXPECT_GE(RailCurve({{0, 0, 0}, {0, 0, 5}, {0, 0, 0}}).Length(), 10.0 - 1e-6);  // there and back
 }
 
 TEST(RailCurve, LengthOfKnownShapes) {

@@ -1,9 +1,9 @@
-#include "platform/tweens/tween_system.h"
+#include "platform/scene/tween_system.h"
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/scene/entity.h"
-#include "platform/ui/rect_transform.h"
 
 namespace sr {
 
@@ -26,6 +26,7 @@ TweenHandle TweenSystem::Add(Tween tween) {
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
+    SR_ASSERT(!tweens_[index].live, "a tween slot on the free list is not in use");
   } else {
     index = static_cast<uint32_t>(tweens_.size());
     tweens_.push_back({});
@@ -68,22 +69,13 @@ TweenHandle TweenSystem::Rotate(Entity& target, const glm::quat& rotation, float
   return Add(std::move(t));
 }
 
-TweenHandle TweenSystem::AnchorPosX(RectTransform& target, float x, float duration) {
+TweenHandle TweenSystem::Number(Object& owner, float& value, float to, float duration) {
   Tween t;
-  t.kind = Kind::AnchorX;
-  t.rect = &target;
-  t.fromV = glm::vec3(target.anchoredPosition.x, 0, 0);
-  t.toV = glm::vec3(x, 0, 0);
-  t.duration = duration;
-  return Add(std::move(t));
-}
-
-TweenHandle TweenSystem::AnchorPosY(RectTransform& target, float y, float duration) {
-  Tween t;
-  t.kind = Kind::AnchorY;
-  t.rect = &target;
-  t.fromV = glm::vec3(target.anchoredPosition.y, 0, 0);
-  t.toV = glm::vec3(y, 0, 0);
+  t.kind = Kind::Number;
+  t.owner = &owner;
+  t.number = &value;
+  t.fromV = glm::vec3(value, 0, 0);
+  t.toV = glm::vec3(to, 0, 0);
   t.duration = duration;
   return Add(std::move(t));
 }
@@ -103,21 +95,20 @@ void TweenSystem::Apply(Tween& t, float e) {
     case Kind::WorldRotation:
       t.entity->SetRotation(glm::slerp(t.fromQ, t.toQ, e));
       break;
-    case Kind::AnchorX:
-      t.rect->anchoredPosition.x = t.fromV.x + (t.toV.x - t.fromV.x) * e;
-      break;
-    case Kind::AnchorY:
-      t.rect->anchoredPosition.y = t.fromV.x + (t.toV.x - t.fromV.x) * e;
+    case Kind::Number:
+      *t.number = t.fromV.x + (t.toV.x - t.fromV.x) * e;
       break;
   }
 }
 
 void TweenSystem::Retire(uint32_t index) {
+  SR_ASSERT(index < tweens_.size() && tweens_[index].live, "a tween is retired once");
   Tween& t = tweens_[index];
   t.live = false;
   t.onComplete = nullptr;
   t.entity.Reset();
-  t.rect.Reset();
+  t.owner.Reset();
+  t.number = nullptr;
   if (++t.generation == 0) t.generation = 1;
   free_.push_back(index);
 }
@@ -129,7 +120,7 @@ void TweenSystem::Advance(double now) {
   for (uint32_t i = 0; i < count; ++i) {
     Tween& t = tweens_[i];
     if (!t.live) continue;
-    bool targetAlive = (t.kind == Kind::AnchorX || t.kind == Kind::AnchorY) ? bool(t.rect) : bool(t.entity);
+    const bool targetAlive = t.kind == Kind::Number ? bool(t.owner) : bool(t.entity);
     if (!targetAlive) {
       Retire(i);
       continue;

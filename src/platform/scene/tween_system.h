@@ -9,7 +9,6 @@
 namespace sr {
 
 class Entity;
-class RectTransform;
 
 // Identifies a tween; completion callbacks are attached through it.
 class TweenSystem;
@@ -36,8 +35,8 @@ class TweenSystem {
   TweenHandle MoveX(Entity& target, float x, float duration);
   TweenHandle Move(Entity& target, const glm::vec3& position, float duration);
   TweenHandle Rotate(Entity& target, const glm::quat& rotation, float duration);
-  TweenHandle AnchorPosX(RectTransform& target, float x, float duration);
-  TweenHandle AnchorPosY(RectTransform& target, float y, float duration);
+  // A number that `owner` holds (a panel's anchored position, say); dropped when the owner is destroyed.
+  TweenHandle Number(Object& owner, float& value, float to, float duration);
 
   void Advance(double now);
   // Stops and discards every tween; no completion runs.
@@ -49,11 +48,12 @@ class TweenSystem {
 
  private:
   friend class TweenHandle;
-  enum class Kind { WorldX, WorldPosition, WorldRotation, AnchorX, AnchorY };
+  enum class Kind { WorldX, WorldPosition, WorldRotation, Number };
   struct Tween {
     Kind kind = Kind::WorldX;
     Ref<Entity> entity;
-    Ref<RectTransform> rect;
+    Ref<Object> owner;  // of the number
+    float* number = nullptr;
     glm::vec3 fromV{0.0f}, toV{0.0f};
     glm::quat fromQ{1, 0, 0, 0}, toQ{1, 0, 0, 0};
     double start = 0;
