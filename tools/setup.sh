@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libsqlite3-dev libimgui-dev
-  libboost-dev xvfb xauth libgl1-mesa-dri python3 ffmpeg sox
+  libboost-dev xvfb xauth libgl1-mesa-dri python3 ffmpeg sox xdotool
   libcpp-httplib-dev libssl-dev openssl ca-certificates clickhouse-server clickhouse-client
 )
 

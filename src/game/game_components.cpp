@@ -14,6 +14,7 @@
 #include "game/hud/progress_bar_manager.h"
 #include "game/hud/race_result_panel.h"
 #include "game/hud/race_rewards.h"
+#include "game/hud/rival_markers.h"
 #include "game/hud/score_manager.h"
 #include "game/input/swipe_detector.h"
 #include "game/input/swipe_logger.h"
@@ -26,6 +27,7 @@
 #include "game/progressbars/stage_controller.h"
 #include "game/racer/brick_explosion.h"
 #include "game/racer/camera_controller.h"
+#include "game/racer/clear_view.h"
 #include "game/racer/enemy_activation.h"
 #include "game/racer/nitro.h"
 #include "game/racer/player_animation.h"
@@ -53,8 +55,11 @@
 #include "game/rivals/enemy_railway_switcher.h"
 #include "game/rivals/obstacle_checker.h"
 #include "game/rivals/rail_lookout.h"
+#include "game/teaching/lesson_hint.h"
+#include "game/teaching/track_lessons.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
+#include "game/ui/hidden_under_panel.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/setting_toggle.h"
 #include "game/ui/settings_panel.h"
@@ -102,7 +107,10 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<ProgressBarManager>("ProgressBarManager");
   registry.RegisterComponent<RaceResultPanel>("RaceResultPanel");
   registry.RegisterComponent<RaceRewards>("RaceRewards");
+  registry.RegisterComponent<RivalMarkers>("RivalMarkers");
   registry.RegisterComponent<ScoreManager>("ScoreManager");
+  registry.RegisterComponent<LessonHint>("LessonHint");
+  registry.RegisterComponent<TrackLessons>("TrackLessons");
   registry.RegisterComponent<SwipeDetector>("SwipeDetector");
   registry.RegisterComponent<SwipeLogger>("SwipeLogger");
   registry.RegisterComponent<LevelDifficulty>("LevelDifficulty");
@@ -114,6 +122,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<StageController>("StageController");
   registry.RegisterComponent<BrickExplosion>("BrickExplosion");
   registry.RegisterComponent<CameraController>("CameraController");
+  registry.RegisterComponent<ClearView>("ClearView");
   registry.RegisterComponent<EnemyActivation>("EnemyActivation");
   registry.RegisterComponent<Nitro>("Nitro");
   registry.RegisterComponent<PlayerAnimation>("PlayerAnimation");
@@ -157,4 +166,5 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<PauseMenu>("PauseMenu");
   registry.RegisterComponent<SettingToggle>("SettingToggle");
   registry.RegisterComponent<SettingsPanel>("SettingsPanel");
+  registry.RegisterComponent<HiddenUnderPanel>("HiddenUnderPanel");
 }

@@ -35,9 +35,9 @@ std::vector<char32_t> Repertoire() {
   std::vector<char32_t> codes;
   for (char32_t c = 32; c < 127; ++c) codes.push_back(c);
   for (char32_t c = 160; c < 256; ++c) codes.push_back(c);
-  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022',
-                     U'\u2026', U'\u20AC', U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2605',
-                     U'\u2606', U'\u2713', U'\u2714', U'\u2716', U'\u25B6', U'\u2764', U'\u2699'})
+  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026',
+                     U'\u20AC', U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2605', U'\u2606', U'\u2713',
+                     U'\u2714', U'\u2716', U'\u25B6', U'\u2764', U'\u2699', U'\u261D'})
     codes.push_back(c);
   return codes;
 }

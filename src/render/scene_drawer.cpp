@@ -237,7 +237,8 @@ void SceneDrawer::DrawWorld(Engine& engine, Renderer3D& world, glm::ivec2 viewpo
 
   // Racers before the props, each in its own paint.
   ForEachActiveEntity(engine, [&](Entity& e) {
-    if (const Appearance* look = e.GetComponent<Appearance>(); look && look->mesh == MeshKind::Racer)
+    if (const Appearance* look = e.GetComponent<Appearance>();
+        look && look->mesh == MeshKind::Racer && !look->hidden)
       DrawRacer(world, e, *look, time);
   });
   DrawProps(engine, world, time);

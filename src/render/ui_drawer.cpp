@@ -138,7 +138,7 @@ void UiDrawer::CollectEntity(Entity& entity, float canvasScale, double now, Sque
       shape.style.align = AlignOf(text->alignment);
       shape.style.baseline = TextBaseline::Middle;
       if (text->outline) {
-        shape.style.outlineWidth = std::max(1.0f, shape.style.size * 0.06f);
+        shape.style.outlineWidth = std::max(1.0f, shape.style.size * text->outlineWidth);
         shape.style.outlineColour = {0.05f, 0.06f, 0.12f, shape.style.colour.a};
       }
       // Big words cast a soft drop shadow so they read over the bright sky.

@@ -169,6 +169,9 @@ TEST_F(SceneDrawerTest, EachRacerKeepsItsPaintWhenAnotherLeavesTheRace) {
   const PixelImage one = Shot();
   EXPECT_EQ(PaintedPixels(one, Paint::Magenta), 0);
   EXPECT_EQ(PaintedPixels(one, Paint::Yellow), yellow);
+  // Hidden in play (thrown into the camera's view), a racer draws nothing of itself, parts and all.
+  h_.Find("Second")->GetComponent<Appearance>()->hidden = true;
+  EXPECT_EQ(PaintedPixels(Shot(), Paint::Yellow), 0);
 }
 
 TEST_F(SceneDrawerTest, ACapOfItsOwnATrailAndASeeThroughRacerAreDrawnAsTheAppearanceSays) {

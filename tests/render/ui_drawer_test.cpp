@@ -7,6 +7,7 @@
 #include "platform/animation/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "support/scene_harness.h"
 
 namespace sr {
@@ -71,7 +72,10 @@ TEST_F(UiDrawerTest, ReadsCanvasesInSortingOrderInScreenPixels) {
   EXPECT_EQ(label.style.face, FontFace::Bold);
   EXPECT_EQ(label.style.align, TextAlign::Left);
   EXPECT_EQ(label.min, glm::vec2(170.0f, 280.0f));  // left edge, middle of the rect
-  EXPECT_GT(label.style.outlineWidth, 0.0f);
+  EXPECT_FLOAT_EQ(label.style.outlineWidth, 40.0f * 0.06f);
+  // A wider outline is asked for as a share of the size.
+  h_.Find("Hud/Play/Label")->GetComponent<sr::Text>()->outlineWidth = 0.15f;
+  EXPECT_FLOAT_EQ(Collect()[2].style.outlineWidth, 40.0f * 0.15f);
 }
 
 TEST_F(UiDrawerTest, FilledImagesCarryTheirFractionAndSide) {

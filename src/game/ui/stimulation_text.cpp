@@ -1,5 +1,7 @@
 #include "game/ui/stimulation_text.h"
 
+#include <algorithm>
+
 #include "platform/scene/entity.h"
 #include "platform/scene/field_codecs.h"
 
@@ -16,6 +18,17 @@ void StimulationText::SetTextAndPlay(StimulType textTypeToSet) {
   if (state == animations.stateDictionary.end()) return;
   if (text) text->text = sr::EnumName(textTypeToSet);
   if (UIanimator) UIanimator->CrossFadeInFixedTime(state->second, 0.0f, 0, 0.0f, 0.0f);
+}
+
+bool StimulationText::IsShowing() const {
+  if (!UIanimator || !text || text->text.empty()) return false;
+  const std::string& state = UIanimator->CurrentStateName();
+  return std::any_of(animations.stateDictionary.begin(), animations.stateDictionary.end(),
+                     [&](const auto& entry) { return entry.second == state; });
+}
+
+void StimulationText::Hide() {
+  if (text) text->text.clear();
 }
 
 void StimulationText::Reflect(sr::TypeBuilder<StimulationText>& b) {

@@ -13,6 +13,10 @@ class StimulationText : public sr::Component {
   void Awake() override;
   // Shows the word and restarts its state; ignored while an "Insane" text is marked as playing.
   void SetTextAndPlay(StimulType textTypeToSet);
+  // A word is popping: its state plays and has not yet gone back to hidden.
+  bool IsShowing() const;
+  // Takes the word off the screen at once.
+  void Hide();
   bool IsInsanePlaying() const { return isInsanePlaying; }
   void SetIsInsanePlaying(bool playing) { isInsanePlaying = playing; }
 

@@ -31,6 +31,8 @@ void UIAnimationManager::SubscribeToNecessaryEvents() {
   hub->OnWinLevel.Subscribe([this] { PlayWinEffect(); }, nullptr, this);
   hub->OnLoseLevel.Subscribe([this] { StartCoroutine(SlideLosePanel()); }, nullptr, this);
   hub->OnGetStimulationText.Subscribe(this, &UIAnimationManager::ShowStimulationText);
+  hub->OnWinLevel.Subscribe(this, &UIAnimationManager::DropStimulationTexts);
+  hub->OnLoseLevel.Subscribe(this, &UIAnimationManager::DropStimulationTexts);
 }
 
 void UIAnimationManager::CacheVFX() {
@@ -77,9 +79,29 @@ sr::Routine UIAnimationManager::SlideLosePanel() {
 }
 
 void UIAnimationManager::ShowStimulationText(StimulType stimulationTextType) {
-  if (StimulationText* text = stimulText.Get()) text->SetTextAndPlay(stimulationTextType);
+  // The firework goes with the request, shown or not: it plays in the world, behind any panel.
   if (stimulationTextType == StimulType::Insane)
     StartCoroutine(PlayUIVFX(fireworkVFX, kFireworkDelay, kFireworkTime));
+  StimulationText* text = stimulText.Get();
+  if (raceOver_ || !text) return;
+  if (text->IsShowing())
+    waitingText_ = stimulationTextType;
+  else
+    text->SetTextAndPlay(stimulationTextType);
+}
+
+void UIAnimationManager::Update() {
+  if (waitingText_ == StimulType::None) return;
+  StimulationText* text = stimulText.Get();
+  if (!text || text->IsShowing()) return;
+  text->SetTextAndPlay(waitingText_);
+  waitingText_ = StimulType::None;
+}
+
+void UIAnimationManager::DropStimulationTexts() {
+  raceOver_ = true;
+  waitingText_ = StimulType::None;
+  if (StimulationText* text = stimulText.Get()) text->Hide();
 }
 
 sr::Routine UIAnimationManager::PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, float playTime) {

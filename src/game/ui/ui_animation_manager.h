@@ -7,11 +7,15 @@
 #include "platform/scene/reflection.h"
 
 // Slides the screen panels in and out on the hub's signals, plays the win confetti (a calmer one for a finish
-// in any place but first) and passes stimulation texts on (with a firework for "Insane").
+// in any place but first) and passes stimulation texts on (with a firework for "Insane"). The texts take
+// turns: one asked for while another still pops waits for it (the latest of them, if several wait), and
+// once the race is over they are dropped, the one on screen too, so that no word covers the win or lose
+// panel.
 class UIAnimationManager : public sr::Component {
  public:
   void OnEnable() override { SubscribeToNecessaryEvents(); }
   void Start() override { CacheVFX(); }
+  void Update() override;
 
   void SubscribeToNecessaryEvents();
   void CacheVFX();
@@ -23,6 +27,7 @@ class UIAnimationManager : public sr::Component {
   static void Reflect(sr::TypeBuilder<UIAnimationManager>& b);
 
  private:
+  void DropStimulationTexts();
   void PlayWinEffect();
   sr::Routine SlideLosePanel();
   sr::Routine PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, float playTime);
@@ -33,4 +38,6 @@ class UIAnimationManager : public sr::Component {
   sr::Ref<StimulationText> stimulText;
   sr::Ref<UIManager> uiManager;
   sr::Ref<EffectsHolder> effectsHolder;
+  StimulType waitingText_ = StimulType::None;
+  bool raceOver_ = false;
 };

@@ -43,6 +43,8 @@ class Appearance : public Component {
   SizeSource sizeSource = SizeSource::Fixed;
   // The mesh's scale when it is fixed, and when the collider is to give it but there is no box collider.
   glm::vec3 size{1.0f};
+  // Set in play, never by a scene: the entity (for a racer, with its parts) is not drawn at all.
+  bool hidden = false;
 
   // The scale the mesh is drawn at.
   glm::vec3 DrawnSize() const;

@@ -8,5 +8,6 @@ void sr::Text::Reflect(TypeBuilder<Text>& b) {
       .Field("fontSize", &Text::fontSize)
       .Field("bold", &Text::bold)
       .Field("alignment", &Text::alignment)
-      .Field("outline", &Text::outline);
+      .Field("outline", &Text::outline)
+      .Field("outlineWidth", &Text::outlineWidth);
 }

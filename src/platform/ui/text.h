@@ -18,6 +18,8 @@ class Text : public Component {
   bool bold = false;
   TextAlignment alignment = TextAlignment::Center;
   bool outline = true;
+  // The outline's width as a share of the font size: wider for a word that must read on a pale sky.
+  float outlineWidth = 0.06f;
 
   static void Reflect(TypeBuilder<Text>& b);
 };

@@ -79,6 +79,23 @@ TEST_F(PauseMenuTest, TheGearOnTheTitleOpensTheSettingsAndStartsNothing) {
   EXPECT_EQ(LinesWith("OnStartGame trigerred"), 0);
 }
 
+// The title screen's banner and buttons are wider than the settings panel: they go while it is open and come
+// back with BACK.
+TEST_F(PauseMenuTest, TheTitleBannerHidesUnderTheOpenSettings) {
+  const char* underneath[] = {"TitleCard", "Title", "Subtitle", "StartButton", "HintPill", "Hint"};
+  const auto shownOnTitle = [&](const char* name) {
+    return h.Find(std::string("Canvas/MainMenu/") + name)->ActiveInHierarchy();
+  };
+  for (const char* name : underneath) EXPECT_TRUE(shownOnTitle(name)) << name;
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  h.Step();
+  for (const char* name : underneath) EXPECT_FALSE(shownOnTitle(name)) << name;
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+  h.Step();
+  for (const char* name : underneath) EXPECT_TRUE(shownOnTitle(name)) << name;
+  EXPECT_EQ(LinesWith("OnStartGame trigerred"), 0);
+}
+
 TEST_F(PauseMenuTest, ThePauseButtonStopsTheRaceADragChangesNoRailAndResumeCountsDown) {
   EXPECT_FALSE(Shown("PauseButton")) << "no pause on the title screen";
   StartRace();

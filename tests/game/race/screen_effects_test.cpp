@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/ui/stimulation_text.h"
@@ -108,6 +111,7 @@ TEST_F(ScreenEffectsTest, DebugKeysCycleStimulationTextsWithAFireworkForInsane) 
   PressW();
   EXPECT_EQ(Word(), "Perfect");
   EXPECT_EQ(TextAnimator()->CurrentStateName(), "PerfectAnim");
+  h.RunFor(0.75);  // a word has its turn to the end of its pop
 
   PressW();
   EXPECT_EQ(Word(), "Insane");
@@ -123,24 +127,113 @@ TEST_F(ScreenEffectsTest, DebugKeysCycleStimulationTextsWithAFireworkForInsane) 
 
   PressW();
   EXPECT_EQ(Word(), "Good");
+  h.RunFor(0.65);
   PressW();
   EXPECT_EQ(Word(), "Perfect");
 }
 
-TEST_F(ScreenEffectsTest, RepeatedTypeRestartsAndInsanePlayingBlocksTheTextButNotTheFirework) {
+TEST_F(ScreenEffectsTest, ARepeatedTypeWaitsItsTurnAndInsanePlayingBlocksTheTextButNotTheFirework) {
   hub->OnGetStimulationText.Raise(StimulType::Good);
   h.RunFor(0.3);
-  int entries = TextAnimator()->StateEntries();
+  const int entries = TextAnimator()->StateEntries();
   hub->OnGetStimulationText.Raise(StimulType::Good);
-  EXPECT_EQ(TextAnimator()->StateEntries(), entries + 1);
-  EXPECT_EQ(TextAnimator()->CurrentStateTime(), 0.0f);
+  EXPECT_EQ(TextAnimator()->StateEntries(), entries);  // the first plays on
+  h.RunFor(0.35);
+  // Its turn came when the first ended: it plays from its start.
+  EXPECT_EQ(TextAnimator()->CurrentStateName(), "GoodAnim");
+  EXPECT_LT(TextAnimator()->CurrentStateTime(), 0.1f);
+  h.RunFor(0.7);
 
   h.Find("Canvas/Stimul")->GetComponent<StimulationText>()->SetIsInsanePlaying(true);
   hub->OnGetStimulationText.Raise(StimulType::Insane);
   EXPECT_EQ(Word(), "Good");
-  EXPECT_EQ(TextAnimator()->CurrentStateName(), "GoodAnim");
+  EXPECT_NE(TextAnimator()->CurrentStateName(), "InsaneAnim");
   h.RunFor(0.55);
   EXPECT_TRUE(Active("Firework"));
+}
+
+// Words take turns and never outlive the race: each pops for its state's length (Good 0.6 s, Perfect 0.7 s,
+// Insane 0.9 s), one asked for meanwhile waits for it (the latest of those waiting), and from the win or the
+// loss on none shows, not even the one on screen then.
+TEST_F(ScreenEffectsTest, WordsTakeTurnsAndNoneShowsOnceTheRaceIsOver) {
+  struct Request {
+    double at;
+    StimulType word;
+  };
+  struct Shown {
+    double at;
+    std::string word;
+  };
+  enum class End { None, Win, Loss };
+  struct Case {
+    const char* name;
+    std::vector<Request> requests;
+    End end;
+    double endsAt;
+    std::vector<Shown> shown;
+  };
+  const StimulType G = StimulType::Good, P = StimulType::Perfect, I = StimulType::Insane;
+  const std::vector<Case> cases = {
+      {"one word shows at once", {{0.1, G}}, End::None, 0, {{0.1, "Good"}}},
+      {"a word asked during another waits for it",
+       {{0.1, G}, {0.3, P}},
+       End::None,
+       0,
+       {{0.1, "Good"}, {0.7, "Perfect"}}},
+      {"of the words waiting the latest shows",
+       {{0.1, G}, {0.2, P}, {0.4, I}},
+       End::None,
+       0,
+       {{0.1, "Good"}, {0.7, "Insane"}}},
+      {"asked just before the last ends, it waits",
+       {{0.1, G}, {0.68, P}},
+       End::None,
+       0,
+       {{0.1, "Good"}, {0.7, "Perfect"}}},
+      {"asked just after the last ended, it shows at once",
+       {{0.1, G}, {0.75, P}},
+       End::None,
+       0,
+       {{0.1, "Good"}, {0.75, "Perfect"}}},
+      {"the cheer that comes with the win is dropped", {{0.5, I}}, End::Win, 0.5, {}},
+      {"a word on screen at the win goes with it", {{0.3, G}}, End::Win, 0.5, {{0.3, "Good"}}},
+      {"a word waiting at the win is dropped", {{0.1, G}, {0.4, P}}, End::Win, 0.5, {{0.1, "Good"}}},
+      {"after a loss no word shows", {{0.4, G}}, End::Loss, 0.2, {}},
+  };
+  constexpr double kFrame = 1.0 / 60.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const double start = h.engine().Time().time;
+    std::vector<Shown> shown;
+    size_t next = 0;
+    bool ended = false;
+    int entries = TextAnimator()->StateEntries();
+    for (double t = 0.0; t < 2.5; t = h.engine().Time().time - start) {
+      if (!ended && c.end != End::None && t >= c.endsAt - 1e-9) {
+        ended = true;
+        if (c.end == End::Win)
+          hub->OnWinLevel.Raise();
+        else
+          hub->OnLoseLevel.Raise();
+      }
+      for (; next < c.requests.size() && t >= c.requests[next].at - 1e-9; ++next)
+        hub->OnGetStimulationText.Raise(c.requests[next].word);
+      h.Step(1, static_cast<float>(kFrame));
+      const std::string& state = TextAnimator()->CurrentStateName();
+      const bool onScreen = state != "Hidden" && !Word().empty();
+      if (TextAnimator()->StateEntries() != entries && onScreen) shown.push_back({t, Word()});
+      entries = TextAnimator()->StateEntries();
+      if (ended) {
+        EXPECT_FALSE(onScreen) << "a word over the end panel at " << t;
+      }
+    }
+    ASSERT_EQ(shown.size(), c.shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].word, c.shown[i].word);
+      EXPECT_NEAR(shown[i].at, c.shown[i].at, 2 * kFrame) << c.shown[i].word;
+    }
+  }
 }
 
 TEST_F(ScreenEffectsTest, DebugKeysAreInertOutsideDeveloperMode) {
