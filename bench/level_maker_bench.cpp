@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/level_maker.h"
+#include "app/proving/level_maker.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/audio/music_composer.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"

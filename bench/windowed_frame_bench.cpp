@@ -15,11 +15,11 @@
 #include <fstream>
 #include <vector>
 
-#include "app/anti_aliasing_choice.h"
-#include "app/frame_stats.h"
-#include "app/game_clock.h"
-#include "app/game_session.h"
-#include "app/render_scale_controller.h"
+#include "app/hosts/anti_aliasing_choice.h"
+#include "app/hosts/frame_stats.h"
+#include "app/hosts/game_clock.h"
+#include "app/hosts/render_scale_controller.h"
+#include "app/session/game_session.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/render_stack.h"

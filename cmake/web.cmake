@@ -66,22 +66,25 @@ add_custom_command(OUTPUT ${FONT_ATLAS} COMMAND bake_font_atlas ${FONT_ATLAS}
                    COMMENT "Baking the font atlas")
 add_custom_target(font_atlas DEPENDS ${FONT_ATLAS})
 
-# The app without the desktop's command line tools, SDL host and developer menu, with the browser host.
-file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator|difficulty_rules|fewest_swipes_search|idle_stretch_meter|swipe_graph|sdl_audio_device|sdl_haptic_device)\\.cpp$")
-add_library(stickrail_app STATIC ${APP_SOURCES})
-target_compile_options(stickrail_app PRIVATE ${STICKRAIL_WARNINGS})
-target_link_libraries(stickrail_app PUBLIC stickrail_game stickrail_render)
-target_compile_definitions(stickrail_app PRIVATE STICKRAIL_COLLECTOR_URL="${STICKRAIL_COLLECTOR_URL}")
+# The app's libraries as on the desktop (src/CMakeLists.txt), with the browser's host and devices in place of
+# SDL's, and without the desktop's commands and developer menu.
+include(${CMAKE_SOURCE_DIR}/cmake/app_library.cmake)
+stickrail_app_library(scripts "" stickrail_game)
+stickrail_app_library(session "" stickrail_app_scripts)
+target_compile_definitions(stickrail_app_session PRIVATE STICKRAIL_COLLECTOR_URL="${STICKRAIL_COLLECTOR_URL}")
+stickrail_app_library(proving "" stickrail_app_session stickrail_render)
+stickrail_app_library(devices "sdl_[a-z_]*" stickrail_platform)
+stickrail_app_library(hosts "web_main|windowed_host|input_mapper|dev_menu" stickrail_app_session stickrail_app_devices
+                      stickrail_render)
 
-add_executable(stickrail ${SRC}/app/web_main.cpp)
+add_executable(stickrail ${SRC}/app/hosts/web_main.cpp)
 add_dependencies(stickrail font_atlas)
 target_compile_options(stickrail PRIVATE ${STICKRAIL_WARNINGS})
-target_link_libraries(stickrail PRIVATE stickrail_app)
+target_link_libraries(stickrail PRIVATE stickrail_app_hosts stickrail_app_proving)
 target_link_options(stickrail PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  # Sound through emscripten's own OpenAL on Web Audio (app/web_audio_device.cpp).
+  # Sound through emscripten's own OpenAL on Web Audio (app/devices/web_audio_device.cpp).
   -lopenal
   # The assets and the baked font, packed into stickrail.data at the paths the game reads them from; the
   # level tool's layouts and the demonstration scenes (a desktop --demo) are not played in the browser.

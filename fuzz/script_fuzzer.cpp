@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_script.h"
+#include "app/scripts/input_script.h"
 #include "fuzz_workspace.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"

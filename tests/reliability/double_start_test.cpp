@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/analytics/analytics_kit.h"

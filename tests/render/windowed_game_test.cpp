@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "app/command_line.h"
-#include "app/windowed_host.h"
+#include "app/hosts/windowed_host.h"
+#include "app/session/command_line.h"
 #include "render/pixel_image.h"
 #include "support/game_process.h"
 #include "support/text_file.h"

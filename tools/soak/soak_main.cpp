@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/game_components.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/difficulty_rules.h"
-#include "app/game_session.h"
-#include "app/level_validator.h"
+#include "app/proving/difficulty_rules.h"
+#include "app/proving/level_validator.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/enemy_activation.h"

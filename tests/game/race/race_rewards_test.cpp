@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"

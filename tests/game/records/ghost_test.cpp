@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/player_manager.h"
 #include "game/racer/stickman_events.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/stored_level.h"
 #include "platform/prefs/prefs_store.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "app/render_scale_controller.h"
+#include "app/hosts/render_scale_controller.h"
 #include "platform/core/object.h"
 #include "platform/scene/engine.h"
 #include "platform/splines/rail_curve.h"
