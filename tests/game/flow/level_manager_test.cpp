@@ -34,7 +34,7 @@ TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTh
     int from, to;
     bool finished;
   };
-  for (Case c : {Case{3, 4, false}, Case{5, 1, true}}) {
+  for (Case c : {Case{3, 4, false}, Case{4, 5, false}, Case{5, 1, true}}) {
     SCOPED_TRACE("from level " + std::to_string(c.from));
     sr::PrefsStore& store = UsePrefs();
     store.DeleteAll();
@@ -85,14 +85,17 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
     bool withPrefs;
     std::optional<int> stored;
     int level;
-    bool warns;
+    const char* warning;  // or null
   };
+  // The build has five levels: 1 and 5 are the limits, 0 and 6 one past them.
   const Case cases[] = {
-      {"no store", false, std::nullopt, 1, false},
-      {"first run", true, std::nullopt, 1, false},
-      {"stored 4", true, 4, 4, false},
-      {"stored 0", true, 0, 1, true},
-      {"stored 6", true, 6, 1, true},
+      {"no store", false, std::nullopt, 1, nullptr},
+      {"first run", true, std::nullopt, 1, nullptr},
+      {"stored 1", true, 1, 1, nullptr},
+      {"stored 4", true, 4, 4, nullptr},
+      {"stored 5", true, 5, 5, nullptr},
+      {"stored 0", true, 0, 1, "Stored level 0 is outside 1..5; playing level 1"},
+      {"stored 6", true, 6, 1, "Stored level 6 is outside 1..5; playing level 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +110,10 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
     h.Step();
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.level);
     EXPECT_GE(h.log().IndexOf("OnLevelManagerLoaded trigerred"), 0);
-    EXPECT_EQ(Warnings(h.log()), c.warns ? 1 : 0);
+    EXPECT_EQ(Warnings(h.log()), c.warning ? 1 : 0);
+    if (c.warning) {
+      EXPECT_TRUE(h.log().Contains(c.warning));
+    }
   }
 }
 
