@@ -11,6 +11,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
 
@@ -176,6 +177,7 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   StartRace();
   ASSERT_TRUE(h.Press("PauseButton"));
   ASSERT_TRUE(h.Press("PauseRestartButton"));
+  EXPECT_EQ(LinesWith("Game restarted"), 1);
   h.Step();
   EXPECT_FALSE(h.engine().IsPaused());
   EXPECT_TRUE(h.Find("Canvas/MainMenu")->ActiveSelf());
@@ -184,6 +186,56 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   StartRace();
   EXPECT_GT(Player().Position().z, 5.0f);
   EXPECT_TRUE(Shown("PauseButton"));
+
+  // The pause is over the moment restart is chosen, not only once the level has been loaded again.
+  ASSERT_TRUE(h.Press("PauseButton"));
+  Menu().Restart();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Menu().IsPaused());
+  EXPECT_FALSE(Shown("PausePanel"));
+}
+
+class PauseOnLevelThreeTest : public PauseMenuTest {
+ protected:
+  PauseOnLevelThreeTest() { storedPrefs_ = "{\"currentLevel\": 3}"; }
+  float CountSize() { return h.Find(std::string(kMenu) + "/Countdown")->GetComponent<sr::Text>()->fontSize; }
+};
+
+// The count shows 3, 2 and 1 for a second each, each number springing in 45 % larger (the prefab's 420 is
+// 609 then) and settling within the first 0.3 s; the race goes on the moment the third second is over.
+TEST_F(PauseOnLevelThreeTest, ThePanelNamesTheLevelAndEachNumberOfTheCountShowsForItsSecond) {
+  StartRace();
+  ASSERT_TRUE(h.Press("PauseButton"));
+  EXPECT_EQ(TextOf("PausePanel/Level"), "LEVEL 3");
+
+  Menu().Resume();  // between frames, so that each frame below takes exactly its own time off the count
+  const struct {
+    int frames;  // of 1/8 s
+    const char* shown;
+    float size;  // 0: between the popped and the settled size
+    bool paused;
+  } steps[] = {
+      {0, "3", 609.0f, true}, {1, "3", 0.0f, true},   {2, "3", 420.0f, true}, {5, "2", 609.0f, true},
+      {3, "2", 420.0f, true}, {5, "1", 609.0f, true}, {7, "1", 420.0f, true}, {1, nullptr, 0.0f, false},
+  };
+  double counted = 0.0;
+  for (const auto& s : steps) {
+    h.Step(s.frames, 0.125f);
+    counted += s.frames * 0.125;
+    SCOPED_TRACE(std::to_string(counted) + " s into the count");
+    EXPECT_EQ(h.engine().IsPaused(), s.paused);
+    if (!s.paused) break;
+    EXPECT_EQ(TextOf("Countdown"), s.shown);
+    if (s.size > 0.0f) {
+      EXPECT_NEAR(CountSize(), s.size, 0.01f);
+    } else {
+      EXPECT_GT(CountSize(), 420.5f);
+      EXPECT_LT(CountSize(), 608.5f);
+    }
+  }
+  EXPECT_FALSE(Shown("Countdown"));
+  for (const char* line : {"Resume in 3", "Resume in 2", "Resume in 1", "Game resumed"})
+    EXPECT_EQ(LinesWith(line), 1) << line;
 }
 
 class SettingsTest : public PauseMenuTest {
@@ -226,6 +278,72 @@ TEST_F(SettingsTest, TogglesAreStoredAtOnceAndAnOldFileKeepsItsValues) {
   EXPECT_TRUE(Shown("SettingsButton"));
   DragLeft();
   EXPECT_EQ(LinesWith("Swipe in Direction"), 1) << "with the panel closed the title screen swipes as before";
+}
+
+class StoredSettingsTest : public PauseMenuTest {
+ protected:
+  // Switched by an earlier run; any number but 0 is on.
+  StoredSettingsTest() {
+    storedPrefs_ = R"({"currentLevel": 1, "soundOn": 0, "musicOn": 1, "vibrationOn": 0, "antiAliasing": 2})";
+  }
+  glm::vec4 SwitchColour(const std::string& toggle) {
+    return h.Find(std::string(kMenu) + "/Settings/" + toggle)->GetComponent<sr::Image>()->color;
+  }
+};
+
+TEST_F(StoredSettingsTest, ThePanelShowsWhatIsStoredAndAToggleTurnsItOver) {
+  const glm::vec4 on(0.18f, 0.78f, 0.32f, 1.0f), off(0.42f, 0.45f, 0.55f, 1.0f);
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  const struct {
+    const char* toggle;
+    const char* shown;
+  } stored[] = {{"SoundToggle", "OFF"},
+                {"MusicToggle", "ON"},
+                {"VibrationToggle", "OFF"},
+                {"AntiAliasingToggle", "ON"}};
+  for (const auto& t : stored) {
+    EXPECT_EQ(TextOf(std::string("Settings/") + t.toggle + "/State"), t.shown) << t.toggle;
+    EXPECT_EQ(SwitchColour(t.toggle), std::string(t.shown) == "ON" ? on : off) << t.toggle;
+  }
+
+  ASSERT_TRUE(h.Press("SoundToggle"));
+  ASSERT_TRUE(h.Press("AntiAliasingToggle"));
+  EXPECT_EQ(TextOf("Settings/SoundToggle/State"), "ON");
+  EXPECT_EQ(SwitchColour("SoundToggle"), on);
+  EXPECT_EQ(TextOf("Settings/AntiAliasingToggle/State"), "OFF");
+  EXPECT_EQ(SwitchColour("AntiAliasingToggle"), off);
+  EXPECT_EQ(LinesWith("Setting soundOn on"), 1);
+  EXPECT_EQ(LinesWith("Setting antiAliasing off"), 1);
+  sr::PrefsStore reread(h.dataDir() / "prefs.json", nullptr);
+  EXPECT_EQ(reread.GetInt("soundOn", -1), 1);
+  EXPECT_EQ(reread.GetInt("antiAliasing", -1), 0);
+  EXPECT_EQ(reread.GetInt("vibrationOn", -1), 0);
+
+  // Changed behind the closed panel (a developer command, another run): it shows the change when it opens.
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+  prefs_->SetInt("vibrationOn", 1);
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  EXPECT_EQ(TextOf("Settings/VibrationToggle/State"), "ON");
+  EXPECT_EQ(SwitchColour("VibrationToggle"), on);
+}
+
+TEST(GameSettings, AKeyIsOnUnlessItHoldsZeroAndNoStoreKeepsEverythingOn) {
+  sr::test::SceneHarness h;
+  sr::PrefsStore prefs(h.dataDir() / "prefs.json", nullptr);
+  const struct {
+    int stored;
+    bool on;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+  for (const auto& c : cases) {
+    prefs.SetInt("soundOn", c.stored);
+    EXPECT_EQ(GameSettings::IsOn(&prefs, "soundOn"), c.on) << c.stored;
+  }
+  GameSettings::Set(&prefs, "musicOn", false);
+  EXPECT_EQ(prefs.GetInt("musicOn", -1), 0);
+  GameSettings::Set(&prefs, "musicOn", true);
+  EXPECT_EQ(prefs.GetInt("musicOn", -1), 1);
+  EXPECT_TRUE(GameSettings::IsOn(nullptr, "musicOn"));
+  GameSettings::Set(nullptr, "musicOn", false);  // nowhere to keep it: nothing happens
 }
 
 }  // namespace

@@ -226,13 +226,17 @@ TEST_F(EngineTest, PrefabsInstantiateWithOverridesAndRelativeReferences) {
 
 TEST_F(EngineTest, SceneChangeDestroysOldEntitiesButKeepsPersistentOnes) {
   h.LoadScene(R"({"entities": [{"name": "Keep", "components": [{"type": "Probe", "label": "keep"}]},
-                               {"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})");
+                               {"name": "Old", "components": [{"type": "Probe", "label": "old"}]},
+                               {"name": "Asleep", "active": false, "components": [{"type": "Probe", "label": "asleep"}]}]})");
   h.engine().DontDestroyOnLoad(*h.Find("Keep"));
   Ref<Entity> old(h.Find("Old"));
+  events.clear();
   h.LoadScene(R"({"entities": [{"name": "New"}]})", "second.json");
   EXPECT_FALSE(old);
   EXPECT_NE(h.Find("Keep"), nullptr);
   EXPECT_NE(h.engine().FindFirst<Probe>(), nullptr);
+  // Switched off, then destroyed; what never woke (its entity was never active) is told nothing.
+  EXPECT_EQ(events, (std::vector<std::string>{"old.OnDisable", "old.OnDestroy"}));
 }
 
 TEST_F(EngineTest, TweensEaseToTheirTargetAndCompleteOnce) {
