@@ -28,6 +28,12 @@ std::vector<std::int16_t> Render(sr::Mixer& mixer, size_t frames) {
   return out;
 }
 
+// Counts what the mixer hands over.
+struct RecordingOutputForTime : sr::AudioOutput {
+  std::size_t frames = 0;
+  void Write(const std::int16_t*, std::size_t frameCount) override { frames += frameCount; }
+};
+
 sr::VoiceParams Params(float gain = 0.5f, sr::AudioBus bus = sr::AudioBus::Effects) {
   sr::VoiceParams p;
   p.gain = gain;
@@ -68,6 +74,122 @@ TEST(Mixer, PanPitchAndDelayPlaceTheSoundInTheStereoFieldAndInTime) {
   out = Render(mixer, 40);
   EXPECT_EQ(out[2 * 29], 0);
   EXPECT_NE(out[2 * 30], 0);
+
+  // The same across the mixer's blocks of 1024 frames: 0.05 s is 2400 frames.
+  mixer.StopAll();
+  later.delaySeconds = 0.05;
+  mixer.Play(clip, later);
+  out = Render(mixer, 2450);
+  EXPECT_EQ(out[2 * 2399], 0);
+  EXPECT_NE(out[2 * 2400], 0);
+}
+
+// Equal-power panning (the centre is each side at the voice's gain, a side alone is 1.41 times it) under the
+// master's headroom of 0.8; above 0.75 of full scale a sample bends toward full scale instead of clipping.
+TEST(Mixer, AVoiceIsHeardAtItsGainAndPanUnderTheMastersHeadroom) {
+  const struct {
+    const char* name;
+    float value, gain, pan;
+    int channels;
+    std::int16_t left, right;
+  } cases[] = {
+      {"centre", 0.5f, 0.5f, 0.0f, 1, 6553, 6553},  // 0.25 x 0.8 of 32767
+      {"left", 0.5f, 0.5f, -1.0f, 1, 9268, 0},      // x 1.41421
+      {"right", 0.5f, 0.5f, 1.0f, 1, 0, 9268},
+      {"past the right", 0.5f, 0.5f, 3.0f, 1, 0, 9268},  // as far as the right goes
+      {"half right", 0.5f, 0.5f, 0.5f, 1, 3547, 8562},   // cos and sin of 3/8 of a half turn, x 1.41421
+      {"stereo clip", 0.5f, 0.5f, 0.0f, 2, 6553, 6553},
+      {"over the knee", 1.0f, 1.0f, 0.0f, 1, 26192, 26192},  // 0.8 bent to 0.75 + 0.25 tanh(0.2)
+  };
+  for (const auto& c : cases) {
+    sr::Mixer mixer;
+    mixer.Play(mixer.AddClip(Constant(c.value, 100, c.channels)), [&] {
+      sr::VoiceParams p = Params(c.gain);
+      p.pan = c.pan;
+      return p;
+    }());
+    const auto out = Render(mixer, 50);
+    EXPECT_EQ(out[2 * 20], c.left) << c.name;
+    EXPECT_EQ(out[2 * 20 + 1], c.right) << c.name;
+  }
+}
+
+// The music at half level for 0.15 s under an effect of gain 0.6 or more: down within 8 ms, back up over
+// 0.4 s. A quieter effect leaves it alone.
+TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
+  const struct {
+    float effectGain;
+    std::size_t frame;
+    int music;  // 0.25 x 0.8 of 32767 at full level, give or take the rounding of the ramps
+  } cases[] = {
+      {0.6f, 500, 3277},    // fully down
+      {0.6f, 7150, 3277},   // still held just before 0.15 s
+      {0.6f, 16800, 4915},  // half way back up, 0.2 s after the hold
+      {0.6f, 26600, 6553},  // back up 0.4 s after the hold
+      {0.59f, 500, 6553},   // too quiet to duck
+      {1.0f, 500, 3277},
+  };
+  for (const auto& c : cases) {
+    sr::Mixer mixer;
+    sr::VoiceParams loop = Params(1.0f, sr::AudioBus::Music);
+    loop.loop = true;
+    mixer.Play(mixer.AddClip(Constant(0.25f, 10, 2)), loop);
+    mixer.Play(mixer.AddClip(Constant(0.0f, 48000)), Params(c.effectGain));
+    const auto out = Render(mixer, c.frame + 1);
+    EXPECT_NEAR(out[2 * c.frame], c.music, 2) << "gain " << c.effectGain << ", frame " << c.frame;
+    EXPECT_NEAR(out[2 * c.frame + 1], c.music, 2) << "gain " << c.effectGain << ", frame " << c.frame;
+  }
+}
+
+// Bus levels glide over 10 ms; a voice fades in and out over the time it is given, and a fade to stop ends
+// the voice when it falls silent.
+TEST(Mixer, BusesGlideAndVoicesFadeOverTheirTime) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.5f, 48000));
+  sr::VoiceParams in = Params(0.5f, sr::AudioBus::Music);
+  in.fadeInSeconds = 0.1f;
+  const sr::VoiceHandle voice = mixer.Play(clip, in);
+  auto out = Render(mixer, 4800);
+  EXPECT_LE(out[0], 2) << "a fade in starts from silence";
+  EXPECT_NEAR(out[2 * 2400], 3277, 2) << "half way in";
+  EXPECT_EQ(out[2 * 4799], 6553);
+
+  mixer.SetBusGain(sr::AudioBus::Music, 0.0f);
+  out = Render(mixer, 481);
+  EXPECT_NEAR(out[2 * 240], 3277, 14) << "half way down the 10 ms glide";
+  EXPECT_EQ(out[2 * 480], 0);
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
+  mixer.SetBusGainNow(sr::AudioBus::Music, 1.0f);
+  EXPECT_EQ(Render(mixer, 1)[0], 6553) << "at once";
+
+  mixer.Stop(voice, 0.05f);
+  out = Render(mixer, 2350);
+  EXPECT_NEAR(out[2 * 1200], 3277, 5) << "half way out";
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  Render(mixer, 100);
+  EXPECT_FALSE(mixer.IsPlaying(voice)) << "silent, so over";
+
+  // A voice that has not started yet stops at once, however long its fade.
+  sr::VoiceParams later = Params();
+  later.delaySeconds = 1.0;
+  const sr::VoiceHandle waiting = mixer.Play(clip, later);
+  mixer.Stop(waiting, 0.5f);
+  EXPECT_FALSE(mixer.IsPlaying(waiting));
+  EXPECT_EQ(mixer.ActiveVoices(), 0);
+}
+
+// Time in the mix is absolute: the frames due at game time t are t x 48000, rounded; going back owes nothing.
+TEST(Mixer, AdvancingToATimeRendersTheFramesDueByThen) {
+  sr::Mixer mixer;
+  RecordingOutputForTime device;
+  mixer.AdvanceTo(1.0, &device);
+  EXPECT_EQ(mixer.FramesRendered(), 48000);
+  EXPECT_EQ(device.frames, 48000u);
+  mixer.AdvanceTo(0.5, &device);
+  EXPECT_EQ(mixer.FramesRendered(), 48000);
+  mixer.AdvanceTo(1.0 + 1.5 / 48000, &device);  // 48001.5 rounds up
+  EXPECT_EQ(mixer.FramesRendered(), 48002);
+  EXPECT_EQ(device.frames, 48002u);
 }
 
 TEST(Mixer, AHandleToAFinishedVoiceCannotTouchTheVoiceThatTookItsPlace) {
