@@ -355,6 +355,14 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
     for (size_t i = 0; i < frames.size(); ++i)
       frames[i] = static_cast<std::int16_t>(i % 2 ? -static_cast<int>(i) : i);
     wav.Write(frames.data(), 3000);
+    // Until it is closed (a run killed on the way), the header says it holds no sound rather than a
+    // wrong amount.
+    std::ifstream early(path, std::ios::binary);
+    std::vector<unsigned char> head(44);
+    early.read(reinterpret_cast<char*>(head.data()), 44);
+    ASSERT_EQ(early.gcount(), 44);
+    EXPECT_EQ(head[4] | head[5] << 8 | head[6] << 16 | head[7] << 24, 36);
+    EXPECT_EQ(head[40] | head[41] << 8 | head[42] << 16 | head[43] << 24, 0);
     EXPECT_TRUE(wav.Close());
   }
   std::ifstream in(path, std::ios::binary);
@@ -367,7 +375,15 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(u32(4), static_cast<int>(bytes.size() - 8));
+  auto u16 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  EXPECT_EQ(u32(16), 16) << "the format chunk's size";
+  EXPECT_EQ(u16(20), 1) << "integer PCM";
+  EXPECT_EQ(u16(22), 2) << "stereo";
   EXPECT_EQ(u32(24), 48000);
+  EXPECT_EQ(u32(28), 48000 * 4) << "bytes a second";
+  EXPECT_EQ(u16(32), 4) << "bytes a frame";
+  EXPECT_EQ(u16(34), 16) << "bits a sample";
+  EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
   EXPECT_EQ(u32(40), 3000 * 4);
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 4] | bytes[45 + 4] << 8), 2);
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 6] | bytes[45 + 6] << 8), -3);
