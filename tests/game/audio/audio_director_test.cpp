@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/core/game_settings.h"
+#include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "platform/prefs/prefs_store.h"
@@ -121,6 +123,116 @@ TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
   rival->OnChangeSpeed.Raise(2.0f);
   EXPECT_EQ(mixer.ActiveVoices(), voices + 1);
   EXPECT_EQ(h_.log().Count("Vibrate 30 ms"), 1);
+}
+
+// A wall burst (its loudest sample 0.7 of full scale, heard at 0.8 under the master) from a rival: full
+// within 6 units along the track, ahead or behind, then 1/50 quieter a unit down to 0.15 of it; panned 0.1
+// a unit to its side, at most 0.8. The player's own sounds are in the middle at full level.
+TEST_F(AudioDirectorTest, ARivalIsHeardByItsDistanceAlongTheTrackAndFromItsSide) {
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  h_.Step();
+  Listen(0.05);  // the music bus glides out
+  StickmanEvents* player = Racer(true);
+  StickmanEvents* rival = Racer(false);
+  ASSERT_TRUE(player && rival);
+  const glm::vec3 listener = player->GetEntity().Position();
+
+  const struct {
+    const char* name;
+    bool fromPlayer;
+    glm::vec3 offset;
+    int left, right;
+  } cases[] = {
+      {"the player", true, {}, 18350, 18350},
+      {"6 ahead", false, {0, 0, 6}, 18350, 18350},
+      {"16 ahead", false, {0, 0, 16}, 14680, 14680},
+      {"16 behind", false, {0, 0, -16}, 14680, 14680},
+      {"40 ahead on the right", false, {4, 0, 40}, 3770, 7399},
+      {"40 behind on the left", false, {-4, 0, -40}, 7399, 3770},
+      {"far ahead", false, {0, 0, 200}, 2752, 2752},
+      {"far to the right", false, {10, 0, 16}, 3248, 20505},
+      {"7 to the left", false, {-7, 0, 16}, 20187, 4846},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Listen(1.0);  // the sound before has rung out
+    StickmanEvents* source = c.fromPlayer ? player : rival;
+    if (!c.fromPlayer) rival->GetEntity().SetPosition(listener + c.offset);
+    source->OnChangeSpeed.Raise(2.0f);
+    const Peaks heard = Listen(0.7);
+    EXPECT_NEAR(heard.left, c.left, 3);
+    EXPECT_NEAR(heard.right, c.right, 3);
+  }
+}
+
+// In a scene of its own the hub's moments are heard alone: the jingles wait, for the end panel to come up
+// and for the fall to be over.
+TEST_F(AudioDirectorTest, TheWinJingleWaitsAThirdOfASecondAndTheLoseJingleTheFall) {
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  h_.LoadScene(R"({"entities": [{"name": "Hub", "components": [{"type": "Observer"}]}]})");
+  h_.Step();
+  Listen(0.05);
+  const struct {
+    const char* moment;
+    double wait;
+  } cases[] = {{"win", 0.35}, {"lose", 1.1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    Listen(2.0);
+    if (std::string(c.moment) == "win")
+      Observer::Instance()->OnWinLevel.Raise();
+    else
+      Observer::Instance()->OnLoseLevel.Raise();
+    EXPECT_EQ(Listen(c.wait - 0.005).left, 0) << "silent until its moment";
+    EXPECT_GT(Listen(0.1).left, 3000) << "and heard from then";
+  }
+  // A point is heard at once: its coin (0.5 of full scale) at 0.8.
+  Listen(2.0);
+  Observer::Instance()->OnAddingScore.Raise(10);
+  EXPECT_NEAR(Listen(0.4).left, 10485, 3);
+}
+
+// A switch whooshes toward the new rail and clacks when it lands, 0.15 s later; a sideways swipe that
+// switches nothing buzzes; a swipe up or down is no switch and says nothing.
+TEST_F(AudioDirectorTest, ASwitchWhooshesAndClacksAndARefusedOneBuzzes) {
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  ASSERT_TRUE(h_.Press("StartButton"));
+  h_.RunFor(2.0);
+  sr::Mixer& mixer = h_.engine().Audio();
+  Listen(2.0);
+  const struct {
+    const char* name;
+    glm::vec2 to;  // from the middle of the screen
+    int sounds;
+    int louder;  // -1 on the left, 1 on the right, 0 alike
+  } cases[] = {
+      {"to the left rail", {240, 500}, 2, -1},
+      {"against the left edge", {240, 500}, 1, 0},
+      {"up", {540, 900}, 0, 0},
+      {"back to the middle", {840, 500}, 2, 0},
+      {"to the right rail", {840, 500}, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int voices = mixer.ActiveVoices();
+    h_.Swipe({540, 500}, c.to);
+    EXPECT_EQ(mixer.ActiveVoices() - voices, c.sounds);
+    const Peaks whoosh = Listen(0.14);
+    const double side = c.louder < 0 ? whoosh.left : whoosh.right,
+                 other = c.louder < 0 ? whoosh.right : whoosh.left;
+    if (c.louder == 0) {
+      EXPECT_NEAR(whoosh.left, whoosh.right, 1);
+    } else {
+      EXPECT_GT(side, other * 1.3);
+    }
+    if (c.sounds == 2) {
+      // The clack's click lands on its moment, louder than the whoosh dying away before it.
+      const Peaks before = Listen(0.005), landing = Listen(0.01);
+      EXPECT_GT(landing.left, before.left * 1.5) << before.left << " then " << landing.left;
+    }
+    h_.RunFor(1.0);
+    Listen(2.0);
+  }
 }
 
 TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
