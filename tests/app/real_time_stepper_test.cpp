@@ -67,8 +67,14 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
   const double time = engine().Time().time, unscaled = engine().Time().unscaledTime;
   EXPECT_EQ(Advance(5.0), 1) << "the pause panel takes the input";
   EXPECT_EQ(engine().Time().time, time) << "game time stands still";
-  EXPECT_NEAR(engine().Time().unscaledTime - unscaled, RealTimeStepper::kMaxPausedFrameSeconds, 1e-6)
+  EXPECT_NEAR(engine().Time().unscaledTime - unscaled, 0.1, 1e-6)
       << "a long paused frame is a short countdown step";
+  // Up to 0.1 s a paused frame is its own length.
+  for (const double frame : {0.05, 0.1}) {
+    const double before = engine().Time().unscaledTime;
+    EXPECT_EQ(Advance(frame), 1);
+    EXPECT_NEAR(engine().Time().unscaledTime - before, frame, 1e-6) << frame;
+  }
 
   engine().SetPaused(false);
   EXPECT_EQ(Advance(5.0), 0) << "the frame that ends the pause owes nothing for it";
