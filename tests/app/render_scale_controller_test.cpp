@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace sr {
@@ -79,10 +80,96 @@ TEST(RenderScaleController, AFixedScaleStaysAndNonsenseIsIgnored) {
   EXPECT_EQ(scaler.Scale(), 0.5f);
   EXPECT_EQ(scaler.Changes(), 0);
 
+  scaler.Fix(1.5f);
+  EXPECT_EQ(scaler.Scale(), 1.0f);
+  scaler.Fix(0.75f);
+  EXPECT_EQ(scaler.Scale(), 0.75f);
+  // A range given upside down is the one scale.
+  EXPECT_EQ(RenderScaleController(kBudget, 0.6f, 0.4f).Scale(), 0.6f);
+
   RenderScaleController adaptive(kBudget, 0.5f, 1.0f);
   Play(adaptive, 300, [](float) { return -1.0; });
   EXPECT_TRUE(adaptive.Probing());
   EXPECT_EQ(adaptive.Scale(), 1.0f);
+}
+
+void Feed(RenderScaleController& scaler, double intervalMs, int frames) {
+  for (int i = 0; i < frames; ++i) scaler.AddFrame(intervalMs);
+}
+double Above(double ms) { return std::nextafter(ms, 1e9); }
+double Below(double ms) { return std::nextafter(ms, 0.0); }
+
+// The first 4 frames are not typical and are not counted; the next 8 are the probe at full scale; after it
+// a decision every 30 frames.
+TEST(RenderScaleController, ItDecidesAfterTheWarmUpAndTheProbeAndThenEveryThirtyFrames) {
+  RenderScaleController scaler(kBudget, 0.5f, 1.0f);
+  Feed(scaler, 100.0, 11);
+  EXPECT_TRUE(scaler.Probing());
+  EXPECT_EQ(scaler.Scale(), 1.0f);
+  Feed(scaler, 100.0, 1);
+  EXPECT_FALSE(scaler.Probing());
+  EXPECT_NEAR(scaler.Scale(), 0.5f, 1e-6f) << "the guess for 100 ms frames is below the lowest scale";
+  // Quick frames from now: the scale steps up only once a whole window of them has been seen.
+  Feed(scaler, 1.0, 29);
+  EXPECT_NEAR(scaler.Scale(), 0.5f, 1e-6f);
+  Feed(scaler, 1.0, 1);
+  EXPECT_NEAR(scaler.Scale(), 0.6f, 1e-6f);
+  Feed(scaler, 1.0, 30);
+  EXPECT_NEAR(scaler.Scale(), 0.7f, 1e-6f);
+  EXPECT_EQ(scaler.Changes(), 3);
+}
+
+// The probe keeps full scale unless its median is over 1.1 times the budget; then it guesses from the
+// pixels (the cost goes with the square of the scale) and rounds down to a whole step of 0.1.
+TEST(RenderScaleController, TheProbesGuessIsTheScaleWhosePixelsFitRoundedDown) {
+  const struct {
+    const char* name;
+    double medianMs;
+    float scale;
+    bool atFloorAndSlow;
+  } cases[] = {
+      {"at 1.1 times the budget", kBudget * 1.1, 1.0f, false},
+      {"just over it", Above(kBudget * 1.1), 0.9f, false},  // 0.953 rounded down
+      {"the pixels of 0.8", kBudget / 0.64, 0.8f, false},
+      {"a hair more", kBudget / 0.64 * 1.001, 0.7f, false},
+      {"3.5 times: 0.53", kBudget * 3.5, 0.5f, false},  // at 0.5 a quarter of that: 0.875 of the budget
+      {"3.7 times", kBudget * 3.7, 0.5f, true},         // 0.925 of the budget leaves no headroom
+      {"far too slow", kBudget * 20, 0.5f, true},
+  };
+  for (const auto& c : cases) {
+    RenderScaleController scaler(kBudget, 0.5f, 1.0f);
+    Feed(scaler, c.medianMs, 12);
+    EXPECT_NEAR(scaler.Scale(), c.scale, 1e-6f) << c.name;
+    EXPECT_EQ(scaler.AtFloorAndSlow(), c.atFloorAndSlow) << c.name;
+  }
+}
+
+// After the probe: down a step when a window's median is over 1.1 times the budget, up a step when it is
+// under 0.7 times it, unless that step is a scale that was too slow before. At the lowest scale, frames over
+// 0.9 times the budget have no headroom left.
+TEST(RenderScaleController, AWindowStepsDownOverItsLimitAndUpUnderItsMargin) {
+  RenderScaleController scaler(kBudget, 0.5f, 1.0f);
+  Feed(scaler, kBudget * 20, 12);  // the probe: down to 0.5
+  const struct {
+    const char* name;
+    double medianMs;
+    float scale;
+    bool atFloorAndSlow;
+  } windows[] = {
+      {"0.9 of the budget at the floor", kBudget * 0.9, 0.5f, false},
+      {"a hair more", Above(kBudget * 0.9), 0.5f, true},
+      {"too slow at the floor", kBudget * 5, 0.5f, true},
+      {"0.7 of the budget", kBudget * 0.7, 0.5f, false},
+      {"a hair under", Below(kBudget * 0.7), 0.6f, false},
+      {"1.1 times the budget", kBudget * 1.1, 0.6f, false},
+      {"a hair over", Above(kBudget * 1.1), 0.5f, false},  // measured at 0.6, not at the floor
+      {"quick, but 0.6 was too slow", 1.0, 0.5f, false},
+  };
+  for (const auto& w : windows) {
+    Feed(scaler, w.medianMs, 30);
+    EXPECT_NEAR(scaler.Scale(), w.scale, 1e-6f) << w.name;
+    EXPECT_EQ(scaler.AtFloorAndSlow(), w.atFloorAndSlow) << w.name;
+  }
 }
 
 }  // namespace
