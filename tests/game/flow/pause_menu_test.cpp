@@ -173,6 +173,70 @@ TEST_F(PauseMenuTest, EscapeAndBackWalkThePanelsAndOnlyARaceCanPause) {
   EXPECT_FALSE(h.engine().IsPaused());
 }
 
+// The menu's actions, called as a host or a key would, do something only where they belong.
+TEST_F(PauseMenuTest, EachActionWorksOnlyWhereItBelongs) {
+  // The title screen: nothing to pause, resume or restart; the settings open.
+  Menu().Pause();
+  Menu().Resume();
+  Menu().Restart();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_EQ(LinesWith("Game restarted"), 0);
+  Menu().OpenSettings();
+  EXPECT_TRUE(Shown("Settings"));
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+
+  // A race going on: no resume, restart or settings over it.
+  StartRace();
+  Menu().Resume();
+  Menu().Restart();
+  Menu().OpenSettings();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Settings"));
+  EXPECT_EQ(LinesWith("Game restarted"), 0);
+
+  // Paused: pausing again changes nothing; the count, once going, is not started over by another resume
+  // and takes no settings.
+  Menu().Pause();
+  Menu().Pause();
+  EXPECT_EQ(LinesWith("Game paused"), 1);
+  Menu().Resume();
+  h.Step(8, 0.125f);
+  Menu().Resume();
+  Menu().OpenSettings();
+  EXPECT_EQ(TextOf("Countdown"), "2");
+  EXPECT_FALSE(Shown("Settings"));
+  h.Step(16, 0.125f);
+  EXPECT_FALSE(h.engine().IsPaused());
+
+  // Over: nothing pauses or opens.
+  Observer::Instance()->CallOnWinLevel();
+  Menu().Pause();
+  Menu().OpenSettings();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Settings"));
+}
+
+// A level loaded under a paused race (a developer key, a restart from elsewhere) takes the pause with it.
+TEST_F(PauseMenuTest, ALoadWhilePausedLeavesTheNextLevelRunning) {
+  StartRace();
+  Menu().Pause();
+  ASSERT_TRUE(h.engine().IsPaused());
+  h.engine().LoadSceneNow(1);
+  EXPECT_FALSE(h.engine().IsPaused());
+}
+
+// With no count to wait for, resume goes straight back to the race.
+TEST_F(PauseMenuTest, ACountOfNoTimeResumesAtOnce) {
+  Menu().countdownStepSeconds = 0.0f;
+  StartRace();
+  Menu().Pause();
+  Menu().Resume();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Countdown"));
+  EXPECT_EQ(LinesWith("Game resumed"), 1);
+  EXPECT_EQ(LinesWith("Resume in"), 0);
+}
+
 TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   StartRace();
   ASSERT_TRUE(h.Press("PauseButton"));

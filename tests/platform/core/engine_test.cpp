@@ -233,6 +233,7 @@ TEST_F(EngineTest, SceneChangeDestroysOldEntitiesButKeepsPersistentOnes) {
   events.clear();
   h.LoadScene(R"({"entities": [{"name": "New"}]})", "second.json");
   EXPECT_FALSE(old);
+  EXPECT_EQ(h.engine().ActiveScene()->Name(), "second") << "named after its file";
   EXPECT_NE(h.Find("Keep"), nullptr);
   EXPECT_NE(h.engine().FindFirst<Probe>(), nullptr);
   // Switched off, then destroyed; what never woke (its entity was never active) is told nothing.
