@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/game_settings.h"
@@ -22,6 +25,16 @@ namespace {
 
 struct Peaks {
   int left = 0, right = 0;
+};
+
+// Does something in the next frame's Update, as the race's own components do, before the director's
+// LateUpdate of that frame.
+class InFrame : public sr::Component {
+ public:
+  std::function<void()> act;
+  void Update() override {
+    if (auto now = std::exchange(act, nullptr)) now();
+  }
 };
 
 class AudioDirectorTest : public ::testing::Test {
@@ -233,6 +246,80 @@ TEST_F(AudioDirectorTest, ASwitchWhooshesAndClacksAndARefusedOneBuzzes) {
     h_.RunFor(1.0);
     Listen(2.0);
   }
+}
+
+TEST_F(AudioDirectorTest, EachMomentOfARacerSoundsOnceAndOnlyForWhomItIsFor) {
+  StickmanEvents& player = *Racer(true);
+  StickmanEvents& rival = *Racer(false);
+  auto& animation = *rival.GetEntity().GetComponent<EnemyAnimationEvents>();
+  auto* inFrame = h_.engine().CreateEntity("InFrame").AddComponent<InFrame>();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    int sounds;
+    const char* pulse;  // or null
+  } cases[] = {
+      {"a booster's multiplier", [&] { player.OnMultiplySpeed.Raise(1.5f); }, 1, nullptr},
+      {"a nitro's multiplier",
+       [&] {
+         player.OnMultiplySpeed.Raise(1.5f);
+         player.OnNitroAnimation.Raise();
+       },
+       1, nullptr},
+      {"a slowdown", [&] { player.OnMultiplySpeed.Raise(0.5f); }, 0, nullptr},
+      {"no change", [&] { player.OnMultiplySpeed.Raise(1.0f); }, 0, nullptr},
+      {"a rival's finish", [&] { rival.OnFinish.Raise(); }, 0, nullptr},
+      {"a rival knocked down twice",
+       [&] {
+         animation.FallDown.Raise();
+         animation.FallDown.Raise();
+       },
+       1, nullptr},
+      {"a kick from the left", [&] { animation.OnKickLeft.Raise(); }, 1, "Vibrate 30 ms"},
+      {"a kick from the right", [&] { animation.OnKickRight.Raise(); }, 1, "Vibrate 30 ms"},
+  };
+  sr::Mixer& mixer = h_.engine().Audio();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Listen(2.0);
+    h_.log().Clear();
+    const int voices = mixer.ActiveVoices();
+    inFrame->act = c.act;
+    h_.Step();
+    EXPECT_EQ(mixer.ActiveVoices() - voices, c.sounds);
+    const auto& lines = h_.log().Texts();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Vibrate", 0) == 0; }),
+              c.pulse ? 1 : 0);
+    if (c.pulse) {
+      EXPECT_EQ(h_.log().Count(c.pulse), 1);
+    }
+  }
+  // The player's fall: its own sound and the longest pulse.
+  h_.log().Clear();
+  player.OnRailwayEnd.Raise();
+  EXPECT_EQ(h_.log().Count("Vibrate 80 ms"), 1);
+}
+
+// Made over a store whose switches are off, the director is silent from the very first sample: no glide
+// down from full level.
+TEST(AudioDirectorFromStoredSettings, IsSilentFromTheFirstSample) {
+  sr::test::SceneHarness h(true);
+  std::ofstream(h.dataDir() / "prefs.json") << R"({"soundOn": 0, "musicOn": 0})";
+  sr::PrefsStore prefs(h.dataDir() / "prefs.json", nullptr);
+  h.engine().SetPrefs(&prefs);
+  h.engine().CreateEntity("Audio", nullptr, &h.engine().PersistentScene()).AddComponent<AudioDirector>();
+  sr::Mixer& mixer = h.engine().Audio();
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 0.0f);
+  h.engine().LoadSceneNow(1);
+  Observer::Instance()->OnAddingScore.Raise(10);
+  std::vector<std::int16_t> out(2 * 480);
+  mixer.Render(out.data(), 480);
+  EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+  // Gone with its entity, it leaves nothing playing.
+  h.engine().Destroy(&h.engine().FindFirst<AudioDirector>()->GetEntity());
+  h.Step();
+  EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
 TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
