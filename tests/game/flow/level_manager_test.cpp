@@ -145,6 +145,15 @@ TEST_F(LevelManagerTest, ALevelOpenedDirectlyPlaysAsItselfAndLeavesTheStoreAlone
   h.engine().LoadSceneNow(5);
   h.Step();
   EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 2);
+
+  // The first and the last level opened directly are themselves too, whatever is stored.
+  for (int level : {1, 5}) {
+    h.engine().SetFirstScene(level);
+    h.engine().LoadSceneNow(level);
+    h.Step();
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), level);
+    EXPECT_EQ(store.GetInt("currentLevel"), 2);
+  }
 }
 
 TEST_F(LevelManagerTest, DeveloperCommandsKeepTheStoredLevelPlayableAndNeverTouchFinished) {
