@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
@@ -98,20 +99,124 @@ TEST(Mixer, AVoiceIsHeardAtItsGainAndPanUnderTheMastersHeadroom) {
       {"right", 0.5f, 0.5f, 1.0f, 1, 0, 9268},
       {"past the right", 0.5f, 0.5f, 3.0f, 1, 0, 9268},  // as far as the right goes
       {"half right", 0.5f, 0.5f, 0.5f, 1, 3547, 8562},   // cos and sin of 3/8 of a half turn, x 1.41421
-      {"stereo clip", 0.5f, 0.5f, 0.0f, 2, 6553, 6553},
+      {"past the left", 0.5f, 0.5f, -3.0f, 1, 9268, 0},
+      {"stereo clip, its right half as loud", 0.5f, 0.5f, 0.0f, 2, 6553, 3277},
       {"over the knee", 1.0f, 1.0f, 0.0f, 1, 26192, 26192},  // 0.8 bent to 0.75 + 0.25 tanh(0.2)
   };
   for (const auto& c : cases) {
     sr::Mixer mixer;
-    mixer.Play(mixer.AddClip(Constant(c.value, 100, c.channels)), [&] {
+    sr::AudioClip clip = Constant(c.value, 100, c.channels);
+    if (c.channels == 2)
+      for (size_t i = 1; i < clip.samples.size(); i += 2) clip.samples[i] = c.value / 2;
+    mixer.Play(mixer.AddClip(std::move(clip)), [&] {
       sr::VoiceParams p = Params(c.gain);
       p.pan = c.pan;
       return p;
     }());
     const auto out = Render(mixer, 50);
-    EXPECT_EQ(out[2 * 20], c.left) << c.name;
-    EXPECT_EQ(out[2 * 20 + 1], c.right) << c.name;
+    for (size_t frame : {20, 49}) {  // mixed eight frames at a time, and the rest one by one
+      EXPECT_EQ(out[2 * frame], c.left) << c.name << ", frame " << frame;
+      EXPECT_EQ(out[2 * frame + 1], c.right) << c.name << ", frame " << frame;
+    }
   }
+}
+
+// Off its own pitch a voice is read between its samples; after the last one it slides to silence, or, in
+// a loop, to the first. Here at half speed: each sample, then half way to the next, at 0.8 of full scale.
+TEST(Mixer, AVoiceBetweenItsSamplesIsInterpolatedAndALoopJoinsItsEnd) {
+  const struct {
+    const char* name;
+    bool loop;
+    std::vector<int> left, right;
+  } cases[] = {
+      {"once",
+       false,
+       {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932, 0},
+       {7864, 6553, 5243, 3932, 2621, 1311, 0, 0, 0}},
+      {"looped",
+       true,
+       {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932, 0},
+       {7864, 6553, 5243, 3932, 2621, 1311, 0, 3932, 7864}},
+  };
+  for (const auto& c : cases) {
+    sr::Mixer mixer;
+    sr::AudioClip ramp;
+    ramp.channels = 2;
+    ramp.samples = {0.0f, 0.3f, 0.1f, 0.2f, 0.2f, 0.1f, 0.3f, 0.0f};  // up on the left, down on the right
+    sr::VoiceParams p = Params(1.0f);
+    p.pitch = 0.5f;
+    p.loop = c.loop;
+    mixer.Play(mixer.AddClip(std::move(ramp)), p);
+    const auto out = Render(mixer, 9);
+    for (size_t i = 0; i < 9; ++i) {
+      EXPECT_NEAR(out[2 * i], c.left[i], 1) << c.name << ", frame " << i;
+      EXPECT_NEAR(out[2 * i + 1], c.right[i], 1) << c.name << ", frame " << i;
+    }
+    EXPECT_EQ(mixer.ActiveVoices(), c.loop ? 1 : 0) << c.name;
+  }
+  // Mono the same, both sides alike.
+  sr::Mixer mixer;
+  sr::AudioClip mono;
+  mono.samples = {0.0f, 0.1f, 0.2f, 0.3f};
+  sr::VoiceParams p = Params(1.0f);
+  p.pitch = 0.5f;
+  mixer.Play(mixer.AddClip(std::move(mono)), p);
+  const auto out = Render(mixer, 8);
+  const int expected[] = {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932};
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_NEAR(out[2 * i], expected[i], 1) << i;
+    EXPECT_EQ(out[2 * i], out[2 * i + 1]) << i;
+  }
+}
+
+// What cannot be played gets no voice, and a handle from nowhere touches nothing.
+TEST(Mixer, NothingPlaysFromAClipThatCannotAndAStrayHandleIsHarmless) {
+  sr::Mixer mixer;
+  EXPECT_EQ(mixer.AddClip(std::shared_ptr<const sr::AudioClip>()), -1);
+  EXPECT_EQ(mixer.ClipCount(), 0);
+  const int good = mixer.AddClip(Constant(0.5f, 10));
+  sr::AudioClip empty;
+  const int none = mixer.AddClip(empty);
+  const int surround = mixer.AddClip(Constant(0.5f, 10, 3));
+  EXPECT_NE(mixer.Clip(good), nullptr);
+  EXPECT_EQ(mixer.Clip(-1), nullptr);
+  EXPECT_EQ(mixer.Clip(mixer.ClipCount()), nullptr);
+  EXPECT_FALSE(mixer.Play(none, Params())) << "no frames";
+  EXPECT_FALSE(mixer.Play(surround, Params())) << "three channels";
+  EXPECT_FALSE(mixer.Play(mixer.ClipCount(), Params()));
+  EXPECT_FALSE(mixer.IsPlaying(sr::VoiceHandle{sr::Mixer::kVoiceCount, 1}));
+  mixer.Stop(sr::VoiceHandle{sr::Mixer::kVoiceCount, 1});
+  EXPECT_EQ(mixer.ActiveVoices(), 0);
+
+  // Every voice on music: an effect finds none to take, as music is never cut.
+  sr::VoiceParams music = Params(0.1f, sr::AudioBus::Music);
+  music.loop = true;
+  for (int i = 0; i < sr::Mixer::kVoiceCount; ++i) ASSERT_TRUE(mixer.Play(good, music));
+  EXPECT_FALSE(mixer.Play(good, Params()));
+  EXPECT_EQ(mixer.ActiveVoices(), sr::Mixer::kVoiceCount);
+}
+
+// A delay before now is now; a fade to a level takes back a fade to stop; a sample that is not a number is
+// silent.
+TEST(Mixer, ANegativeDelayAFadeThatTakesBackAStopAndANotANumber) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.5f, 48000));
+  sr::VoiceParams early = Params();
+  early.delaySeconds = -1.0;
+  const sr::VoiceHandle voice = mixer.Play(clip, early);
+  EXPECT_EQ(Render(mixer, 1)[0], 6553);
+
+  mixer.Stop(voice, 0.01f);
+  mixer.FadeTo(voice, 0.5f, 0.01f);
+  Render(mixer, 4800);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  EXPECT_EQ(Render(mixer, 1)[0], 6553);
+
+  mixer.StopAll();
+  mixer.Play(mixer.AddClip(Constant(std::nanf(""), 10)), Params());
+  const auto out = Render(mixer, 5);
+  EXPECT_EQ(out[2 * 3], 0);
+  EXPECT_EQ(out[2 * 3 + 1], 0);
 }
 
 // The music at half level for 0.15 s under an effect of gain 0.6 or more: down within 8 ms, back up over
@@ -139,6 +244,15 @@ TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
     EXPECT_NEAR(out[2 * c.frame], c.music, 2) << "gain " << c.effectGain << ", frame " << c.frame;
     EXPECT_NEAR(out[2 * c.frame + 1], c.music, 2) << "gain " << c.effectGain << ", frame " << c.frame;
   }
+  // A loud effect due in 0.1 s holds the duck until 0.15 s after it has begun.
+  sr::Mixer mixer;
+  sr::VoiceParams loop = Params(1.0f, sr::AudioBus::Music);
+  loop.loop = true;
+  mixer.Play(mixer.AddClip(Constant(0.25f, 10, 2)), loop);
+  sr::VoiceParams later = Params(1.0f);
+  later.delaySeconds = 0.1;
+  mixer.Play(mixer.AddClip(Constant(0.0f, 48000)), later);
+  EXPECT_NEAR(Render(mixer, 11500).back(), 3277, 2);
 }
 
 // Bus levels glide over 10 ms; a voice fades in and out over the time it is given, and a fade to stop ends
@@ -157,7 +271,9 @@ TEST(Mixer, BusesGlideAndVoicesFadeOverTheirTime) {
   mixer.SetBusGain(sr::AudioBus::Music, 0.0f);
   out = Render(mixer, 481);
   EXPECT_NEAR(out[2 * 240], 3277, 14) << "half way down the 10 ms glide";
+  EXPECT_EQ(out[2 * 240 + 1], out[2 * 240]) << "both sides alike";
   EXPECT_EQ(out[2 * 480], 0);
+  EXPECT_EQ(out[2 * 480 + 1], 0);
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
   mixer.SetBusGainNow(sr::AudioBus::Music, 1.0f);
   EXPECT_EQ(Render(mixer, 1)[0], 6553) << "at once";
