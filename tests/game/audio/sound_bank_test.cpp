@@ -67,8 +67,8 @@ TEST(SoundBank, EverySoundIsTheOneThatWasListenedTo) {
     ASSERT_NE(clip, nullptr) << s.name;
     const Fingerprint made = Of(*clip);
     char line[160];
-    std::snprintf(line, sizeof line, "{Sound::%s, \"%s\", {%zu, %d, 0x%016llxull}},", s.name, s.name, made.frames,
-                  made.channels, static_cast<unsigned long long>(made.hash));
+    std::snprintf(line, sizeof line, "{Sound::%s, \"%s\", {%zu, %d, 0x%016llxull}},", s.name, s.name,
+                  made.frames, made.channels, static_cast<unsigned long long>(made.hash));
     EXPECT_TRUE(made == s.expected) << "now: " << line;
   }
 }
@@ -79,7 +79,8 @@ TEST(SoundBank, TheEffectsAreReadyAtOnceAndTheTitleLoopBeforeTheRaceLoop) {
   sr::Mixer mixer;
   SoundBank bank;
   bank.Build(mixer);
-  for (int s = 0; s < static_cast<int>(Sound::TitleMusic); ++s) EXPECT_TRUE(bank.Ready(static_cast<Sound>(s))) << s;
+  for (int s = 0; s < static_cast<int>(Sound::TitleMusic); ++s)
+    EXPECT_TRUE(bank.Ready(static_cast<Sound>(s))) << s;
   if (bank.Ready(Sound::TitleMusic)) GTEST_SKIP() << "another test of this process made the loops already";
   int frames = 0;
   for (; !bank.Ready(Sound::TitleMusic); ++frames) {
@@ -103,7 +104,11 @@ TEST(SynthBuffer, NotesAreTunedToA440AndAClipPeaksWhereItIsAskedTo) {
 
   // A square wave at 1000 Hz: 24 samples up, 24 down, then the release falls to nothing.
   SynthBuffer square(0.1, 1);
-  square.Add({.length = 0.01, .frequency = 1000, .wave = Waveform::Square, .gain = 0.5f, .attack = 0.0f,
+  square.Add({.length = 0.01,
+              .frequency = 1000,
+              .wave = Waveform::Square,
+              .gain = 0.5f,
+              .attack = 0.0f,
               .release = 0.01f});
   const sr::AudioClip clip = square.Take(0.8f);
   ASSERT_EQ(clip.Frames(), 4800u);
@@ -117,12 +122,18 @@ TEST(SynthBuffer, NotesAreTunedToA440AndAClipPeaksWhereItIsAskedTo) {
 
   // Stereo, panned hard left: nothing on the right. A loop carries what rings past its end to its start.
   SynthBuffer loop(0.01, 2, true);
-  loop.Add({.start = 0.008, .length = 0.004, .frequency = 1000, .wave = Waveform::Square, .pan = -1.0f,
-            .attack = 0.0f, .release = 0.0f});
+  loop.Add({.start = 0.008,
+            .length = 0.004,
+            .frequency = 1000,
+            .wave = Waveform::Square,
+            .pan = -1.0f,
+            .attack = 0.0f,
+            .release = 0.0f});
   const sr::AudioClip wrapped = loop.Take(1.0f);
   ASSERT_EQ(wrapped.Frames(), 480u);
   EXPECT_GT(std::abs(wrapped.samples[2 * 10]), 0.5f) << "rung round to the start";
-  for (std::size_t i = 0; i < wrapped.Frames(); ++i) ASSERT_NEAR(wrapped.samples[2 * i + 1], 0.0f, 1e-6f) << i;
+  for (std::size_t i = 0; i < wrapped.Frames(); ++i)
+    ASSERT_NEAR(wrapped.samples[2 * i + 1], 0.0f, 1e-6f) << i;
 }
 
 }  // namespace
