@@ -322,6 +322,50 @@ TEST(AudioDirectorFromStoredSettings, IsSilentFromTheFirstSample) {
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
+// The loop playing is told by its samples: at its level of 0.8 under the master's 0.8, from where it is.
+// The loops are eight bars of four beats, stereo: the title's at 112 beats a minute, the race's at 148.
+TEST_F(AudioDirectorTest, TheTitleAndTheRaceHaveTheirOwnLoopAndAChangeCrossfades) {
+  prefs_->SetInt(GameSettings::SoundOn, 0);
+  h_.Step(20);  // the loops are written a bar a frame
+  sr::Mixer& mixer = h_.engine().Audio();
+  const sr::AudioClip *title = nullptr, *race = nullptr;
+  for (int id = 0; id < mixer.ClipCount(); ++id) {
+    const sr::AudioClip* clip = mixer.Clip(id);
+    if (clip->channels == 2 && clip->Frames() == 822858) title = clip;
+    if (clip->channels == 2 && clip->Frames() == 622703) race = clip;
+  }
+  ASSERT_TRUE(title && race);
+  // Whether the next 200 frames are `loop` from `at`, alone and at full level.
+  auto plays = [&](const sr::AudioClip& loop, size_t at) {
+    std::vector<std::int16_t> out(2 * 200);
+    mixer.Render(out.data(), 200);
+    for (size_t i = 0; i < out.size(); ++i)
+      if (std::abs(out[i] - loop.samples[2 * at + i] * 0.8f * 0.8f * 32767.0f) > 1.5f) return false;
+    return true;
+  };
+  auto skip = [&](size_t frames) {
+    std::vector<std::int16_t> out(2 * frames);
+    mixer.Render(out.data(), frames);
+  };
+
+  EXPECT_TRUE(plays(*title, 0)) << "the title screen's loop, at once";
+  ASSERT_TRUE(h_.Press("StartButton"));
+  skip(12000);
+  EXPECT_FALSE(plays(*race, 12000)) << "still crossfading";
+  skip(36000 - 12200);  // past the crossfade of 0.5 s, and the start sound's 0.75 s with the duck it makes
+  EXPECT_TRUE(plays(*race, 36000)) << "the race's, faded in";
+  EXPECT_EQ(mixer.ActiveVoices(), 1) << "the title's faded out";
+  Observer::Instance()->OnLoadMainMenu.Raise();
+  skip(12000);
+  EXPECT_FALSE(plays(*title, 12000)) << "still crossfading";
+  skip(11800);
+  EXPECT_TRUE(plays(*title, 24000)) << "the title's again, from its start";
+  // Asked for again while it plays, a loop goes on where it is.
+  Observer::Instance()->OnLoadMainMenu.Raise();
+  h_.Step();
+  EXPECT_TRUE(plays(*title, 24200));
+}
+
 TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
   h_.engine().LoadSceneNow(1);
   h_.Step();
