@@ -178,22 +178,27 @@ TEST(Mixer, NothingPlaysFromAClipThatCannotAndAStrayHandleIsHarmless) {
   sr::AudioClip empty;
   const int none = mixer.AddClip(empty);
   const int surround = mixer.AddClip(Constant(0.5f, 10, 3));
+  sr::AudioClip noChannels = Constant(0.5f, 10);
+  noChannels.channels = 0;
+  EXPECT_EQ(noChannels.Frames(), 0u);
+  const int shapeless = mixer.AddClip(noChannels);
   EXPECT_NE(mixer.Clip(good), nullptr);
   EXPECT_EQ(mixer.Clip(-1), nullptr);
   EXPECT_EQ(mixer.Clip(mixer.ClipCount()), nullptr);
   EXPECT_FALSE(mixer.Play(none, Params())) << "no frames";
   EXPECT_FALSE(mixer.Play(surround, Params())) << "three channels";
+  EXPECT_FALSE(mixer.Play(shapeless, Params())) << "no channels";
   EXPECT_FALSE(mixer.Play(mixer.ClipCount(), Params()));
-  EXPECT_FALSE(mixer.IsPlaying(sr::VoiceHandle{sr::Mixer::kVoiceCount, 1}));
-  mixer.Stop(sr::VoiceHandle{sr::Mixer::kVoiceCount, 1});
+  EXPECT_FALSE(mixer.IsPlaying(sr::VoiceHandle{32, 1}));
+  mixer.Stop(sr::VoiceHandle{32, 1});
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 
   // Every voice on music: an effect finds none to take, as music is never cut.
   sr::VoiceParams music = Params(0.1f, sr::AudioBus::Music);
   music.loop = true;
-  for (int i = 0; i < sr::Mixer::kVoiceCount; ++i) ASSERT_TRUE(mixer.Play(good, music));
+  for (int i = 0; i < 32; ++i) ASSERT_TRUE(mixer.Play(good, music));
   EXPECT_FALSE(mixer.Play(good, Params()));
-  EXPECT_EQ(mixer.ActiveVoices(), sr::Mixer::kVoiceCount);
+  EXPECT_EQ(mixer.ActiveVoices(), 32);
 }
 
 // A delay before now is now; a fade to a level takes back a fade to stop; a sample that is not a number is
@@ -329,13 +334,13 @@ TEST(Mixer, WhenEveryVoiceIsBusyTheOldestEffectGivesWayAndTheMusicPlaysOn) {
   loop.loop = true;
   sr::VoiceHandle music = mixer.Play(clip, loop);
   std::vector<sr::VoiceHandle> effects;
-  for (int i = 1; i < sr::Mixer::kVoiceCount; ++i) effects.push_back(mixer.Play(clip, Params()));
+  for (int i = 1; i < 32; ++i) effects.push_back(mixer.Play(clip, Params()));  // 32 voices in all
   sr::VoiceHandle newest = mixer.Play(clip, Params());
   EXPECT_TRUE(newest);
   EXPECT_TRUE(mixer.IsPlaying(music));
   EXPECT_FALSE(mixer.IsPlaying(effects.front()));
   EXPECT_TRUE(mixer.IsPlaying(effects.back()));
-  EXPECT_EQ(mixer.ActiveVoices(), sr::Mixer::kVoiceCount);
+  EXPECT_EQ(mixer.ActiveVoices(), 32);
 }
 
 TEST(Mixer, ALoudEffectDucksTheMusicBrieflyAndTheBusesSwitchOff) {
@@ -505,6 +510,12 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 6] | bytes[45 + 6] << 8), -3);
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 2] | bytes[45 + 2] << 8), -1);
   EXPECT_FALSE(sr::WavFileOutput("/nonexistent-dir/x.wav").IsOpen());
+  // A disk that refuses the samples: the file opened, but closing it says it did not work.
+  sr::WavFileOutput full("/dev/full");
+  ASSERT_TRUE(full.IsOpen());
+  std::vector<std::int16_t> frames(2 * 3000, 7);
+  full.Write(frames.data(), 3000);
+  EXPECT_FALSE(full.Close());
 }
 
 }  // namespace
