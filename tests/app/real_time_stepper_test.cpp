@@ -83,5 +83,19 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
   EXPECT_NEAR(engine().Time().time - time, GameClock::kStepSeconds, 1e-6);
 }
 
+// Time owed when the pause began is forgotten too: the game resumes where it stopped, not a step ahead.
+TEST_F(RealTimeStepperTest, WhatWasOwedBeforeAPauseIsNotOwedAfterIt) {
+  const double step = GameClock::kStepSeconds;
+  EXPECT_EQ(Advance(step * 0.5), 0);  // half a step owed
+  engine().SetPaused(true);
+  Advance(0.05);
+  engine().SetPaused(false);
+  Advance(0.05);  // the frame that ends the pause
+  const std::uint64_t frames = engine().Time().frameCount;
+  EXPECT_EQ(Advance(step * 0.5), 0) << "half a step owed, not a whole one";
+  EXPECT_EQ(engine().Time().frameCount, frames);
+  EXPECT_EQ(Advance(step * 0.5), 1);
+}
+
 }  // namespace
 }  // namespace sr
