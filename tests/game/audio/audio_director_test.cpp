@@ -253,6 +253,7 @@ TEST_F(AudioDirectorTest, EachMomentOfARacerSoundsOnceAndOnlyForWhomItIsFor) {
   StickmanEvents& rival = *Racer(false);
   auto& animation = *rival.GetEntity().GetComponent<EnemyAnimationEvents>();
   auto* inFrame = h_.engine().CreateEntity("InFrame").AddComponent<InFrame>();
+  h_.Step(20);  // the title's loop is written and playing: no voice comes or goes but the moment's
   const struct {
     const char* name;
     std::function<void()> act;
