@@ -358,7 +358,14 @@ TEST_F(AudioDirectorTest, TheTitleAndTheRaceHaveTheirOwnLoopAndAChangeCrossfades
   EXPECT_EQ(mixer.ActiveVoices(), 1) << "the title's faded out";
   Observer::Instance()->OnLoadMainMenu.Raise();
   skip(12000);
-  EXPECT_FALSE(plays(*title, 12000)) << "still crossfading";
+  // Half way through the crossfade each loop is at half its level; the race's loop has run 48200 frames.
+  std::vector<std::int16_t> halfway(2 * 200);
+  mixer.Render(halfway.data(), 200);
+  for (size_t i = 0; i < halfway.size(); ++i)
+    ASSERT_NEAR(halfway[i],
+                (race->samples[2 * 48200 + i] + title->samples[2 * 12000 + i]) * 0.4f * 0.8f * 32767.0f,
+                120.0f)
+        << "sample " << i;
   skip(11800);
   EXPECT_TRUE(plays(*title, 24000)) << "the title's again, from its start";
   // Asked for again while it plays, a loop goes on where it is.

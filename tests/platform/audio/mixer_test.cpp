@@ -290,13 +290,31 @@ TEST(Mixer, BusesGlideAndVoicesFadeOverTheirTime) {
   Render(mixer, 100);
   EXPECT_FALSE(mixer.IsPlaying(voice)) << "silent, so over";
 
-  // A voice that has not started yet stops at once, however long its fade.
-  sr::VoiceParams later = Params();
-  later.delaySeconds = 1.0;
-  const sr::VoiceHandle waiting = mixer.Play(clip, later);
-  mixer.Stop(waiting, 0.5f);
-  EXPECT_FALSE(mixer.IsPlaying(waiting));
-  EXPECT_EQ(mixer.ActiveVoices(), 0);
+  // A voice that has not started yet stops at once, however long its fade: a second off, or one frame.
+  for (const double delay : {1.0, 1.0 / 48000}) {
+    sr::VoiceParams later = Params();
+    later.delaySeconds = delay;
+    const sr::VoiceHandle waiting = mixer.Play(clip, later);
+    mixer.Stop(waiting, 0.5f);
+    EXPECT_FALSE(mixer.IsPlaying(waiting)) << delay;
+    EXPECT_EQ(mixer.ActiveVoices(), 0) << delay;
+  }
+}
+
+// A loop at its own pitch runs on from its last sample to its first, wherever a render ends.
+TEST(Mixer, ALoopJoinsItsEndToItsStartAcrossRenders) {
+  sr::Mixer mixer;
+  sr::AudioClip ramp;
+  for (int i = 0; i < 10; ++i) ramp.samples.push_back(0.05f * static_cast<float>(i));
+  sr::VoiceParams loop = Params(1.0f);
+  loop.loop = true;
+  mixer.Play(mixer.AddClip(std::move(ramp)), loop);
+  std::vector<std::int16_t> heard = Render(mixer, 3), more = Render(mixer, 20);
+  heard.insert(heard.end(), more.begin(), more.end());
+  for (size_t i = 0; i < 23; ++i) {
+    const int expected = static_cast<int>(std::lround(0.05 * static_cast<double>(i % 10) * 0.8 * 32767));
+    EXPECT_NEAR(heard[2 * i], expected, 1) << "frame " << i;
+  }
 }
 
 // Time in the mix is absolute: the frames due at game time t are t x 48000, rounded; going back owes nothing.
@@ -341,6 +359,16 @@ TEST(Mixer, WhenEveryVoiceIsBusyTheOldestEffectGivesWayAndTheMusicPlaysOn) {
   EXPECT_FALSE(mixer.IsPlaying(effects.front()));
   EXPECT_TRUE(mixer.IsPlaying(effects.back()));
   EXPECT_EQ(mixer.ActiveVoices(), 32);
+
+  // While a voice is free nothing is cut, not even the oldest effect.
+  sr::Mixer later;
+  const int longClip = later.AddClip(Constant(0.01f, 100000)), shortClip = later.AddClip(Constant(0.01f, 10));
+  const sr::VoiceHandle oldest = later.Play(longClip, Params());
+  for (int i = 1; i < 32; ++i) later.Play(shortClip, Params());
+  Render(later, 20);  // the short ones are over
+  ASSERT_EQ(later.ActiveVoices(), 1);
+  EXPECT_TRUE(later.Play(shortClip, Params()));
+  EXPECT_TRUE(later.IsPlaying(oldest));
 }
 
 TEST(Mixer, ALoudEffectDucksTheMusicBrieflyAndTheBusesSwitchOff) {
