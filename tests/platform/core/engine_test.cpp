@@ -169,6 +169,63 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   EXPECT_EQ(events.back(), "a.OnDestroy");
 }
 
+// Switched off and on again: disabled and enabled each time, woken once; a component destroyed on its own
+// is told so once, not again when its scene goes.
+TEST_F(EngineTest, AComponentWakesOnceIsEnabledEachTimeAndIsDestroyedOnce) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+                               {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
+  h.Step();
+  events.clear();
+  for (int i = 0; i < 2; ++i) {
+    h.Find("A")->SetActive(false);
+    h.Find("A")->SetActive(true);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnEnable"}));
+
+  events.clear();
+  h.engine().Destroy(h.Find("B")->GetComponent<Probe>());
+  h.Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy"}));
+  EXPECT_EQ(h.Find("B")->GetComponent<Probe>(), nullptr);
+  events.clear();
+  h.LoadScene(R"({"entities": []})", "empty.json");
+  EXPECT_EQ(events, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
+}
+
+// A scene load asked for in a frame happens at its end, the boot scene (build index 0) as any other.
+TEST_F(EngineTest, ALoadAskedForDuringAFrameHappensAtItsEnd) {
+  h.LoadScene(R"({"entities": [{"name": "Boot"}]})", "scenes/boot.json");
+  h.WriteAsset("scenes/boot.json", R"({"entities": [{"name": "Boot"}]})");
+  h.WriteAsset("scenes/one.json", R"({"entities": [{"name": "One"}]})");
+  h.WriteAsset("build.json", R"({"scenes": ["scenes/boot.json", "scenes/one.json"]})");
+  for (int index : {1, 0}) {
+    h.engine().LoadScene(index);
+    EXPECT_TRUE(h.engine().HasPendingSceneLoad());
+    h.Step();
+    EXPECT_FALSE(h.engine().HasPendingSceneLoad());
+    ASSERT_NE(h.engine().ActiveScene(), nullptr);
+    EXPECT_EQ(h.engine().ActiveScene()->BuildIndex(), index);
+    EXPECT_NE(h.Find(index ? "One" : "Boot"), nullptr);
+  }
+}
+
+// An engine made while another runs (a check of a level inside a run) is the current one until it goes.
+TEST(EngineNesting, TheEngineBeforeIsCurrentAgainWhenTheInnerOneGoes) {
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+  {
+    Engine outer{Engine::Options{}};
+    EXPECT_EQ(&Engine::Current(), &outer);
+    {
+      Engine inner{Engine::Options{}};
+      EXPECT_EQ(&Engine::Current(), &inner);
+      EXPECT_EQ(Log::Current(), &inner.GetLog());
+    }
+    EXPECT_EQ(&Engine::Current(), &outer);
+    EXPECT_EQ(Log::Current(), &outer.GetLog());
+  }
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
 TEST_F(EngineTest, ReferencesResolveByPathAndDanglingOnesAreLoadErrors) {
   h.LoadScene(R"({"entities": [
     {"name": "A", "components": [{"type": "Probe", "other": "B/C"}]},
