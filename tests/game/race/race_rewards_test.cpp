@@ -145,6 +145,17 @@ TEST(RaceResultPanelWithoutStanding, SaysFinishedAndLightsNoStar) {
     EXPECT_EQ(h.Find(star)->GetComponent<sr::Text>()->color, glm::vec4(0.25f, 0.25f, 0.5f, 1.0f)) << star;
   EXPECT_TRUE(cheers.empty());
   Observer::Instance()->OnGetStimulationText.Unsubscribe(&cheers);
+
+  // With nothing keeping the score the race's score is nothing.
+  h.LoadScene(R"({"entities": [
+    {"name": "Hub", "components": [{"type": "Observer"}]},
+    {"name": "Panel", "components": [{"type": "RaceResultPanel", "scoreText": "Panel/Total"}],
+     "children": [{"name": "Total", "components": [{"type": "Text", "text": "?"}]}]}
+  ]})",
+              "unscored.json");
+  h.Step();
+  Observer::Instance()->CallOnWinLevel();
+  EXPECT_EQ(h.Find("Panel/Total")->GetComponent<sr::Text>()->text, "SCORE 0");
 }
 
 // A real level raced by the autoplay pilot until it rams a rival.
