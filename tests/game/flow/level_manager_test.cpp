@@ -7,6 +7,7 @@
 #include "game/core/debug_tools.h"
 #include "game/core/developer_commands.h"
 #include "game/core/observer.h"
+#include "game/core/stored_level.h"
 #include "platform/scene/entity.h"
 
 using flowtest::FlowTest;
@@ -57,6 +58,24 @@ TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTh
     EXPECT_EQ(ActiveIndex(), c.to);
     h.Step();
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.to);
+  }
+}
+
+// The level after the last is the first, and storing it marks the game finished, a build of one level too.
+TEST_F(LevelManagerTest, TheLevelAfterTheLastIsTheFirstAndMarksTheGameFinished) {
+  const struct {
+    int level, count, next;
+    bool finished;
+  } cases[] = {{3, 5, 4, false}, {4, 5, 5, false}, {5, 5, 1, true}, {1, 1, 1, true}, {1, 2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " of " + std::to_string(c.count));
+    sr::PrefsStore& store = UsePrefs();
+    store.DeleteAll();
+    EXPECT_EQ(LevelAfter(c.level, c.count), c.next);
+    EXPECT_EQ(StoreLevelAfter(&store, c.level, c.count), c.next);
+    EXPECT_EQ(store.GetInt("currentLevel", -1), c.next);
+    EXPECT_EQ(store.GetInt("Finished", 0), c.finished ? 1 : 0);
+    EXPECT_EQ(StoreLevelAfter(nullptr, c.level, c.count), c.next) << "no store: nothing kept, the level said";
   }
 }
 
