@@ -84,6 +84,10 @@ TEST(RenderScaleController, AFixedScaleStaysAndNonsenseIsIgnored) {
   EXPECT_EQ(scaler.Scale(), 1.0f);
   scaler.Fix(0.75f);
   EXPECT_EQ(scaler.Scale(), 0.75f);
+  Play(scaler, 300, Costing(50.0, 50.0));
+  EXPECT_EQ(scaler.Scale(), 0.75f) << "a fixed scale is never probed or stepped";
+  EXPECT_FALSE(scaler.Probing());
+  EXPECT_FALSE(scaler.AtFloorAndSlow());
   // A range given upside down is the one scale.
   EXPECT_EQ(RenderScaleController(kBudget, 0.6f, 0.4f).Scale(), 0.6f);
 
