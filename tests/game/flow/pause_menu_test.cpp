@@ -163,6 +163,7 @@ TEST_F(PauseMenuTest, EscapeAndBackWalkThePanelsAndOnlyARaceCanPause) {
   }
   h.RunFor(3.1);
   EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_EQ(LinesWith("Resume in 3"), 2) << "each count says its numbers, the one cut short too";
 
   // Once the level is over there is nothing to pause.
   Observer::Instance()->CallOnLoseLevel();
@@ -222,6 +223,24 @@ TEST_F(PauseMenuTest, ALoadWhilePausedLeavesTheNextLevelRunning) {
   Menu().Pause();
   ASSERT_TRUE(h.engine().IsPaused());
   h.engine().LoadSceneNow(1);
+  EXPECT_FALSE(h.engine().IsPaused());
+}
+
+// Each number of the count shows for the step it is given: at half a second the count is 1.5 s.
+TEST_F(PauseMenuTest, TheCountTakesThreeStepsOfTheirGivenLength) {
+  Menu().countdownStepSeconds = 0.5f;
+  StartRace();
+  Menu().Pause();
+  Menu().Resume();
+  h.Step(3, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "3");
+  h.Step(1, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "2");
+  h.Step(4, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "1");
+  h.Step(3, 0.125f);
+  EXPECT_TRUE(h.engine().IsPaused()) << "an eighth short of 1.5 s";
+  h.Step(1, 0.125f);
   EXPECT_FALSE(h.engine().IsPaused());
 }
 
