@@ -232,6 +232,7 @@ TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
     std::size_t frame;
     int music;  // 0.25 x 0.8 of 32767 at full level, give or take the rounding of the ramps
   } cases[] = {
+      {0.6f, 191, 4915},    // half way down after 4 ms
       {0.6f, 500, 3277},    // fully down
       {0.6f, 7150, 3277},   // still held just before 0.15 s
       {0.6f, 16800, 4915},  // half way back up, 0.2 s after the hold
