@@ -463,6 +463,21 @@ TEST_F(AnalyticsKitTest, AThousandEventsAreHeldAndLaterOnesDroppedWithOneWarning
   EXPECT_EQ(events.front().level, 1);
   EXPECT_EQ(events.back().level, 1000);
   EXPECT_EQ(events.back().seq, 1000);
+
+  // The same for a session whose store worked before it was lost.
+  warnings_.clear();
+  const fs::path lostDir = root_ / "lost";
+  sr::AnalyticsKit kit(lostDir.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 1);
+  fs::remove_all(lostDir);
+  std::ofstream(lostDir) << "in the way";
+  kit.LevelStarted(2, 2);  // written to the store that is gone; then the loss is seen
+  for (int i = 3; i <= 1003; ++i) kit.LevelStarted(i, i);
+  EXPECT_EQ(kit.EventsHeld(), 1000);
+  ASSERT_EQ(warnings_.size(), 3u);  // the store gone, events held, later ones dropped
+  EXPECT_EQ(warnings_[2], "analytics: 1000 events wait for the store; later ones are dropped");
+  fs::remove(lostDir);
 }
 
 // What is still held when the kit closes, and still cannot be stored, is counted in the warning with why.
