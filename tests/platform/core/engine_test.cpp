@@ -205,6 +205,7 @@ TEST_F(EngineTest, ALoadAskedForDuringAFrameHappensAtItsEnd) {
     EXPECT_FALSE(h.engine().HasPendingSceneLoad());
     ASSERT_NE(h.engine().ActiveScene(), nullptr);
     EXPECT_EQ(h.engine().ActiveScene()->BuildIndex(), index);
+    EXPECT_EQ(h.engine().ActiveScene()->Name(), index ? "one" : "boot") << "named after its file";
     EXPECT_NE(h.Find(index ? "One" : "Boot"), nullptr);
   }
 }
