@@ -61,9 +61,42 @@ class FrameSwitcher : public Component {
   }
 };
 
+// From its Awake, switches on the component after it on its entity.
+class EnablesTheNext : public Component {
+ public:
+  void Awake() override {
+    if (auto* next = GetEntity().GetComponent<Probe>()) next->SetEnabled(true);
+  }
+};
+
+// Starts its routines from its first Update, as the game's components do mid-frame.
+class StartsInUpdate : public Component {
+ public:
+  uint64_t startedInFrame = 0;
+  double startedAt = 0;
+  std::vector<uint64_t> nextFrameWoke;
+  std::vector<double> secondsWoke;
+  void Update() override {
+    if (startedInFrame) return;
+    startedInFrame = GetEngine().Time().frameCount;
+    startedAt = GetEngine().Time().time;
+    StartCoroutine(Next());
+    StartCoroutine(Later());
+  }
+  Routine Next() {
+    co_await NextFrame();
+    nextFrameWoke.push_back(GetEngine().Time().frameCount);
+  }
+  Routine Later() {
+    co_await WaitSeconds(0.1);
+    secondsWoke.push_back(GetEngine().Time().time);
+  }
+};
+
 }  // namespace
 
 SR_TEST_COMPONENT(Probe)
+SR_TEST_COMPONENT(EnablesTheNext)
 SR_TEST_COMPONENT(Waiter)
 SR_TEST_COMPONENT(FrameSwitcher)
 
@@ -153,6 +186,43 @@ TEST_F(EngineTest, WaitsResumeOnTimeAndNeverInTheFrameThatStartedThem) {
   h.Step(1, 0.05f);  // t = 0.15: the 0.1 s wait is due despite float rounding
   ASSERT_EQ(waiter->wakeTimes.size(), 2u);
   EXPECT_NEAR(waiter->wakeTimes[1], 0.15, 1e-6);
+}
+
+// A routine started in an Update waits from that frame's clock: the next frame is the next one, and 0.1 s
+// is 0.1 s after that frame's time.
+TEST_F(EngineTest, ARoutineStartedInAnUpdateWaitsFromThatFrame) {
+  h.LoadScene(R"({"entities": []})");
+  h.Step(5, 0.05f);
+  auto* starter = h.engine().CreateEntity("Starter").AddComponent<StartsInUpdate>();
+  h.Step(1, 0.05f);
+  ASSERT_NE(starter->startedInFrame, 0u);
+  EXPECT_TRUE(starter->nextFrameWoke.empty()) << "not in the frame that started it";
+  h.Step(1, 0.05f);
+  EXPECT_EQ(starter->nextFrameWoke, std::vector<uint64_t>{starter->startedInFrame + 1});
+  EXPECT_TRUE(starter->secondsWoke.empty()) << "0.05 s after it began";
+  h.Step(1, 0.05f);
+  ASSERT_EQ(starter->secondsWoke.size(), 1u);
+  EXPECT_NEAR(starter->secondsWoke[0], starter->startedAt + 0.1, 1e-6);
+}
+
+// A child destroyed leaves its parent with the children it still has.
+TEST_F(EngineTest, ADestroyedChildLeavesItsParentsOtherChildren) {
+  h.LoadScene(R"({"entities": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}]}]})");
+  h.engine().Destroy(h.Find("A/B"));
+  h.Step();
+  EXPECT_EQ(h.Find("A/B"), nullptr);
+  ASSERT_EQ(h.Find("A")->Children().size(), 1u);
+  EXPECT_EQ(h.Find("A")->Children()[0]->Name(), "C");
+  h.Find("A")->SetActive(false);  // walks the children that are left
+  h.Find("A")->SetActive(true);
+  EXPECT_NE(h.Find("A/C"), nullptr);
+}
+
+// Enabled by a component before it from that one's Awake, a component still wakes before it is enabled.
+TEST_F(EngineTest, AComponentEnabledFromAnEarlierAwakeWakesFirst) {
+  h.LoadScene(R"({"entities": [{"name": "E", "components": [{"type": "EnablesTheNext"},
+                                                             {"type": "Probe", "label": "b", "enabled": false}]}]})");
+  EXPECT_EQ(events, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
