@@ -24,7 +24,10 @@ class Probe : public Component {
   void Start() override { Record(label + ".Start"); }
   void Update() override { ++updates; }
   void OnDisable() override { Record(label + ".OnDisable"); }
-  void OnDestroy() override { Record(label + ".OnDestroy"); }
+  // Being destroyed, it is no longer active and enabled: its own hooks see it as gone.
+  void OnDestroy() override {
+    Record(label + (IsActiveAndEnabled() ? ".OnDestroy while enabled" : ".OnDestroy"));
+  }
   static void Reflect(TypeBuilder<Probe>& b) {
     b.Field("label", &Probe::label).Field("other", &Probe::other);
   }
