@@ -85,6 +85,15 @@ TEST_F(EnginePauseTest, TimeStandsStillWhileMenusAndButtonsStillRun) {
   EXPECT_NEAR(h.engine().Time().time, before + 0.5 + 1.0 / 60, 0.02);
 }
 
+// A menu opened during the pause starts and runs in the paused frames.
+TEST_F(EnginePauseTest, AComponentMadeDuringThePauseStartsAndRunsPaused) {
+  h.engine().SetPaused(true);
+  auto* menu = h.engine().CreateEntity("Menu").AddComponent<PauseProbe>();
+  h.Step(3);
+  EXPECT_EQ(menu->pausedUpdates, 3);
+  EXPECT_EQ(menu->updates, 0);
+}
+
 TEST_F(EnginePauseTest, ATouchIsClaimedFromStartToEndOnlyByAButtonThatClaimsIt) {
   // Down on the claiming button, dragged off it: every phase is marked, and the drag clicks nothing.
   h.Touch(3, TouchPhase::Began, {240, 960});

@@ -224,8 +224,41 @@ TEST_F(EngineTest, ADestroyedChildLeavesItsParentsOtherChildren) {
 // Enabled by a component before it from that one's Awake, a component still wakes before it is enabled.
 TEST_F(EngineTest, AComponentEnabledFromAnEarlierAwakeWakesFirst) {
   h.LoadScene(R"({"entities": [{"name": "E", "components": [{"type": "EnablesTheNext"},
-                                                             {"type": "Probe", "label": "b", "enabled": false}]}]})");
-  EXPECT_EQ(events, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+                                                             {"type": "Probe", "label": "b", "enabled": false}]},
+                               {"name": "F", "components": [{"type": "Probe", "label": "c", "enabled": false}]}]})");
+  // A component switched off in the scene wakes but is not enabled, and does not update.
+  EXPECT_EQ(events, (std::vector<std::string>{"b.Awake", "b.OnEnable", "c.Awake"}));
+  h.Step(3);
+  EXPECT_EQ(h.Find("F")->GetComponent<Probe>()->updates, 0);
+}
+
+// The first behaviour of all, switched off, stops updating like any other.
+TEST_F(EngineTest, TheFirstBehaviourSwitchedOffStopsUpdating) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+                               {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
+  h.Step(2);
+  Probe* a = h.Find("A")->GetComponent<Probe>();
+  Probe* b = h.Find("B")->GetComponent<Probe>();
+  const int aUpdates = a->updates, bUpdates = b->updates;
+  a->SetEnabled(false);
+  h.Step(3);
+  EXPECT_EQ(a->updates, aUpdates);
+  EXPECT_EQ(b->updates, bUpdates + 3);
+}
+
+// What never woke (its entity was never active) is not told it is destroyed, on its own or with its parent.
+TEST_F(EngineTest, WhatNeverWokeIsNotToldItIsDestroyed) {
+  h.LoadScene(
+      R"({"entities": [{"name": "Asleep", "active": false, "components": [{"type": "Probe", "label": "z"}]},
+                               {"name": "Parent", "components": [{"type": "Probe", "label": "p"}],
+                                "children": [{"name": "Off", "active": false,
+                                              "components": [{"type": "Probe", "label": "off"}]}]}]})");
+  h.Step();
+  events.clear();
+  h.engine().Destroy(h.Find("Asleep")->GetComponent<Probe>());
+  h.engine().Destroy(h.Find("Parent"));
+  h.Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
