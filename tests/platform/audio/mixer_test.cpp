@@ -217,6 +217,12 @@ TEST(Mixer, ANegativeDelayAFadeThatTakesBackAStopAndANotANumber) {
   EXPECT_TRUE(mixer.IsPlaying(voice));
   EXPECT_EQ(Render(mixer, 1)[0], 6553);
 
+  // Faded to nothing, a voice is silent but still there, and may be brought back.
+  mixer.FadeTo(voice, 0.0f, 0.01f);
+  Render(mixer, 4800);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  EXPECT_EQ(Render(mixer, 1)[0], 0);
+
   mixer.StopAll();
   mixer.Play(mixer.AddClip(Constant(std::nanf(""), 10)), Params());
   const auto out = Render(mixer, 5);
@@ -234,6 +240,7 @@ TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
   } cases[] = {
       {0.6f, 191, 4915},    // half way down after 4 ms
       {0.6f, 500, 3277},    // fully down
+      {0.6f, 1024, 3277},   // the first frame of the mixer's second block
       {0.6f, 7150, 3277},   // still held just before 0.15 s
       {0.6f, 16800, 4915},  // half way back up, 0.2 s after the hold
       {0.6f, 26600, 6553},  // back up 0.4 s after the hold
@@ -315,6 +322,24 @@ TEST(Mixer, ALoopJoinsItsEndToItsStartAcrossRenders) {
   for (size_t i = 0; i < 23; ++i) {
     const int expected = static_cast<int>(std::lround(0.05 * static_cast<double>(i % 10) * 0.8 * 32767));
     EXPECT_NEAR(heard[2 * i], expected, 1) << "frame " << i;
+  }
+
+  // Stereo, rising on the left and falling on the right.
+  sr::Mixer stereo;
+  sr::AudioClip both;
+  both.channels = 2;
+  for (int i = 0; i < 10; ++i) {
+    both.samples.push_back(0.05f * static_cast<float>(i));
+    both.samples.push_back(0.05f * static_cast<float>(9 - i));
+  }
+  stereo.Play(stereo.AddClip(std::move(both)), loop);
+  heard = Render(stereo, 3);
+  more = Render(stereo, 20);
+  heard.insert(heard.end(), more.begin(), more.end());
+  for (size_t i = 0; i < 23; ++i) {
+    const double left = 0.05 * static_cast<double>(i % 10), right = 0.05 * static_cast<double>(9 - i % 10);
+    EXPECT_NEAR(heard[2 * i], std::lround(left * 0.8 * 32767), 1) << "frame " << i;
+    EXPECT_NEAR(heard[2 * i + 1], std::lround(right * 0.8 * 32767), 1) << "frame " << i;
   }
 }
 
@@ -539,6 +564,17 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 6] | bytes[45 + 6] << 8), -3);
   EXPECT_EQ(static_cast<std::int16_t>(bytes[44 + 2] | bytes[45 + 2] << 8), -1);
   EXPECT_FALSE(sr::WavFileOutput("/nonexistent-dir/x.wav").IsOpen());
+  // A write of a single frame is written.
+  const auto singleDir = sr::test::MakeTempDir("stickrail-wav-one-");
+  const auto single = singleDir / "one.wav";
+  {
+    sr::WavFileOutput wav(single.string());
+    const std::int16_t frame[2] = {5, -5};
+    wav.Write(frame, 1);
+    EXPECT_TRUE(wav.Close());
+  }
+  EXPECT_EQ(std::filesystem::file_size(single), 44u + 4);
+  std::filesystem::remove_all(singleDir);
   // A disk that refuses the samples: the file opened, but closing it says it did not work.
   sr::WavFileOutput full("/dev/full");
   ASSERT_TRUE(full.IsOpen());
