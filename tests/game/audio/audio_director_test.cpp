@@ -107,6 +107,20 @@ TEST_F(AudioDirectorTest, SettingsTakeEffectInTheFrameThatChangesThem) {
   EXPECT_EQ(h_.log().records[static_cast<size_t>(line)].level, sr::LogLevel::Debug);
 }
 
+// Switched off while something plays, the effects glide out over 10 ms rather than click off.
+TEST_F(AudioDirectorTest, ASoundSwitchedOffGlidesOut) {
+  prefs_->SetInt(GameSettings::MusicOn, 0);
+  h_.Step(20);
+  Listen(1.0);
+  Racer(true)->OnChangeSpeed.Raise(2.0f);  // a wall burst, 0.7 s long
+  Listen(0.05);
+  prefs_->SetInt(GameSettings::SoundOn, 0);
+  h_.Step();
+  EXPECT_GT(Listen(0.002).left, 0) << "still heard in its first 2 ms";
+  Listen(0.01);
+  EXPECT_EQ(Listen(0.1).left, 0) << "silent after the glide";
+}
+
 TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
   prefs_->SetInt(GameSettings::MusicOn, 0);
   h_.Step();
@@ -312,14 +326,18 @@ TEST(AudioDirectorFromStoredSettings, IsSilentFromTheFirstSample) {
   h.engine().CreateEntity("Audio", nullptr, &h.engine().PersistentScene()).AddComponent<AudioDirector>();
   sr::Mixer& mixer = h.engine().Audio();
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Effects), 0.0f);
+  EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
   h.engine().LoadSceneNow(1);
   Observer::Instance()->OnAddingScore.Raise(10);
   std::vector<std::int16_t> out(2 * 480);
   mixer.Render(out.data(), 480);
   EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
-  // Gone with its entity, it leaves nothing playing.
+  // Gone with its entity, it leaves nothing playing, and the next level is no business of it.
   h.engine().Destroy(&h.engine().FindFirst<AudioDirector>()->GetEntity());
   h.Step();
+  EXPECT_EQ(mixer.ActiveVoices(), 0);
+  h.engine().LoadSceneNow(1);
+  h.Step(20);
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
