@@ -232,8 +232,8 @@ TEST_F(EngineTest, AComponentEnabledFromAnEarlierAwakeWakesFirst) {
   EXPECT_EQ(h.Find("F")->GetComponent<Probe>()->updates, 0);
 }
 
-// The first behaviour of all, switched off, stops updating like any other.
-TEST_F(EngineTest, TheFirstBehaviourSwitchedOffStopsUpdating) {
+// The first behaviour of all, switched off, stops updating like any other, and stays off.
+TEST_F(EngineTest, TheFirstBehaviourSwitchedOffStopsUpdatingAndStaysOff) {
   h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
                                {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
   h.Step(2);
@@ -244,6 +244,15 @@ TEST_F(EngineTest, TheFirstBehaviourSwitchedOffStopsUpdating) {
   h.Step(3);
   EXPECT_EQ(a->updates, aUpdates);
   EXPECT_EQ(b->updates, bUpdates + 3);
+  // It stays switched off when its entity goes off and on again.
+  EXPECT_FALSE(a->IsActiveAndEnabled());
+  events.clear();
+  h.Find("A")->SetActive(false);
+  h.Find("A")->SetActive(true);
+  h.Step(2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(a->updates, aUpdates);
+  EXPECT_FALSE(a->IsActiveAndEnabled());
 }
 
 // What never woke (its entity was never active) is not told it is destroyed, on its own or with its parent.
