@@ -1,5 +1,6 @@
 # The two commands of the README are `make play` and `make test`; both install what is missing first.
-.PHONY: setup build play test asan-test format format-check bench fuzz soak clean web serve-web web-test web-bench
+.PHONY: setup build play test asan-test format format-check bench fuzz soak clean web serve-web web-test web-bench \
+        collector collector-stop analytics-report
 
 JOBS ?= $(shell nproc)
 
@@ -63,11 +64,25 @@ serve-web: web
 	@echo "web: http://$(WEB_HOST):$(WEB_PORT)/"
 	@cd build-web/site && python3 -m http.server --bind $(WEB_HOST) $(WEB_PORT)
 
-web-test: web
+# The collector's browser test runs the desktop build's collector.
+web-test: web build
 	@bash tools/web/browser_test.sh
 
 web-bench: web build
 	@bash tools/web/bench_web.sh
+
+# The studio's end of the analytics: ClickHouse (a private folder under build/collector) and the collector on
+# 127.0.0.1:COLLECTOR_PORT; the report is the level funnel from what they hold (build/analytics-report).
+COLLECTOR_PORT ?= 8090
+
+collector: build
+	@bash tools/collector/collector.sh start $(COLLECTOR_PORT)
+
+collector-stop:
+	@bash tools/collector/collector.sh stop
+
+analytics-report: build
+	@bash tools/collector/collector.sh report
 
 clean:
 	@rm -rf build build-debug build-asan build-fuzz

@@ -21,12 +21,15 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(SRC "${CMAKE_SOURCE_DIR}/src")
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${SRC}/platform/*.cpp)
+# The browser sends its analytics with fetch(), not the desktop's HTTP client.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/platform/[a-z_]*/http_[a-z_]*\\.cpp$")
 add_library(stickrail_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(stickrail_platform PUBLIC ${SRC})
 target_include_directories(stickrail_platform SYSTEM PUBLIC ${WEB_DEPS}/include ${WEB_DEPS}/include/bullet
                            ${WEB_DEPS}/host-include ${WEB_DEPS}/host-include/stb)
 target_compile_options(stickrail_platform PRIVATE ${STICKRAIL_WARNINGS})
-target_compile_definitions(stickrail_platform PUBLIC STICKRAIL_ASSET_DIR="/assets" GLM_FORCE_SILENT_WARNINGS)
+target_compile_definitions(stickrail_platform PUBLIC STICKRAIL_ASSET_DIR="/assets" GLM_FORCE_SILENT_WARNINGS
+                           STICKRAIL_VERSION="${STICKRAIL_VERSION}")
 target_link_libraries(stickrail_platform PUBLIC ${WEB_DEPS}/lib/libBulletDynamics.a
                       ${WEB_DEPS}/lib/libBulletCollision.a ${WEB_DEPS}/lib/libLinearMath.a ${WEB_DEPS}/lib/libsqlite3.a)
 
@@ -34,6 +37,10 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${SRC}/game/*.cpp)
 add_library(stickrail_game STATIC ${GAME_SOURCES})
 target_compile_options(stickrail_game PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_game PUBLIC stickrail_platform)
+# As on the desktop (src/CMakeLists.txt): the level builder's arithmetic without fused multiply-adds.
+file(GLOB LEVEL_BUILDER_SOURCES CONFIGURE_DEPENDS ${SRC}/game/levels/*.cpp)
+set_source_files_properties(${LEVEL_BUILDER_SOURCES} ${SRC}/platform/core/portable_math.cpp
+                            ${SRC}/platform/splines/rail_curve.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 # The renderer without its SDL window and the developer menu's ImGui; its GL include lands on GLES3.
 file(GLOB_RECURSE RENDER_SOURCES CONFIGURE_DEPENDS ${SRC}/render/*.cpp)
@@ -61,10 +68,11 @@ add_custom_target(font_atlas DEPENDS ${FONT_ATLAS})
 
 # The app without the desktop's command line tools, SDL host and developer menu, with the browser host.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator|sdl_audio_device|sdl_haptic_device)\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator|difficulty_rules|fewest_swipes_search|idle_stretch_meter|swipe_graph|sdl_audio_device|sdl_haptic_device)\\.cpp$")
 add_library(stickrail_app STATIC ${APP_SOURCES})
 target_compile_options(stickrail_app PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_app PUBLIC stickrail_game stickrail_render)
+target_compile_definitions(stickrail_app PRIVATE STICKRAIL_COLLECTOR_URL="${STICKRAIL_COLLECTOR_URL}")
 
 add_executable(stickrail ${SRC}/app/web_main.cpp)
 add_dependencies(stickrail font_atlas)

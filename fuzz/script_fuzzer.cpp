@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sr::ScriptPlayer player(std::move(commands.Value()));
   try {
     engine.LoadSceneFile("scenes/boot.json", 0);
-    for (int frame = 0; frame < 120 && !player.QuitRequested(); ++frame) {
+    for (int frame = 0; frame < 120 && !player.QuitDue(engine.Time().time); ++frame) {
       float dt = 1.0f / 60.0f;
       player.RecordedFrameTime(engine.Time().time, dt);
       player.BeforeFrame(engine, engine.Time().time + dt);

@@ -45,6 +45,12 @@ COUNTERS = [
     ("level 1 in play at 1080 x 1920: the swap", "BM_WindowedFrame1080x1920", "swap_ms", None, None, " ms"),
     ("level 1 in play at 1080 x 1920: render scale", "BM_WindowedFrame1080x1920", "render_scale", None, None, ""),
     ("level 1 in play at 1080 x 1920: draw calls", "BM_WindowedFrame1080x1920", "draw_calls", 100.0, "<=", ""),
+    ("collector load, 50 games: events a second one collector held", "BM_CollectorLoad",
+     "events_per_second_one_collector", None, None, ""),
+    ("collector load: events a second, two collector and one ClickHouse restarts included", "BM_CollectorLoad",
+     "events_per_second_with_restarts", None, None, ""),
+    ("collector load: events of the 100,000 received twice (counted once)", "BM_CollectorLoad",
+     "events_received_twice", None, None, ""),
 ]
 
 # (figure, numerator benchmark, its counter, denominator benchmark, its counter, target, comparison)

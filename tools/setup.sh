@@ -8,7 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libsqlite3-dev libimgui-dev
-  libboost-dev xvfb xauth libgl1-mesa-dri python3
+  libboost-dev xvfb xauth libgl1-mesa-dri python3 ffmpeg sox
+  libcpp-httplib-dev libssl-dev openssl ca-certificates clickhouse-server clickhouse-client
 )
 
 missing=()

@@ -2,7 +2,7 @@
 // name, so a new build replaces the old files in one go.
 const CACHE = 'stickrail-@BUILD@';
 const FILES = ['./', 'index.html', 'stickrail.js', 'stickrail.wasm', 'stickrail.data', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png'];
+               'icon-192.png', 'icon-512.png', 'analytics.json'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,20 +1,30 @@
 #include "app/app_commands.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 
+#include "app/data_folder_path.h"
 #include "app/game_session.h"
 #include "app/level_validator.h"
 #include "app/reference_page.h"
 #include "app/windowed_host.h"
 #include "game/core/developer_commands.h"
+#include "game/levels/level_builder.h"
 #include "platform/analytics/analytics_kit.h"
+#include "platform/os/data_folder_lock.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/engine.h"
 
 namespace sr {
+namespace {
+
+// How long a developer command waits for a game on its data folder to close.
+constexpr std::chrono::milliseconds kDeveloperCommandWait(3000);
+
+}  // namespace
 
 int RunAnalyticsDump(const CommandLine& options) {
   namespace fs = std::filesystem;
@@ -77,9 +87,32 @@ int RunValidate(const CommandLine& options) {
   return failures ? 1 : 0;
 }
 
+int RunMakeLevels(const CommandLine& options) {
+  const std::filesystem::path assets = options.AssetDirOrDefault();
+  const LevelBuilder::Made made = LevelBuilder::MakeLevels(
+      options.layoutsDir.empty() ? assets / "layouts" : std::filesystem::path(options.layoutsDir),
+      options.outDir.empty() ? assets : std::filesystem::path(options.outDir));
+  for (const std::string& file : made.written) std::cout << "wrote " << file << "\n";
+  for (const std::string& problem : made.problems) std::cerr << problem << "\n";
+  if (made.status == 1) std::cerr << "stickrail: nothing written: the layouts above must be mended first\n";
+  return made.status;
+}
+
 int RunDeveloperCommand(const CommandLine& options) {
+  const std::filesystem::path dir = options.DataDirOrDefault();
+  // A game that holds the folder would write its own picture of the prefs back over the change; one that is
+  // just closing lets go in a moment.
+  const DataFolderLock lock = DataFolderLock::Acquire(dir, kDeveloperCommandWait);
+  if (lock.IsHeldElsewhere()) {
+    std::cerr << "stickrail: "
+              << (options.setLevel ? "Level " + std::to_string(*options.setLevel) + " is not stored"
+                                   : std::string("the stored level is not cleared"))
+              << ": " << dir.string() << " is used by another copy of the game (waited "
+              << kDeveloperCommandWait.count() / 1000 << " s); close it and try again\n";
+    return 2;
+  }
   auto warn = [](const std::string& text) { std::cerr << "stickrail: " << text << "\n"; };
-  PrefsStore prefs(std::filesystem::path(options.DataDirOrDefault()) / "prefs.json", warn);
+  PrefsStore prefs(dir / "prefs.json", warn);
   if (options.setLevel) {
     AssetDatabase assets(options.AssetDirOrDefault());
     int levelCount = 0;
@@ -131,16 +164,29 @@ int RunApp(const CommandLine& options) {
     std::cout << UsageText();
     return 0;
   }
-  if (options.setLevel || options.resetLevel || options.cleanPrefs) return RunDeveloperCommand(options);
-  if (options.analyticsDump) return RunAnalyticsDump(options);
+  // The folder is found once (a private one under the temp folder may be new each time) and refused before
+  // anything is read or written there.
+  const auto withDataFolder = [&](int (*run)(const CommandLine&)) {
+    CommandLine resolved = options;
+    resolved.dataDir = options.DataDirOrDefault();
+    if (const Status usable = CheckDataFolderPath(resolved.dataDir); !usable) {
+      std::cerr << "stickrail: " << usable.Message() << "\n";
+      return 2;
+    }
+    return run(resolved);
+  };
+  if (options.setLevel || options.resetLevel || options.cleanPrefs)
+    return withDataFolder(RunDeveloperCommand);
+  if (options.analyticsDump) return withDataFolder(RunAnalyticsDump);
   if (options.demo == "list") return RunDemoList(options);
   if (options.validate) return RunValidate(options);
+  if (options.makeLevels) return RunMakeLevels(options);
   if (options.reference) {
     AssetDatabase assets(options.AssetDirOrDefault());
     std::cout << ReferencePage::Write(assets);
     return 0;
   }
-  return RunWindowedOrHeadless(options);
+  return withDataFolder(RunWindowedOrHeadless);
 }
 
 }  // namespace sr

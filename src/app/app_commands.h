@@ -17,6 +17,7 @@ int RunGuarded(const std::function<int()>& run);
 int RunAnalyticsDump(const CommandLine& options);
 int RunDemoList(const CommandLine& options);
 int RunValidate(const CommandLine& options);
+int RunMakeLevels(const CommandLine& options);
 int RunDeveloperCommand(const CommandLine& options);
 
 }  // namespace sr

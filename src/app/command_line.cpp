@@ -7,9 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/number_text.h"
 #include "app/private_temp_dir.h"
+#include "platform/analytics/collector_address.h"
 
 namespace sr {
 
@@ -37,7 +39,8 @@ const char* UsageText() {
          "                 [--log FILE] [--seed N] [--dev] [--set-level N] [--reset-level] [--clean-prefs]\n"
          "                 [--validate] [--analytics-dump] [--demo NAME|list] [--autoplay] [--record FILE]\n"
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
-         "                 [--assets DIR] [--audio-out FILE] [--reference] [--help]\n"
+         "                 [--assets DIR] [--audio-out FILE] [--collector URL] [--reference]\n"
+         "                 [--make-levels [--layouts DIR] [--out DIR]] [--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -67,11 +70,35 @@ const char* UsageText() {
          "  --anti-aliasing on|off  smooth the world's edges, or not (windowed)\n"
          "  --assets DIR       read the build list, scenes and prefabs from DIR (default: the build's "
          "assets)\n"
+         "  --collector URL    send the analytics events to this collector (http:// or https://)\n"
          "  --reference        print the data reference (scene format, components, prefabs) as Markdown\n"
+         "  --make-levels      write the level scenes and the build list from the layouts, and exit\n"
+         "  --layouts DIR      the layouts --make-levels reads (default: layouts/ of the assets)\n"
+         "  --out DIR          the asset folder --make-levels writes into (default: the assets)\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
 namespace {
+
+// Each command runs alone and ends the run, so a second one would be skipped without a word (a --validate
+// that never ran, exiting 0). Forgetting the stored level twice over is one command.
+Status OneCommandAtMost(const CommandLine& options) {
+  if (options.help) return Status::Ok();
+  std::vector<std::string> commands;
+  if (options.setLevel) commands.push_back("--set-level");
+  if (options.resetLevel)
+    commands.push_back("--reset-level");
+  else if (options.cleanPrefs)
+    commands.push_back("--clean-prefs");
+  if (options.validate) commands.push_back("--validate");
+  if (options.analyticsDump) commands.push_back("--analytics-dump");
+  if (options.demo == "list") commands.push_back("--demo list");
+  if (options.reference) commands.push_back("--reference");
+  if (options.makeLevels) commands.push_back("--make-levels");
+  if (commands.size() < 2) return Status::Ok();
+  return Status::Error(commands[0] + " and " + commands[1] + " are separate commands: give one at a time");
+}
+
 bool ParseInt(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -81,8 +108,12 @@ bool ParseInt(const std::string& s, long long& out) {
 Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
   // Why the option at hand is refused; the value readers below fill it.
   std::string error;
+  // A second value for an option is a mistake in a command line, not a correction of the first.
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!given.insert(a == "-h" ? "--help" : a).second)
+      return Status::Error(std::string(a == "-h" ? "--help" : a) + " is given more than once");
     auto value = [&](std::string& v) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -155,7 +186,13 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.validate = true;
     else if (a == "--reference")
       out.reference = true;
-    else if (a == "--analytics-dump")
+    else if (a == "--make-levels")
+      out.makeLevels = true;
+    else if (a == "--layouts" || a == "--out") {
+      std::string& dir = a == "--layouts" ? out.layoutsDir : out.outDir;
+      if (!value(dir)) return Status::Error(error);
+      if (dir.empty()) return Status::Error(a + " needs a folder name, not an empty one");
+    } else if (a == "--analytics-dump")
       out.analyticsDump = true;
     else if (a == "--demo") {
       if (!value(out.demo)) return Status::Error(error);
@@ -185,13 +222,19 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       out.antiAliasing = v == "on";
     } else if (a == "--assets") {
       if (!value(out.assetDir)) return Status::Error(error);
+    } else if (a == "--collector") {
+      if (!value(out.collector)) return Status::Error(error);
+      if (Result<CollectorAddress> address = CollectorAddress::Parse(out.collector); !address)
+        return Status::Error("--collector: " + address.Message());
     } else if (a == "--help" || a == "-h")
       out.help = true;
     else {
       return Status::Error("unknown option \"" + a + "\"");
     }
   }
-  return Status::Ok();
+  if (!out.makeLevels && (!out.layoutsDir.empty() || !out.outDir.empty()))
+    return Status::Error("--layouts and --out go with --make-levels");
+  return OneCommandAtMost(out);
 }
 
 }  // namespace sr

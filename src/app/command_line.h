@@ -24,7 +24,10 @@ struct CommandLine {
   bool resetLevel = false;
   bool cleanPrefs = false;
   bool validate = false;
-  bool reference = false;  // print the data reference page (docs/reference.md)
+  bool reference = false;   // print the data reference page (docs/reference.md)
+  bool makeLevels = false;  // write the level scenes from the layouts
+  std::string layoutsDir;   // --make-levels reads the layouts here (default: the asset folder's layouts/)
+  std::string outDir;       // and writes the scenes under here (default: the asset folder)
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"
@@ -36,6 +39,7 @@ struct CommandLine {
   std::optional<double> renderScale;  // fixes the world's render scale (0.5 to 1) instead of adapting it
   std::optional<bool> antiAliasing;   // overrides the "antiAliasing" preference
   std::string assetDir;               // defaults to the build's asset folder
+  std::string collector;              // the analytics collector's address; empty: the build's, if any
   bool quiet = false;                 // no log lines on the console (tools that run many games)
 
   // The asset folder to use: --assets, or the build's own.

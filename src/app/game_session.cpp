@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include "app/storage_notice.h"
 #include "game/audio/audio_director.h"
+#include "game/core/game_settings.h"
 #include "game/core/game_starter.h"
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
@@ -27,14 +31,18 @@ GameSession::GameSession(const CommandLine& options) : options_(options) {}
 GameSession::~GameSession() {
   // The engine goes first: its components may still talk to the kit and the store while they end.
   engine_.reset();
-  if (audioFile_ && !audioFile_->Close())
-    std::cerr << "stickrail: " << options_.audioOut << ": the sound file is incomplete\n";
 }
 
 Status GameSession::Start() {
   dataDir_ = options_.DataDirOrDefault();
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
+#ifndef __EMSCRIPTEN__
+  // Before anything there is read: the first copy of the game on a folder is its one writer, a later one
+  // plays on without keeping anything. (The browser's tabs settle it in the page.)
+  folderLock_ = DataFolderLock::Acquire(dataDir_);
+  storageReadOnly_ = folderLock_.IsHeldElsewhere();
+#endif
 
   Engine::Options engineOptions;
   engineOptions.assetDir = options_.AssetDirOrDefault();
@@ -47,12 +55,14 @@ Status GameSession::Start() {
   static const bool colour = isatty(fileno(stderr));
   if (!options_.quiet) engine_->GetLog().AddSink(std::make_shared<ConsoleSink>(std::cerr, colour));
   std::string logFile = options_.logFile;
-  if (logFile.empty() && !options_.headless)
+  // The folder's log is its owner's.
+  if (logFile.empty() && !options_.headless && !storageReadOnly_)
     logFile = (std::filesystem::path(dataDir_) / "stickrail.log.jsonl").string();
   if (!logFile.empty()) {
     auto sink = std::make_shared<JsonLinesSink>(logFile);
     if (sink->IsOpen()) {
       engine_->GetLog().AddSink(sink);
+      if (!options_.logFile.empty()) logFile_ = sink;
     } else if (options_.logFile.empty()) {
       // The windowed game's own log is a convenience: like a headless run, it plays on without it.
       engine_->GetLog().Write(LogLevel::Warning, logFile + ": cannot write the log file (" +
@@ -62,11 +72,33 @@ Status GameSession::Start() {
     }
   }
 
+  if (storageReadOnly_)
+    engine_->GetLog().Write(LogLevel::Warning,
+                            "data folder " + dataDir_ +
+                                " is used by another copy of the game: this run's progress, settings and "
+                                "analytics events will not be kept");
+  else if (!folderLock_.Problem().empty())
+    engine_->GetLog().Write(LogLevel::Warning, folderLock_.Problem() +
+                                                   "; another copy of the game on this folder would not be "
+                                                   "noticed");
+
   auto warn = [](const std::string& text) { Log::Warning(text); };
-  prefs_ = std::make_unique<PrefsStore>(std::filesystem::path(dataDir_) / "prefs.json", warn);
-  analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  prefs_ = std::make_unique<PrefsStore>(
+      std::filesystem::path(dataDir_) / "prefs.json", warn,
+      storageReadOnly_ ? PrefsStore::Access::ReadOnly : PrefsStore::Access::ReadWrite);
   engine_->SetPrefs(prefs_.get());
+  // No kit at all: the bridge then reports nothing.
+  if (!storageReadOnly_) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  // The build's collector unless the command line names one; neither: the events stay on the device.
+  const std::string collector = options_.collector.empty() ? STICKRAIL_COLLECTOR_URL : options_.collector;
+  if (analytics_ && !collector.empty()) {
+    UploadSettings upload;
+    upload.collectorUrl = collector;
+    if (const Status sending = analytics_->SendTo(upload); !sending) return sending;
+    ShareStatisticsAsSet();
+  }
   engine_->SetAnalytics(analytics_.get());
+  if (storageReadOnly_) StorageNotice::Show(*engine_);
   GameStarter::ResetForNewRun();
 
   if (!options_.script.empty()) {
@@ -86,9 +118,11 @@ Status GameSession::Start() {
   }
 
   if (!options_.audioOut.empty()) {
+    errno = 0;
     audioFile_ = std::make_unique<WavFileOutput>(options_.audioOut);
     if (!audioFile_->IsOpen()) {
-      return Status::Error(options_.audioOut + ": cannot write the sound file");
+      return Status::Error(options_.audioOut + ": cannot write the sound file" +
+                           (errno ? std::string(": ") + std::strerror(errno) : ""));
     }
     audioOutput_ = audioFile_.get();
   }
@@ -106,6 +140,9 @@ Status GameSession::Start() {
       if (file.empty()) {
         return Status::Error("no demo named \"" + options_.demo + "\" (see --demo list)");
       }
+      if (!AssetDatabase::StaysInside(file))
+        return Status::Error("demos/demos.json: the scene of demo \"" + options_.demo + "\", \"" + file +
+                             "\", is not a name inside the asset folder");
       engine_->LoadSceneFile(file);
     } else {
       engine_->LoadSceneNow(options_.scene.value_or(0));
@@ -137,6 +174,10 @@ Status GameSession::PlacePlayerFrom() {
   return Status::Ok();
 }
 
+void GameSession::ShareStatisticsAsSet() {
+  if (analytics_) analytics_->SetSharing(GameSettings::IsOn(prefs_.get(), GameSettings::ShareStatistics));
+}
+
 Status GameSession::Frame(float dt) {
   // Input keeps the run's clock, which goes on through a pause: a script can pause, wait and resume.
   const double frameTime = engine_->Time().unscaledTime + dt;
@@ -152,6 +193,9 @@ Status GameSession::Frame(float dt) {
   } catch (const LoadError& e) {
     return Status::Error(e.what());
   }
+  // The switch takes effect at once; the sending itself is the kit's, beside the frame.
+  ShareStatisticsAsSet();
+  if (analytics_) analytics_->Pump();
   return PlacePlayerFrom();
 }
 
@@ -161,14 +205,26 @@ float GameSession::NextFrameTime(float fallback) const {
   return fallback;
 }
 
-std::string GameSession::OutputProblem() const {
-  if (recorder_ && !recorder_->WriteError().empty())
-    return options_.record + ": the recording is incomplete: " + recorder_->WriteError();
-  return {};
+std::string GameSession::Finish() {
+  std::vector<std::string> problems;
+  if (recorder_) {
+    recorder_->Finish();
+    if (!recorder_->WriteError().empty())
+      problems.push_back(options_.record + ": the recording is incomplete: " + recorder_->WriteError());
+  }
+  if (audioFile_) {
+    if (const Status closed = audioFile_->Close(); !closed)
+      problems.push_back("the sound file " + options_.audioOut + " " + closed.Message());
+  }
+  if (logFile_ && !logFile_->WriteError().empty())
+    problems.push_back(options_.logFile + ": the log is incomplete: " + logFile_->WriteError());
+  std::string text;
+  for (const std::string& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+  return text;
 }
 
 bool GameSession::Done() const {
-  if (script_ && script_->QuitRequested()) return true;
+  if (script_ && script_->QuitDue(engine_->Time().unscaledTime)) return true;
   if (options_.seconds && engine_->Time().unscaledTime + 1e-9 >= *options_.seconds) return true;
   return false;
 }
@@ -216,11 +272,13 @@ int RunHeadless(const CommandLine& options) {
     if (const ::sr::Status framed = session.Frame(session.NextFrameTime(dt)); !framed) {
       std::cerr << "stickrail: " << framed.Message() << "\n";
       std::cout << session.EndLine() << std::endl;
+      if (const std::string problem = session.Finish(); !problem.empty())
+        std::cerr << "stickrail: " << problem << "\n";
       return 2;
     }
   }
   std::cout << session.EndLine() << std::endl;
-  if (const std::string problem = session.OutputProblem(); !problem.empty()) {
+  if (const std::string problem = session.Finish(); !problem.empty()) {
     std::cerr << "stickrail: " << problem << "\n";
     return 2;
   }

@@ -7,6 +7,7 @@
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "platform/core/status.h"
+#include "platform/os/data_folder_lock.h"
 
 namespace sr {
 
@@ -30,8 +31,10 @@ class GameSession {
   Status Frame(float dt);
   // The frame time to use for the next frame: a replayed recording's own, otherwise `fallback`.
   float NextFrameTime(float fallback) const;
-  // What the run could not write of what it was asked to (the recording), or empty; such a run fails.
-  std::string OutputProblem() const;
+  // Ends what the run writes (the recording's closing line, the sound file's header) and says what it
+  // could not write of what it was asked to (the recording, the sound, the --log file), or empty; such a
+  // run fails. Once, at the end of the run.
+  std::string Finish();
   // The run is over: its time is up or the script quit.
   bool Done() const;
   // "stickrail: scene S level L won|lost|running after T s"
@@ -42,6 +45,8 @@ class GameSession {
   Engine& GetEngine() { return *engine_; }
   const CommandLine& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
+  // Another copy of the game owns the data folder: this run keeps nothing, and says so on screen.
+  bool StorageReadOnly() const { return storageReadOnly_; }
   // Where the mix goes: the windowed host's sound device, unless --audio-out sends it to a file.
   void SetAudioOutput(AudioOutput* output) {
     if (!audioFile_) audioOutput_ = output;
@@ -50,9 +55,14 @@ class GameSession {
  private:
   // --from: the player of a freshly loaded level starts that far along its rail.
   Status PlacePlayerFrom();
+  // Hands the player's "Share anonymous statistics" to the analytics kit.
+  void ShareStatisticsAsSet();
 
   CommandLine options_;
   std::string dataDir_;
+  // Held until the stores below have closed: declared before them, so it goes after them.
+  DataFolderLock folderLock_;
+  bool storageReadOnly_ = false;
   uint64_t placedAtLoad_ = 0;  // the scene load --from last placed the player in
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AnalyticsKit> analytics_;
@@ -61,6 +71,7 @@ class GameSession {
   std::unique_ptr<AutoplayPilot> pilot_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<WavFileOutput> audioFile_;
+  std::shared_ptr<JsonLinesSink> logFile_;  // the --log file asked for, whose every line must land
   AudioOutput* audioOutput_ = nullptr;
 };
 

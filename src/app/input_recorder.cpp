@@ -45,6 +45,7 @@ bool InputRecorder::Flush() {
 
 void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime) {
   if (!out_) return;
+  lastFrameTime_ = frameTime;
   char line[160];
   // Nine decimals keep the rounding well inside the player's tolerance, so each line lands on its frame.
   if (recordFrameTime) {
@@ -63,6 +64,15 @@ void InputRecorder::BeforeFrame(Engine& engine, double frameTime, float dt, bool
     out_ << line;
   }
   // Said at once, so the player knows before the run ends; the run's exit status says it again.
+  if (Flush()) Log::Warning(path_ + ": cannot write the recording: " + writeError_);
+}
+
+void InputRecorder::Finish() {
+  if (!out_) return;
+  char line[64];
+  // The same rounding as the frame's own lines, so the quit lands on that frame.
+  std::snprintf(line, sizeof line, "%.9f quit\n", lastFrameTime_);
+  out_ << line;
   if (Flush()) Log::Warning(path_ + ": cannot write the recording: " + writeError_);
 }
 

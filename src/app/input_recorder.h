@@ -19,6 +19,9 @@ class InputRecorder {
   const std::string& WriteError() const { return writeError_; }
   // Before a frame of `dt` seconds that runs at game time `frameTime`.
   void BeforeFrame(Engine& engine, double frameTime, float dt, bool recordFrameTime);
+  // The closing line, once at the end: the replay quits where the run ended, after its last frame, however
+  // the run was ended (its time up, the window closed).
+  void Finish();
 
  private:
   // Flushes what was written so far; true when this is the first write that failed.
@@ -26,6 +29,7 @@ class InputRecorder {
 
   std::string path_;
   std::ofstream out_;
+  double lastFrameTime_ = 0;  // when the last frame recorded ran; 0 before the first
   std::string writeError_;
 };
 

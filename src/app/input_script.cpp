@@ -13,6 +13,17 @@
 
 namespace sr {
 
+namespace {
+// A line is due at a frame that runs to its time, give or take the rounding of its nine decimals.
+constexpr double kDueSlack = 1e-9;
+
+std::string FormatSeconds(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+}  // namespace
+
 Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, const std::string& file) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
@@ -90,8 +101,12 @@ Result<std::vector<ScriptCommand>> ParseInputScript(const std::string& text, con
     } else if (cmd == "dt") {
       c.kind = ScriptCommand::Kind::FrameTime;
       double dt = 0;
-      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt) || dt <= 0 || dt > 1)
-        return fail("usage: TIME dt SECONDS");
+      if (w.size() != 3 || !ParseFiniteNumber(w[2], dt)) return fail("usage: TIME dt SECONDS");
+      // Refused rather than clamped: a replay that ran other frames than the script says would be another
+      // race. A frame time that rounds to nothing would never move the clock on, --seconds included.
+      if (dt < kMinScriptFrameSeconds || dt > kMaxScriptFrameSeconds)
+        return fail("a frame time is from " + FormatSeconds(kMinScriptFrameSeconds) + " to " +
+                    FormatSeconds(kMaxScriptFrameSeconds) + " seconds, not " + w[2]);
       c.dt = static_cast<float>(dt);
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
@@ -144,10 +159,17 @@ bool ScriptPlayer::ButtonCentre(Engine& engine, const std::string& name, glm::ve
   return search(engine.PersistentScene());
 }
 
+bool ScriptPlayer::QuitDue(double now) const {
+  if (quit_) return true;
+  for (size_t i = next_; i < commands_.size() && commands_[i].time <= now + kDueSlack; ++i)
+    if (commands_[i].kind == ScriptCommand::Kind::Quit) return true;
+  return false;
+}
+
 bool ScriptPlayer::RecordedFrameTime(double time, float& dt) const {
-  for (size_t i = next_; i < commands_.size() && commands_[i].time <= time + 1.0 + 1e-9; ++i) {
+  for (size_t i = next_; i < commands_.size() && commands_[i].time <= time + 1.0 + kDueSlack; ++i) {
     const ScriptCommand& c = commands_[i];
-    if (c.kind == ScriptCommand::Kind::FrameTime && c.time > time + 1e-9) {
+    if (c.kind == ScriptCommand::Kind::FrameTime && c.time > time + kDueSlack) {
       // The frame ending at c.time starts now only if it is the very next one.
       if (std::abs(c.time - (time + c.dt)) < 1e-6) {
         dt = c.dt;
@@ -164,7 +186,7 @@ void ScriptPlayer::BeforeFrame(Engine& engine, double frameTime) {
   for (const Touch& t : followUps_) input.QueueTouch(t);
   followUps_.clear();
   glm::vec2 centre = input.ScreenSize() * 0.5f;
-  while (next_ < commands_.size() && commands_[next_].time <= frameTime + 1e-9) {
+  while (next_ < commands_.size() && commands_[next_].time <= frameTime + kDueSlack) {
     const ScriptCommand& c = commands_[next_++];
     switch (c.kind) {
       case ScriptCommand::Kind::Tap:

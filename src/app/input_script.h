@@ -11,6 +11,11 @@ namespace sr {
 
 class Engine;
 
+// The frame times a script may give (`TIME dt SECONDS`); a windowed run steps and records its frames
+// within them.
+inline constexpr double kMinScriptFrameSeconds = 0.0001;
+inline constexpr double kMaxScriptFrameSeconds = 1.0;
+
 // One line of a timed input script.
 struct ScriptCommand {
   enum class Kind { Tap, Swipe, Touch, Key, Press, Quit, FrameTime };
@@ -36,7 +41,9 @@ class ScriptPlayer {
   explicit ScriptPlayer(std::vector<ScriptCommand> commands);
   // Before a frame that will run at game time `frameTime`: queue what is due.
   void BeforeFrame(Engine& engine, double frameTime);
-  bool QuitRequested() const { return quit_; }
+  // A quit line has come: one run through, or one due by `now` (a quit at 0 ends a run before its first
+  // frame, as a recording of a run that ran none says).
+  bool QuitDue(double now) const;
   // A recorded frame time for the frame after `time`, if the script holds one (a windowed recording).
   bool RecordedFrameTime(double time, float& dt) const;
   bool Finished() const { return next_ >= commands_.size() && followUps_.empty(); }

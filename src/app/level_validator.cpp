@@ -4,17 +4,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
+#include "app/difficulty_rules.h"
 #include "app/game_session.h"
 #include "app/pickup_reach_check.h"
-#include "app/static_level_checks.h"
 #include "app/warning_sight_check.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
 #include "game/hud/position_system.h"
+#include "game/levels/level_difficulty.h"
+#include "game/levels/static_level_checks.h"
 #include "game/rails/main_projector.h"
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
@@ -29,22 +32,43 @@
 
 namespace sr {
 
+namespace {
+
+std::string Tenths(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
+  return text;
+}
+
+}  // namespace
+
 std::string LevelReport::Line() const {
-  std::string line = "level " + std::to_string(level) + ": ";
-  if (!problems.empty()) {
-    for (size_t i = 0; i < problems.size(); ++i) line += (i ? "; " : "") + problems[i];
-    return line;
-  }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", raceSeconds);
-  line += std::string("ok, won in ") + seconds + " s, place " + place + ", lazy run " + lazyResult +
-          ", pickups reachable " + std::to_string(pickupsReached) + "/" + std::to_string(pickups) +
-          ", smallest warning " + std::to_string(static_cast<int>(smallestWarning)) + " px";
+  std::string measured = "won in " + Tenths(raceSeconds) + " s, place " + place + ", fewest swipes " +
+                         std::to_string(fewestSwipes) + (fewestProven ? "" : " or more") +
+                         (fewestHow.empty() ? "" : " (" + fewestHow + ")") + ", longest idle " +
+                         Tenths(longestIdle.Seconds()) + " s (from " + Tenths(longestIdle.from) +
+                         " s), pickups reachable " + std::to_string(pickupsReached) + "/" +
+                         std::to_string(pickups) + ", smallest warning " +
+                         std::to_string(static_cast<int>(smallestWarning)) + " px";
   if (!fellOffRailEnds.empty()) {
-    line += "; " + std::to_string(fellOffRailEnds.size()) +
-            (fellOffRailEnds.size() == 1 ? " rival" : " rivals") + " fell off rail ends:";
-    for (size_t i = 0; i < fellOffRailEnds.size(); ++i) line += (i ? ", " : " ") + fellOffRailEnds[i];
+    measured += "; " + std::to_string(fellOffRailEnds.size()) +
+                (fellOffRailEnds.size() == 1 ? " rival" : " rivals") + " fell off rail ends:";
+    for (size_t i = 0; i < fellOffRailEnds.size(); ++i) measured += (i ? ", " : " ") + fellOffRailEnds[i];
   }
+  // The measures only mean something once the search has run on a level the pilot won.
+  const bool complete = won && fewestSwipes >= 0;
+  std::string line = "level " + std::to_string(level) + ": ";
+  if (problems.empty())
+    line += "ok, " + measured;
+  else
+    line += Joined(problems) + (complete ? "; measured: " + measured : "");
+  if (!shortOfRules.empty()) line += "; draft, short of the rules: " + Joined(shortOfRules);
   return line;
 }
 
@@ -207,7 +231,45 @@ std::vector<std::string> LevelValidator::CheckStructure(Engine& engine) {
   return problems;
 }
 
-LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& script) const {
+namespace {
+
+// Where the player's trolley is, each frame of a race.
+class TrolleyTracker {
+ public:
+  explicit TrolleyTracker(Engine& engine) {
+    if (PlayerManager* player = engine.FindFirst<PlayerManager>())
+      player_ = Ref<Entity>(&player->GetEntity());
+    if (RailwaysManager* set = engine.FindFirst<RailwaysManager>())
+      for (const auto& rail : set->AllRailways()) rails_.push_back(rail);
+  }
+  void Record(double time, RaceTrace& trace) const {
+    Entity* player = player_.Get();
+    const SplineFollower* follower = player ? player->GetComponent<SplineFollower>() : nullptr;
+    if (!follower) return;
+    int rail = -1;
+    for (size_t r = 0; r < rails_.size(); ++r)
+      if (rails_[r].Get() && follower->Spline() == rails_[r].Get()) rail = static_cast<int>(r);
+    trace.frames.push_back({time, player->Position().z, follower->followSpeed, rail});
+  }
+
+ private:
+  Ref<Entity> player_;
+  std::vector<Ref<RailSpline>> rails_;
+};
+
+int RailChanges(const RaceTrace& trace) {
+  int changes = 0;
+  for (size_t i = 1; i < trace.frames.size(); ++i)
+    if (trace.frames[i].rail >= 0 && trace.frames[i - 1].rail >= 0 &&
+        trace.frames[i].rail != trace.frames[i - 1].rail)
+      ++changes;
+  return changes;
+}
+
+}  // namespace
+
+LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& script,
+                                                 bool measureIdle) const {
   CommandLine o = options_;
   o.headless = true;
   o.autoplay = script.empty();
@@ -230,6 +292,9 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
     Engine& engine = session.GetEngine();
     auto falls = std::make_shared<RailEndFalls>();
     engine.GetLog().AddSink(falls);
+    const TrolleyTracker trolley(engine);
+    std::optional<IdleStretchMeter> idle;
+    if (measureIdle) idle = IdleStretchMeter::Of(engine);
     const float dt = 1.0f / static_cast<float>(o.fps);
     double started = -1;
     while (engine.Time().time < kWinWithin + 5.0) {
@@ -237,6 +302,8 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
         outcome.error = framed.Message();
         break;
       }
+      trolley.Record(engine.Time().unscaledTime, outcome.trace);
+      if (idle) idle->Observe(engine, engine.Time().time);
       if (started < 0 && GameStarter::IsGameStarted()) started = engine.Time().time;
       Observer* hub = engine.FindFirst<Observer>();
       if (hub && hub->Result() != 0) {
@@ -248,6 +315,14 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
         break;
       }
     }
+    outcome.trace.result = outcome.result;
+    outcome.railChanges = RailChanges(outcome.trace);
+    if (idle) {
+      const double start = std::max(started, 0.0);
+      outcome.longestIdle = idle->Longest(start, outcome.endedAt);
+      outcome.longestIdle.from -= start;
+      outcome.longestIdle.to -= start;
+    }
     outcome.fellOffRailEnds = falls->names;
     engine.GetLog().RemoveSink(falls.get());
   }
@@ -257,67 +332,78 @@ LevelValidator::RaceOutcome LevelValidator::Race(int level, const std::string& s
   return outcome;
 }
 
-void LevelValidator::RaceWithPilot(int level, LevelReport& report) {
-  const RaceOutcome race = Race(level, "");
+int LevelValidator::RaceWithPilot(int level, LevelReport& report) {
+  const RaceOutcome race = Race(level, "", true);
   if (!race.error.empty()) {
     report.problems.push_back(race.error);
-    return;
+    return -1;
   }
   report.fellOffRailEnds = race.fellOffRailEnds;
   if (race.result > 0) {
     report.won = true;
     report.raceSeconds = race.raceSeconds;
     report.place = race.place;
+    report.longestIdle = race.longestIdle;
     if (report.raceSeconds > kWinWithin)
       report.problems.push_back("won only after " + std::to_string(static_cast<int>(report.raceSeconds)) +
                                 " s");
-  } else if (race.result < 0) {
+    return race.railChanges;
+  }
+  if (race.result < 0)
     report.problems.push_back("the autoplay pilot fell at " + std::to_string(static_cast<int>(race.endedAt)) +
                               " s");
-  } else {
+  else
     report.problems.push_back("the autoplay pilot did not win within " +
                               std::to_string(static_cast<int>(kWinWithin)) + " s");
-  }
+  return -1;
 }
 
-void LevelValidator::LazyRuns(int level, LevelReport& report) {
-  // The start is pressed at 1 s; then one swipe (or none) in the first two seconds of the race, and nothing
-  // more.
-  struct Choice {
-    const char* swipe;
-    double after;
-  };
-  static constexpr Choice kChoices[] = {{nullptr, 0},   {"left", 0.5},  {"left", 1.0},
-                                        {"left", 1.5},  {"left", 2.0},  {"right", 0.5},
-                                        {"right", 1.0}, {"right", 1.5}, {"right", 2.0}};
+void LevelValidator::SearchFewestSwipes(int level, const SwipeGraph& graph, int pilotChanges,
+                                        LevelReport& report) {
   std::random_device rd;
   const auto script =
-      std::filesystem::temp_directory_path() / ("stickrail-lazy-" + std::to_string(rd()) + ".txt");
-  report.lazyResult = "lost";
-  for (const Choice& choice : kChoices) {
+      std::filesystem::temp_directory_path() / ("stickrail-plan-" + std::to_string(rd()) + ".txt");
+  std::string error;
+  const auto race = [&](const SwipePlan& plan) {
     {
       std::ofstream out(script);
-      out << "1.0 press StartButton\n";
-      if (choice.swipe) out << 1.0 + choice.after << " swipe " << choice.swipe << "\n";
+      out << kStartPress << " press StartButton\n";
+      char line[64];
+      for (const PlannedSwipe& swipe : plan) {
+        std::snprintf(line, sizeof line, "%.4f swipe %s\n", swipe.at, swipe.step < 0 ? "left" : "right");
+        out << line;
+      }
     }
-    const RaceOutcome race = Race(level, script.string());
-    if (!race.error.empty()) {
-      report.problems.push_back(race.error);
-      break;
-    }
-    if (race.result <= 0) continue;
-    char what[96];
-    if (choice.swipe)
-      std::snprintf(what, sizeof what, "won by one swipe %s at %.1f s", choice.swipe, choice.after);
-    else
-      std::snprintf(what, sizeof what, "won without a swipe");
-    report.lazyResult = what;
-    if (level >= kLazyMustLoseFrom)
-      report.problems.push_back(std::string("a lazy run ") + what + ", then nothing");
-    break;
-  }
+    RaceOutcome outcome = Race(level, script.string(), false);
+    if (!outcome.error.empty() && error.empty()) error = outcome.error;
+    return std::move(outcome.trace);
+  };
+  FewestSwipesSearch search(graph, race, 1.0 / options_.fps);
+  const FewestSwipesSearch::Found found = search.Run(pilotChanges, kMostSearchRaces);
   std::error_code ec;
   std::filesystem::remove(script, ec);
+  if (!error.empty()) {
+    report.problems.push_back(error);
+    return;
+  }
+  if (found.lowerBound < 0 || found.lowerBound > pilotChanges) {
+    // The pilot won, so the rails must hold a way to the finish of no more changes than it made.
+    report.problems.push_back("the pilot won with " + std::to_string(pilotChanges) +
+                              " changes of rail, but the rails show no way to the finish with so few");
+    return;
+  }
+  report.fewestSwipes = found.fewest;
+  report.fewestProven = found.proven;
+  if (found.byPilot) {
+    report.fewestHow = "as the pilot rode";
+  } else if (!found.proven) {
+    report.fewestHow = "the search stopped after " + std::to_string(found.races) + " races";
+  } else {
+    for (const PlannedSwipe& swipe : found.plan)
+      report.fewestHow += std::string(report.fewestHow.empty() ? "" : ", ") +
+                          (swipe.step < 0 ? "left" : "right") + " at " + Tenths(swipe.at - kStartPress) +
+                          " s";
+  }
 }
 
 void LevelValidator::CheckWarnings(Engine& engine, LevelReport& report) {
@@ -352,7 +438,8 @@ void LevelValidator::CheckPickups(Engine& engine, LevelReport& report) {
   }
 }
 
-bool LevelValidator::CheckLoaded(int level, LevelReport& report, void (*check)(Engine&, LevelReport&)) const {
+bool LevelValidator::CheckLoaded(int level, LevelReport& report,
+                                 const std::function<void(Engine&, LevelReport&)>& check) const {
   Engine::Options engineOptions;
   engineOptions.assetDir = options_.AssetDirOrDefault();
   Engine engine(engineOptions);
@@ -369,18 +456,36 @@ bool LevelValidator::CheckLoaded(int level, LevelReport& report, void (*check)(E
 LevelReport LevelValidator::Validate(int level) {
   LevelReport report;
   report.level = level;
+  std::optional<SwipeGraph> graph;
   // Each ride check uses its copy of the level up, so each gets a fresh one.
-  const bool sound = CheckLoaded(level, report,
-                                 [](Engine& e, LevelReport& r) {
-                                   r.problems = CheckStructure(e);
-                                   const std::string& file =
-                                       e.Assets().BuildList()[static_cast<size_t>(r.level)];
-                                   for (std::string& problem : StaticLevelChecks::Check(e, file))
-                                     r.problems.push_back(std::move(problem));
-                                 }) &&
-                     CheckLoaded(level, report, CheckPickups) && CheckLoaded(level, report, CheckWarnings);
-  if (sound) RaceWithPilot(level, report);
-  if (report.problems.empty()) LazyRuns(level, report);
+  const bool sound =
+      CheckLoaded(level, report,
+                  [&](Engine& e, LevelReport& r) {
+                    r.problems = CheckStructure(e);
+                    const std::string& file = e.Assets().BuildList()[static_cast<size_t>(r.level)];
+                    for (std::string& problem : StaticLevelChecks::Check(e, file))
+                      r.problems.push_back(std::move(problem));
+                    const LevelDifficulty* difficulty = e.FindFirst<LevelDifficulty>();
+                    r.draft = difficulty && difficulty->rules == LevelDifficulty::Rules::Draft;
+                    graph = SwipeGraph::Of(e);
+                    if (!graph)
+                      r.problems.push_back(
+                          "the swipes that win cannot be worked out without three rails, a finish line and a "
+                          "player on a rail");
+                  }) &&
+      CheckLoaded(level, report, CheckPickups) && CheckLoaded(level, report, CheckWarnings);
+  const int pilotChanges = sound ? RaceWithPilot(level, report) : -1;
+  if (report.problems.empty()) SearchFewestSwipes(level, *graph, pilotChanges, report);
+  if (report.problems.empty()) {
+    DifficultyRules::Measured measured;
+    measured.raceSeconds = report.raceSeconds;
+    measured.longestIdle = report.longestIdle.Seconds();
+    measured.fewestSwipes = report.fewestSwipes;
+    measured.fewestProven = report.fewestProven;
+    std::vector<std::string> shortfalls = DifficultyRules::Check(level, measured);
+    auto& into = report.draft ? report.shortOfRules : report.problems;
+    into.insert(into.end(), shortfalls.begin(), shortfalls.end());
+  }
   return report;
 }
 

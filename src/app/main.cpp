@@ -19,5 +19,12 @@ int main(int argc, char** argv) {
     std::cerr << "stickrail: " << parsed.Message() << "\n\n" << sr::UsageText();
     return 2;
   }
-  return sr::RunGuarded([&] { return sr::RunApp(options); });
+  const int status = sr::RunGuarded([&] { return sr::RunApp(options); });
+  // What a command prints is its result (an analytics dump, the reference page, the end line): lost on a
+  // full disk, the run has failed.
+  if (!std::cout.flush()) {
+    std::cerr << "stickrail: cannot write the standard output\n";
+    return 2;
+  }
+  return status;
 }

@@ -4,6 +4,7 @@
 
 #include "app/game_clock.h"
 #include "app/game_session.h"
+#include "app/input_script.h"
 #include "platform/core/status.h"
 #include "platform/scene/engine.h"
 
@@ -17,8 +18,10 @@ namespace sr {
 // and the time spent paused is not owed afterwards either.
 class RealTimeStepper {
  public:
-  // A paused frame moves only the menus' clock; a long stall there is not a long countdown step.
+  // A paused frame moves only the menus' clock; a long stall there is not a long countdown step, and a
+  // frame too short to note still makes a frame time a replay of its recording accepts.
   static constexpr double kMaxPausedFrameSeconds = 0.1;
+  static constexpr double kMinPausedFrameSeconds = kMinScriptFrameSeconds;
   static constexpr float kStep = static_cast<float>(GameClock::kStepSeconds);
 
   // `realSeconds` since the last frame; `handOverInput()` flushes the host's gathered input into the
@@ -30,7 +33,8 @@ class RealTimeStepper {
     if (paused) {
       clock_.Reset();
       handOverInput();
-      status = session.Frame(static_cast<float>(std::clamp(realSeconds, 0.0, kMaxPausedFrameSeconds)));
+      status = session.Frame(
+          static_cast<float>(std::clamp(realSeconds, kMinPausedFrameSeconds, kMaxPausedFrameSeconds)));
     } else {
       if (!wasPaused_) clock_.AddRealTime(realSeconds);
       bool handedOver = false;

@@ -10,16 +10,16 @@
 
 #include "app/game_session.h"
 #include "app/web_audio_device.h"
+#include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
 #include "game/ui/pause_menu.h"
+#include "platform/analytics/analytics_kit.h"
+#include "platform/log/log.h"
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
-#include "render/renderer_2d.h"
-#include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
-#include "render/world_frames.h"
+#include "render/render_stack.h"
 
 namespace sr {
 
@@ -35,6 +35,12 @@ EM_JS(void, ShowFailure, (const char* text), {
 });
 EM_JS(void, NoteFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, NoteGraphicsLost, (), {
+  if (Module.onGraphicsLost) Module.onGraphicsLost();
+});
+EM_JS(void, NoteGraphicsBack, (), {
+  if (Module.onGraphicsBack) Module.onGraphicsBack();
 });
 // Where the start-up's time goes, for the benchmark (bench/web/measure.cjs) and the browser's profiler.
 EM_JS(void, MarkStartup, (const char* stage), {
@@ -103,6 +109,14 @@ EM_BOOL VisibilityThunk(int, const EmscriptenVisibilityChangeEvent* e, void* hos
   if (e->hidden) static_cast<WebHost*>(host)->OnHidden();
   return EM_FALSE;
 }
+EM_BOOL ContextLostThunk(int, const void*, void* host) {
+  static_cast<WebHost*>(host)->OnContextLost();
+  return EM_TRUE;  // the default is to give the context up for good; kept, the browser restores it
+}
+EM_BOOL ContextRestoredThunk(int, const void*, void* host) {
+  static_cast<WebHost*>(host)->OnContextRestored();
+  return EM_TRUE;
+}
 
 }  // namespace
 
@@ -122,11 +136,8 @@ WebHost::~WebHost() {
   // The game goes first, then its sound and everything GL.
   session_.reset();
   audioDevice_.reset();
-  drawer_.reset();
-  frames_.reset();
+  render_.reset();
   font_.reset();
-  ui_.reset();
-  world_.reset();
 }
 
 bool WebHost::Open(std::string& error) {
@@ -165,6 +176,8 @@ bool WebHost::Open(std::string& error) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyThunk);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyThunk);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, VisibilityThunk);
+  emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, ContextLostThunk);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, ContextRestoredThunk);
   // Links from the game open in a new tab rather than through a desktop's handler.
   SetUrlLauncher([](const std::vector<std::string>& argv) { OpenInBrowser(argv.back().c_str()); });
   return true;
@@ -237,12 +250,37 @@ void WebHost::OnKey(int eventType, const void* event) {
 }
 
 void WebHost::OnHidden() {
+  if (session_)
+    if (AnalyticsKit* kit = session_->GetEngine().Analytics()) kit->PageHidden();
   // A hidden page gets no frames: the race waits on its pause panel, and what is stored goes to the browser
   // now, since a phone may close a hidden tab without a word.
-  if (session_)
-    if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+  PauseRace();
   if (audioDevice_) audioDevice_->Suspend();
   storage_.Sync();
+}
+
+void WebHost::PauseRace() {
+  if (session_)
+    if (PauseMenu* menu = session_->GetEngine().FindFirst<PauseMenu>()) menu->Pause();
+}
+
+void WebHost::OnContextLost() {
+  if (contextLost_) return;
+  contextLost_ = true;
+  // A race nobody can see must not be lost meanwhile.
+  PauseRace();
+  // Every GL object went with the context; deleting them on a lost context does nothing and says nothing.
+  render_.reset();
+  Log::Info("The graphics were lost; the race waits until the browser restores them");
+  NoteGraphicsLost();
+}
+
+void WebHost::OnContextRestored() {
+  if (!contextLost_) return;
+  contextLost_ = false;
+  redrawAfterLoss_ = true;
+  Log::Info("The graphics are back");
+  emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::StartSound() {
@@ -269,6 +307,10 @@ bool WebHost::StartSession() {
     Fail(started.Message());
     return false;
   }
+  // Where the browser cannot vibrate, the settings leave the switch out.
+  hapticDevice_ = WebHapticDevice::Open();
+  session_->GetEngine().Vibration().SetDevice(hapticDevice_.get());
+  session_->GetEngine().Vibration().SetSupported(hapticDevice_ != nullptr);
   // The level reached and the settings are copied to the browser the moment they change, before the game
   // goes on: a phone may kill the tab at any moment after.
   if (PrefsStore* prefs = session_->GetEngine().Prefs())
@@ -281,20 +323,18 @@ bool WebHost::StartSession() {
 void WebHost::PrepareThunk(void* host) { static_cast<WebHost*>(host)->Prepare(); }
 
 void WebHost::Prepare() {
-  if (failed_) return;
+  // A context lost meanwhile is prepared for again when it comes back.
+  if (failed_ || contextLost_ || render_) return;
   Status ready = Status::Ok();
-  if (!world_) {
-    ready = Renderer3D::Create().TakeInto(world_);
-    if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-    if (ready) ready = WorldFrames::Create().TakeInto(frames_);
-    MarkStartup("renderers");
-  } else {
+  if (!font_) {
     ready = Font::LoadDefault().TakeInto(font_);
     MarkStartup("font");
-    if (ready) drawer_ = std::make_unique<SceneDrawer>();
+  } else {
+    ready = RenderStack::Create(*font_).TakeInto(render_);
+    if (!firstFrameDrawn_) MarkStartup("renderers");
   }
   if (!ready) return Fail(ready.Message());
-  if (!drawer_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
+  if (!render_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
@@ -303,7 +343,7 @@ void WebHost::Frame() {
   if (failed_) return;
   if (!session_) {
     // The stored level and settings must be back from the browser before the boot scene reads them.
-    if (!drawer_ || !storage_.Ready() || !StartSession()) return;
+    if (!render_ || !storage_.Ready() || !StartSession()) return;
   }
   FitCanvas();
   const double now = emscripten_get_now();
@@ -320,21 +360,26 @@ void WebHost::Frame() {
     Fail(stepped.Message());
     return;
   }
-  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
-  frames_->Draw(
-      canvas_, scaler_.Scale(), mode, false,
-      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
-      [&] { drawer_->DrawUi(engine, *ui_, *font_, canvas_); });
+  // Without a context (lost, or being made again) the game goes on undrawn: its race waits paused.
+  const bool drawn = render_ != nullptr;
+  if (drawn) {
+    const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+    render_->Draw(engine, canvas_, scaler_.Scale(), mode, false);
+  }
+  if (drawn && redrawAfterLoss_) {
+    redrawAfterLoss_ = false;
+    NoteGraphicsBack();
+  }
   // The browser calls a frame when the display wants the next: the time since the last call is the
   // interval the player sees. Paused, the frames say nothing about the race's cost.
-  if (!engine.IsPaused()) scaler_.AddFrame(intervalMs);
+  if (drawn && !engine.IsPaused()) scaler_.AddFrame(intervalMs);
   // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
   // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
-  if (!engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
+  if (drawn && !engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
     FrameSample sample;
     sample.intervalMs = intervalMs;
     sample.workMs = emscripten_get_now() - now;
-    sample.drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
+    sample.drawCalls = render_->DrawCalls();
     sample.renderScale = scaler_.Scale();
     stats_.Add(sample);
     if (stats_.Count() % 60 == 0)

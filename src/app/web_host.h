@@ -16,17 +16,17 @@ namespace sr {
 
 class Font;
 class GameSession;
-class Renderer2D;
-class Renderer3D;
-class SceneDrawer;
+class RenderStack;
 class WebAudioDevice;
-class WorldFrames;
+class WebHapticDevice;
 
 // The game in a browser page: a WebGL2 canvas that fills the page at the device's pixel ratio, the page's
 // touches, mouse and keys as the game's one touch list, the race's pause when the page is hidden, the data
 // folder in the browser's storage, the log on the console as JSON lines, and the browser's frame loop. As
 // in the desktop window, the world is drawn at a render scale picked from the frame intervals and the UI
-// over it at the canvas's full resolution.
+// over it at the canvas's full resolution. The browser may take the WebGL context away (a phone short of
+// memory, a GPU reset): the race then waits on its pause panel, the page says why, and everything GL is
+// made again once the context is back.
 class WebHost {
  public:
   static constexpr std::size_t kMeasuredFrames = 3600;
@@ -47,11 +47,15 @@ class WebHost {
   void OnMouse(int eventType, const void* mouseEvent);
   void OnKey(int eventType, const void* keyEvent);
   void OnHidden();
+  void OnContextLost();
+  void OnContextRestored();
 
  private:
   static void PrepareThunk(void* host);
-  // One step of making what draws: the renderers, then (in the next task) the font.
+  // One step of making what draws: the font, then (in the next task) the render stack.
   void Prepare();
+  // Stops the race where it stands, on its pause panel; nothing outside a race.
+  void PauseRace();
   static void FrameThunk(void* host);
   void Frame();
   bool StartSession();
@@ -63,15 +67,13 @@ class WebHost {
 
   CommandLine options_;
   WebStorage storage_;
-  std::unique_ptr<Renderer3D> world_;
-  std::unique_ptr<Renderer2D> ui_;
-  std::unique_ptr<Font> font_;
-  std::unique_ptr<SceneDrawer> drawer_;
-  std::unique_ptr<WorldFrames> frames_;
+  std::unique_ptr<Font> font_;  // only read by the renderers: it outlives a lost context
+  std::unique_ptr<RenderStack> render_;
   RenderScaleController scaler_;
   AntiAliasingChoice antiAliasing_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<WebAudioDevice> audioDevice_;
+  std::unique_ptr<WebHapticDevice> hapticDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
   RealTimeStepper stepper_;
@@ -82,6 +84,8 @@ class WebHost {
   int shownLevel_ = 0;
   std::uint64_t sceneLoadsSeen_ = 0;
   bool firstFrameDrawn_ = false;
+  bool contextLost_ = false;
+  bool redrawAfterLoss_ = false;  // the page still says the picture is lost
   bool failed_ = false;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <tuple>
 
 namespace sr {
 
@@ -16,8 +14,15 @@ namespace sr {
 // The page can tell what has landed: Module.stickrailStorage.asked counts the write backs asked for,
 // .landed how many of them the browser holds, .saved() whether that is all of them. A folder that could
 // not be read back is never written back, so what could not be read is not deleted.
+//
+// One tab saves: the first one open holds the storage (a Web Lock, or an election over a BroadcastChannel
+// where the browser has no locks); a tab opened beside it reads the folder, plays on and writes nothing
+// back, and the page says so (Module.onStorageState). A storage that does not answer within
+// kAnswerSeconds lets the player go on without it (.playWithoutSaving()).
 class WebStorage {
  public:
+  static constexpr double kAnswerSeconds = 4.0;
+
   // Mounts `dir` and starts reading it back from the browser; Ready() says when that has finished.
   explicit WebStorage(std::string dir);
   bool Ready() const;
@@ -29,11 +34,7 @@ class WebStorage {
   void Sync();
 
  private:
-  using Stamp = std::tuple<unsigned long long, long long, long long>;  // inode, size, modification time
-  std::map<std::string, Stamp> Look() const;
-
   std::string dir_;
-  std::map<std::string, Stamp> seen_;
 };
 
 }  // namespace sr

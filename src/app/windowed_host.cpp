@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,16 +16,15 @@
 #include "app/sdl_audio_device.h"
 #include "app/sdl_haptic_device.h"
 #include "game/ui/pause_menu.h"
+#include "platform/io/file_reader.h"
+#include "platform/io/load_limits.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "render/font.h"
 #include "render/imgui_layer.h"
-#include "render/renderer_2d.h"
-#include "render/renderer_3d.h"
-#include "render/scene_drawer.h"
+#include "render/render_stack.h"
 #include "render/screenshot.h"
 #include "render/window.h"
-#include "render/world_frames.h"
 
 namespace sr {
 
@@ -34,13 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window size the player left, read before the session's store opens. Only a look: a file the store
-// will find broken is left for it to move aside and report.
+// The window size the player left, read before the session's store opens. Only a look, through the same
+// reader the store uses: a file the store will find broken (a FIFO, a device, a huge file) is left for it
+// to move aside and report.
 std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const nlohmann::json prefs = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Result<std::string> text = FileReader::Read(file, load_limits::kMaxPrefsFileBytes);
+  if (!text) return std::nullopt;
+  const nlohmann::json prefs = nlohmann::json::parse(text.Value(), nullptr, /*allow_exceptions=*/false);
   if (!prefs.is_object()) return std::nullopt;
   const auto number = [&](const char* key) -> std::optional<int> {
     const auto found = prefs.find(key);
@@ -63,11 +61,8 @@ WindowedHost::~WindowedHost() {
   audioDevice_.reset();
   hapticDevice_.reset();
   imgui_.reset();
-  frames_.reset();
-  drawer_.reset();
+  render_.reset();
   font_.reset();
-  ui_.reset();
-  world_.reset();
   window_.reset();
 }
 
@@ -88,12 +83,9 @@ Status WindowedHost::Open() {
     window_.reset();
     return Status::Error("no display");
   }
-  Status ready = Renderer3D::Create().TakeInto(world_);
-  if (ready) ready = Renderer2D::Create().TakeInto(ui_);
-  if (ready) ready = Font::LoadDefault().TakeInto(font_);
-  if (ready) ready = WorldFrames::Create().TakeInto(frames_);
+  Status ready = Font::LoadDefault().TakeInto(font_);
+  if (ready) ready = RenderStack::Create(*font_).TakeInto(render_);
   if (!ready) return ready;
-  drawer_ = std::make_unique<SceneDrawer>();
   scaler_ =
       RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
   if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
@@ -145,13 +137,9 @@ void WindowedHost::RememberWindowSize(int width, int height) {
 void WindowedHost::DrawFrame(bool showCurrentWorld) {
   const glm::ivec2 size = window_->DrawableSize();
   Engine& engine = session_->GetEngine();
-  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, frames_->MultisampleAvailable());
-  // The world at the render scale, and the UI and text over it at the window's full resolution.
-  frames_->Draw(
-      size, scaler_.Scale(), mode, showCurrentWorld,
-      [&](glm::ivec2 worldSize) { drawer_->DrawWorld(engine, *world_, worldSize); },
-      [&] { drawer_->DrawUi(engine, *ui_, *font_, size); });
-  int drawCalls = world_->DrawCalls() + frames_->DrawCalls() + ui_->DrawCalls();
+  const AntiAliasing mode = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
+  render_->Draw(engine, size, scaler_.Scale(), mode, showCurrentWorld);
+  int drawCalls = render_->DrawCalls();
   const std::string& reloadError = session_->GetEngine().HotReloadError();
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
@@ -175,11 +163,12 @@ std::string WindowedHost::NextScreenshotPath() const {
 }
 
 bool WindowedHost::SaveScreenshot(const std::string& path) {
-  if (Screenshot::Save(path, window_->DrawableSize())) {
+  const Status saved = Screenshot::Save(path, window_->DrawableSize());
+  if (saved) {
     std::cerr << "stickrail: screenshot " << path << "\n";
     return true;
   }
-  std::cerr << "stickrail: " << path << ": cannot write the screenshot\n";
+  std::cerr << "stickrail: the screenshot " << path << " " << saved.Message() << "\n";
   return false;
 }
 
@@ -248,7 +237,7 @@ int WindowedHost::Run() {
     status = 2;
   }
   std::cout << session_->EndLine() << std::endl;
-  if (const std::string problem = session_->OutputProblem(); !problem.empty()) {
+  if (const std::string problem = session_->Finish(); !problem.empty()) {
     std::cerr << "stickrail: " << problem << "\n";
     status = 2;
   }

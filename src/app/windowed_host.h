@@ -17,13 +17,10 @@ namespace sr {
 class Font;
 class GameSession;
 class ImGuiLayer;
-class Renderer2D;
-class Renderer3D;
+class RenderStack;
 class SdlAudioDevice;
 class SdlHapticDevice;
-class SceneDrawer;
 class Window;
-class WorldFrames;
 
 // The game in a window: real frame times, SDL input, the race's pause when the window loses focus,
 // fullscreen on F11, screenshots (F12 and --screenshot), frame statistics (--stats) and, with --dev, the
@@ -59,11 +56,8 @@ class WindowedHost {
 
   CommandLine options_;
   std::unique_ptr<Window> window_;
-  std::unique_ptr<Renderer3D> world_;
-  std::unique_ptr<Renderer2D> ui_;
   std::unique_ptr<Font> font_;
-  std::unique_ptr<SceneDrawer> drawer_;
-  std::unique_ptr<WorldFrames> frames_;
+  std::unique_ptr<RenderStack> render_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlAudioDevice> audioDevice_;

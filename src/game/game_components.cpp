@@ -17,6 +17,7 @@
 #include "game/hud/score_manager.h"
 #include "game/input/swipe_detector.h"
 #include "game/input/swipe_logger.h"
+#include "game/levels/level_difficulty.h"
 #include "game/pooling/object_pooler.h"
 #include "game/pooling/spawn_manager.h"
 #include "game/pooling/spawner.h"
@@ -89,6 +90,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<ScoreManager>("ScoreManager");
   registry.RegisterComponent<SwipeDetector>("SwipeDetector");
   registry.RegisterComponent<SwipeLogger>("SwipeLogger");
+  registry.RegisterComponent<LevelDifficulty>("LevelDifficulty");
   registry.RegisterComponent<ObjectPooler>("ObjectPooler");
   registry.RegisterComponent<SpawnManager>("SpawnManager");
   registry.RegisterComponent<Spawner>("Spawner");

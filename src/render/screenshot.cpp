@@ -3,6 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
+
+#include "platform/io/file_writer.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC  // keeps stb's symbols private to this file whatever other code links in
@@ -34,11 +37,19 @@ PixelImage Screenshot::Capture(glm::ivec2 drawableSize) {
   return image;
 }
 
-bool Screenshot::WritePng(const std::string& path, const PixelImage& image) {
+Status Screenshot::WritePng(const std::string& path, const PixelImage& image) {
   if (image.Empty() ||
       image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-    return false;
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    return Status::Error("cannot be written: nothing was drawn");
+  // Encoded in memory and written by the checked writer: stb's own file writer ignores failed writes.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4))
+    return Status::Error("cannot be written: the PNG encoder failed");
+  return FileWriter::Write(path, png);
 }
 
 }  // namespace sr

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <string>
 
+#include "platform/core/status.h"
 #include "render/pixel_image.h"
 
 namespace sr {
@@ -12,8 +13,9 @@ namespace sr {
 class Screenshot {
  public:
   static PixelImage Capture(glm::ivec2 drawableSize);
-  static bool WritePng(const std::string& path, const PixelImage& image);
-  static bool Save(const std::string& path, glm::ivec2 drawableSize) {
+  // Ok, or why the file could not be written, as a phrase that follows its path.
+  static Status WritePng(const std::string& path, const PixelImage& image);
+  static Status Save(const std::string& path, glm::ivec2 drawableSize) {
     return WritePng(path, Capture(drawableSize));
   }
 };

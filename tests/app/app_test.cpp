@@ -13,6 +13,7 @@
 #include "app/app_commands.h"
 #include "app/command_line.h"
 #include "app/input_script.h"
+#include "app/number_text.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
@@ -38,6 +39,14 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
       {{"--render-scale", "0.4"}, "--render-scale"},
       {{"--render-scale", "nan"}, "--render-scale"},
       {{"--anti-aliasing", "yes"}, "--anti-aliasing"},
+      {{"--seconds", "0x10"}, "--seconds: \"0x10\" is not a number of seconds"},
+      {{"--from", " 5"}, "--from"},
+      {{"--render-scale", "0x1p-1"}, "--render-scale"},
+      {{"--fps", "0x10"}, "--fps"},
+      {{"--seconds", "1", "--headless", "--seconds", "2"}, "--seconds is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--screenshot", "1", "a.png", "--screenshot", "2", "b.png"}, "--screenshot is given more than once"},
+      {{"--help", "-h"}, "--help is given more than once"},
   };
   for (const auto& c : cases) {
     sr::CommandLine options;
@@ -46,6 +55,41 @@ TEST(CommandLineTest, RefusesBadUsageWithAMessage) {
     EXPECT_NE(parsed.Message().find(c.message), std::string::npos) << parsed.Message();
   }
   EXPECT_EQ(RunGame({"--frobnicate"}).status, 2);
+  const sr::test::GameOutcome twice = RunGame({"--seconds", "1", "--seconds", "2", "--headless"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("stickrail: --seconds is given more than once"), std::string::npos) << twice.err;
+}
+
+// A command that would be skipped for another is refused before either runs: nothing is stored, nothing
+// validated, and never exit 0 where the command alone would have failed.
+TEST(CommandLineTest, ACommandGivenWithAnotherIsAUsageError) {
+  const auto dir = TempDir();
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--validate", "--analytics-dump"}, "--validate and --analytics-dump are separate commands"},
+      {{"--demo", "list", "--validate"}, "--validate and --demo list are separate commands"},
+      {{"--validate", "--reset-level"}, "--reset-level and --validate are separate commands"},
+      {{"--set-level", "3", "--validate"}, "--set-level and --validate are separate commands"},
+      {{"--set-level", "3", "--clean-prefs"}, "--set-level and --clean-prefs are separate commands"},
+      {{"--reference", "--analytics-dump"}, "--analytics-dump and --reference are separate commands"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+    const sr::test::GameOutcome run = RunGame(args);
+    EXPECT_EQ(run.status, 2) << c.message << "\n" << run.Output();
+    EXPECT_FALSE(run.signalled);
+    EXPECT_NE(run.err.find(std::string("stickrail: ") + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("level"), std::string::npos) << "a command ran: " << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json")) << c.message;
+  }
+  // Forgetting the stored level both ways is still one command, and --help goes with anything.
+  EXPECT_EQ(RunGame({"--reset-level", "--clean-prefs", "--data-dir", (dir / "data").string()}).status, 0);
+  EXPECT_EQ(RunGame({"--help", "--validate", "--analytics-dump"}).status, 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLineTest, EveryOptionTheParserKnowsIsInTheHelpAndTheReadme) {
@@ -83,6 +127,23 @@ TEST(CommandLineTest, AnExceptionThatReachesMainIsAMessageAndStatus2) {
   }
 }
 
+// Decimal numbers in every spelling of one (a sign, a fraction, an exponent), and nothing else.
+TEST(CommandLineTest, NumbersAreDecimal) {
+  const std::pair<const char*, double> numbers[] = {{"2", 2},    {"+5", 5},   {"+2.5", 2.5}, {"-2", -2},
+                                                    {"1e1", 10}, {".5", 0.5}, {"5.", 5},     {"+.5", 0.5}};
+  for (const auto& [text, value] : numbers) {
+    double parsed = 0;
+    EXPECT_TRUE(sr::ParseFiniteNumber(text, parsed)) << text;
+    EXPECT_EQ(parsed, value) << text;
+  }
+  for (const char* text : {"", "+", "-", "+-2", "++2", "0x10", "1e999", "nan", "inf", "2 ", " 2", "1,5", ".",
+                           "e5", "1e", "1e+", "1.2.3"}) {
+    double parsed = 7;
+    EXPECT_FALSE(sr::ParseFiniteNumber(text, parsed)) << text;
+    EXPECT_EQ(parsed, 7) << text << ": a refused text leaves the number as it was";
+  }
+}
+
 TEST(CommandLineTest, RenderScaleAndAntiAliasingAreOptional) {
   sr::CommandLine options;
   const sr::Status parsed =
@@ -103,6 +164,10 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
       {"2.0 key A\n1.0 key A\n", "s.txt:2:"},
       {"1.0 touch began x 1 2\n", "s.txt:1:"},
       {"soon quit\n", "s.txt:1:"},
+      {"0x10 quit\n", "s.txt:1:"},
+      {"1 tap 0x10 5\n", "s.txt:1:"},
+      {"1 tap inf 5\n", "s.txt:1:"},
+      {"# frames\n1 dt 1e-300\n", "s.txt:2:"},
   };
   for (const auto& [text, where] : cases) {
     const auto commands = sr::ParseInputScript(text, "s.txt");
@@ -115,18 +180,60 @@ TEST(InputScriptTest, ABadLineNamesTheFileAndTheLine) {
   EXPECT_EQ(commands.Value().size(), 5u);
 }
 
+// A frame time moves the clock on by at least a tenth of a millisecond and at most a second: one that
+// rounds to nothing would run frames for ever.
+TEST(InputScriptTest, FrameTimesAreTakenWithinTheirBoundsOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0.0001", true},  {"0.0000999", false}, {"1", true},     {"1.0001", false},
+      {"1e-300", false}, {"0", false},         {"-0.5", false}, {"1e-4", true},
+  };
+  for (const auto& [dt, taken] : cases) {
+    const auto commands = sr::ParseInputScript(std::string("2 dt ") + dt + "\n", "s.txt");
+    EXPECT_EQ(static_cast<bool>(commands), taken) << dt << ": " << commands.Message();
+    if (!taken) {
+      EXPECT_EQ(commands.Message(),
+                std::string("s.txt:1: a frame time is from 0.0001 to 1 seconds, not ") + dt);
+    }
+  }
+}
+
 TEST(GameRunTest, ARecordedAutoplayRaceReplaysToTheSameEndAndLog) {
   auto dir = TempDir();
   auto first = RunGame({"--headless", "--autoplay", "--seconds", "40", "--seed", "3", "--record",
                         (dir / "rec.txt").string(), "--log", (dir / "a.jsonl").string(), "--data-dir",
                         (dir / "a").string()});
-  auto second = RunGame({"--headless", "--script", (dir / "rec.txt").string(), "--seconds", "40", "--seed",
-                         "3", "--log", (dir / "b.jsonl").string(), "--data-dir", (dir / "b").string()});
+  // Without --seconds: the recording's closing line ends the replay where the run ended.
+  auto second = RunGame({"--headless", "--script", (dir / "rec.txt").string(), "--seed", "3", "--log",
+                         (dir / "b.jsonl").string(), "--data-dir", (dir / "b").string()});
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
   EXPECT_NE(first.out.find("stickrail: scene "), std::string::npos);
   EXPECT_EQ(ReadText(dir / "a.jsonl"), ReadText(dir / "b.jsonl"));
+  const std::string recording = ReadText(dir / "rec.txt");
+  const std::string closing = recording.substr(recording.rfind('\n', recording.size() - 2) + 1);
+  EXPECT_EQ(closing.rfind("40.0000", 0), 0u) << closing;  // the last frame's time, float steps added up
+  EXPECT_EQ(closing.substr(closing.size() - 6), " quit\n") << closing;
+  std::filesystem::remove_all(dir);
+}
+
+// A quit line ends the run once its clock reaches the line's time, after the frame that ends there; a quit
+// at 0 runs no frame at all.
+TEST(GameRunTest, AQuitLineEndsTheRunWhenItsTimeHasCome) {
+  auto dir = TempDir();
+  const std::pair<const char*, const char*> cases[] = {
+      {"0 quit\n", "after 0.00 s"},
+      {"0.5 quit\n", "after 0.50 s"},
+      {"0 tap 1 1\n0 quit\n", "after 0.00 s"},
+  };
+  for (const auto& [script, ends] : cases) {
+    std::ofstream(dir / "quit.txt") << script;
+    const auto run = RunGame({"--headless", "--scene", "1", "--script", (dir / "quit.txt").string(),
+                              "--data-dir", (dir / "d").string()});
+    EXPECT_EQ(run.status, 0) << script;
+    EXPECT_NE(run.out.find(std::string("scene 1 level 1 running ") + ends), std::string::npos)
+        << script << run.out;
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -18,7 +18,7 @@ TEST(LevelReport, TheLineSaysTheProblemsOrEverythingThatWasFound) {
   sr::LevelReport broken;
   broken.level = 3;
   broken.problems = {"expected one hub, found 2", "expected one main projector"};
-  broken.raceSeconds = 12.0;  // not said when there are problems
+  broken.raceSeconds = 12.0;  // not said: the pilot did not win and the search did not run
   EXPECT_EQ(broken.Line(), "level 3: expected one hub, found 2; expected one main projector");
 
   sr::LevelReport ok;
@@ -26,18 +26,39 @@ TEST(LevelReport, TheLineSaysTheProblemsOrEverythingThatWasFound) {
   ok.won = true;
   ok.raceSeconds = 54.26;
   ok.place = "2nd";
-  ok.lazyResult = "lost";
+  ok.fewestSwipes = 6;
+  ok.fewestHow = "right at 2.1 s, left at 9.0 s";
+  ok.longestIdle = {10.0, 13.24};
   ok.pickups = 4;
   ok.pickupsReached = 3;
   ok.smallestWarning = 69.9f;
-  EXPECT_EQ(
-      ok.Line(),
-      "level 12: ok, won in 54.3 s, place 2nd, lazy run lost, pickups reachable 3/4, smallest warning 69 px");
+  const std::string measured =
+      "won in 54.3 s, place 2nd, fewest swipes 6 (right at 2.1 s, left at 9.0 s), longest idle 3.2 s (from "
+      "10.0 s), pickups reachable 3/4, smallest warning 69 px";
+  EXPECT_EQ(ok.Line(), "level 12: ok, " + measured);
+  ok.fewestProven = false;
+  EXPECT_NE(ok.Line().find("fewest swipes 6 or more (right at"), std::string::npos) << ok.Line();
+  ok.fewestProven = true;
   ok.fellOffRailEnds = {"Track/Rival2"};
   EXPECT_EQ(ok.Line().substr(ok.Line().find(" px") + 3), "; 1 rival fell off rail ends: Track/Rival2");
   ok.fellOffRailEnds = {"Track/Rival1", "Track/Rival3"};
   EXPECT_EQ(ok.Line().substr(ok.Line().find(" px") + 3),
             "; 2 rivals fell off rail ends: Track/Rival1, Track/Rival3");
+  ok.fellOffRailEnds.clear();
+
+  // A won level that breaks a rule says the rule, then what was measured; a draft's shortfalls come last.
+  ok.problems = {"the race lasts 50.00 s"};
+  EXPECT_EQ(ok.Line(), "level 12: the race lasts 50.00 s; measured: " + measured);
+  ok.problems.clear();
+  ok.shortOfRules = {"a", "b"};
+  EXPECT_EQ(ok.Line(), "level 12: ok, " + measured + "; draft, short of the rules: a; b");
+  // Before the search (fewest -1) the measures are not said beside a problem.
+  ok.problems = {"p"};
+  ok.shortOfRules.clear();
+  ok.fewestSwipes = -1;
+  EXPECT_EQ(ok.Line(), "level 12: p");
+  ok.fewestSwipes = 0;
+  EXPECT_NE(ok.Line().find("; measured: "), std::string::npos) << ok.Line();
 }
 
 // A level that holds everything the game needs: a hub, three rails listed left to right with a rail-end

@@ -75,6 +75,10 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
     EXPECT_EQ(Advance(frame), 1);
     EXPECT_NEAR(engine().Time().unscaledTime - before, frame, 1e-6) << frame;
   }
+  const double before = engine().Time().unscaledTime;
+  EXPECT_EQ(Advance(0.0), 1);
+  EXPECT_NEAR(engine().Time().unscaledTime - before, kMinScriptFrameSeconds, 1e-9)
+      << "the shortest paused frame is still a frame time a replay of its recording accepts";
 
   engine().SetPaused(false);
   EXPECT_EQ(Advance(5.0), 0) << "the frame that ends the pause owes nothing for it";

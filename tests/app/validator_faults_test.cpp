@@ -33,19 +33,6 @@ Json& TrackEntity(Json& level, const std::string& name) {
   throw std::runtime_error("no Track/" + name);
 }
 
-void RemoveTrackEntity(Json& level, const std::string& name) {
-  for (Json& e : level["entities"])
-    if (e.value("name", "") == "Track") {
-      Json& children = e["children"];
-      for (auto it = children.begin(); it != children.end(); ++it)
-        if (it->value("name", "") == name) {
-          children.erase(it);
-          return;
-        }
-    }
-  throw std::runtime_error("no Track/" + name);
-}
-
 struct BrokenLevel {
   const char* name;
   int level;
@@ -104,15 +91,27 @@ INSTANTIATE_TEST_SUITE_P(
                         overrides[part]["Appearance"]["mesh"] = "None";
                     },
                     "the warning of \"Track/GapMiddle1\" is 0 px wide"},
-        BrokenLevel{"one_swipe_wins", 3,
+        BrokenLevel{"one_swipe_wins_a_held_level", 3,
                     [](Json& level) {
-                      // The rail that runs to the finish loses its break: a swipe onto it wins.
-                      RemoveTrackEntity(level, "GapRight1");
-                      for (Json& e : level["entities"])
-                        if (e.value("name", "") == "Rails")
+                      // No rail breaks any more: a swipe onto a rail that reaches the finish wins. And the
+                      // level is held to the rules, not a draft.
+                      for (Json& e : level["entities"]) {
+                        const std::string name = e.value("name", "");
+                        if (name == "Rails")
                           for (Json& rail : e["children"]) rail["components"][0].erase("gaps");
+                        if (name == "Track") {
+                          Json& children = e["children"];
+                          for (auto it = children.begin(); it != children.end();)
+                            it = it->value("name", "").rfind("Gap", 0) == 0 ? children.erase(it) : it + 1;
+                        }
+                        if (name == "Game") {
+                          Json& components = e["components"];
+                          for (auto it = components.begin(); it != components.end();)
+                            it = it->value("type", "") == "LevelDifficulty" ? components.erase(it) : it + 1;
+                        }
+                      }
                     },
-                    "a lazy run won by one swipe right"}),
+                    "a win takes 1 swipe at the fewest, 1 short of the 2 that level 3 asks for"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -122,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "race.script", "race.script:2:", true},
         BadInput{"script_bad_number",
                  [](const fs::path& d) { WriteText(d / "race.script", "# warm up\nsoon swipe left\n"); },
-                 "race.script", "race.script:2:", true}),
+                 "race.script", "race.script:2:", true},
+        // A frame time that rounds to nothing would spin for ever, whatever --seconds says.
+        BadInput{"script_zero_frame_time",
+                 [](const fs::path& d) { WriteText(d / "race.script", "0.5 tap 100 100\n0.6 dt 1e-300\n"); },
+                 "race.script", "race.script:2: a frame time is from", true}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 }  // namespace

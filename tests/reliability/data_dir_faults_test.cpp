@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,7 +126,6 @@ TEST_F(DataDirFaults, DeveloperCommandsAndRunsOnAFolderThatCannotBeUsed) {
          fs::create_symlink(root_ / "loop-a", root_ / "loop-b");
          return root_ / "loop-a";
        }},
-      {"a 5,000-character name", [&] { return root_ / std::string(5000, 'd'); }},
       {"a folder that cannot be searched",
        [&] {
          const fs::path locked = root_ / "locked";
@@ -253,53 +255,257 @@ TEST_F(DataDirFaults, WithoutAPerUserFolderTheDataGoesToAPrivateTempFolder) {
             fs::perms::none);
 }
 
-TEST_F(DataDirFaults, DamagedOrForeignStores) {
+// How many lines of `text` hold `part`.
+int CountLinesWith(const std::string& text, const std::string& part) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) count += line.find(part) != std::string::npos;
+  return count;
+}
+
+// The copies a store was moved aside to.
+std::vector<fs::path> CopiesAside(const fs::path& dataDir) {
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(dataDir))
+    if (entry.path().filename().string().starts_with("analytics.db.corrupt-")) copies.push_back(entry.path());
+  return copies;
+}
+
+void WriteSql(const fs::path& dataDir, const char* sql) {
+  fs::create_directories(dataDir);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dataDir / "analytics.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+std::string WriteBytes(const fs::path& dataDir, std::string bytes) {
+  fs::create_directories(dataDir);
+  sr::test::WriteText(dataDir / "analytics.db", bytes);
+  return bytes;
+}
+
+TEST_F(DataDirFaults, DamagedOrForeignStoresAreMovedAsideAndANewOneStarted) {
   struct StoreFault {
     const char* name;
     std::function<void(const fs::path& dataDir)> make;
-    const char* dumpSays;
-    const char* runWarns;
-    bool storeRecoversAfterARun;
+    const char* dumpSays;  // nullptr: the dump reads it as holding no events
+    const char* runWarns;  // the one warning about the store, nullptr for none
+    bool movedAside;
+    bool recordsAfterwards;
+  };
+  const auto randomBytes = [] {
+    std::mt19937 random(24);
+    std::string bytes(8192, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
   };
   const StoreFault faults[] = {
-      {"a damaged analytics.db", [](const fs::path& dir) { sr::test::WriteDamagedAnalyticsStore(dir); },
-       "the store is damaged", "is damaged", true},
-      {"analytics.db is a folder", [](const fs::path& dir) { fs::create_directories(dir / "analytics.db"); },
-       "cannot read", "analytics: cannot open", false},
-      {"analytics.db is not a database",
+      {"a damaged page", [](const fs::path& dir) { sr::test::WriteDamagedAnalyticsStore(dir); },
+       "the store is damaged", "is damaged (", true, true},
+      {"all zeros, as a power loss leaves it",
+       [](const fs::path& dir) { WriteBytes(dir, std::string(8192, '\0')); }, "file is not a database",
+       "is damaged (file is not a database); moved to ", true, true},
+      {"random bytes", [&](const fs::path& dir) { WriteBytes(dir, randomBytes()); }, "file is not a database",
+       "is damaged (file is not a database); moved to ", true, true},
+      {"cut off at half", [](const fs::path& dir) { sr::test::WriteTruncatedAnalyticsStore(dir); },
+       "database disk image is malformed", "is damaged (database disk image is malformed); moved to ", true,
+       true},
+      {"another program's database",
+       [](const fs::path& dir) { WriteSql(dir, "CREATE TABLE things (a); INSERT INTO things VALUES (1);"); },
+       "it is not this game's store (it holds a table \"things\")",
+       "is not this game's store (it holds a table \"things\"); moved to ", true, true},
+      {"another program's events",
        [](const fs::path& dir) {
-         fs::create_directories(dir);
-         std::ofstream(dir / "analytics.db") << std::string(8192, 'x');
+         WriteSql(dir, "CREATE TABLE events (name TEXT); INSERT INTO events VALUES ('x');");
        },
-       "cannot read", "analytics: cannot prepare", false},
+       "it is not this game's store (it holds an events table without the column \"id\")",
+       "is not this game's store (it holds an events table without the column \"id\"); moved to ", true,
+       true},
+      // A game killed right after creating it: an empty store, used as it is.
+      {"an empty file", [](const fs::path& dir) { WriteBytes(dir, ""); }, nullptr, nullptr, false, true},
+      {"a folder", [](const fs::path& dir) { fs::create_directories(dir / "analytics.db"); }, "cannot read",
+       "analytics: cannot open", false, false},
   };
   for (const StoreFault& fault : faults) {
     SCOPED_TRACE(fault.name);
     const fs::path dir = root_ / fault.name;
     fault.make(dir);
+    const std::string before = sr::test::ReadText(dir / "analytics.db");
 
     const Outcome dump = Run({"--data-dir", dir.string(), "--analytics-dump"});
     EXPECT_FALSE(dump.signalled);
-    EXPECT_EQ(dump.status, 2);
+    EXPECT_EQ(dump.status, fault.dumpSays ? 2 : 0);
     EXPECT_EQ(dump.out, "") << "a part of the store would look like all of it";
-    EXPECT_THAT(dump.err, HasSubstr(fault.dumpSays));
+    if (fault.dumpSays) {
+      EXPECT_THAT(dump.err, HasSubstr(fault.dumpSays));
+    }
 
     const Outcome run =
         Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "5", "--data-dir", dir.string()});
     EXPECT_FALSE(run.signalled);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(kEndLine));
-    EXPECT_THAT(run.err, HasSubstr(fault.runWarns));
+    if (fault.runWarns) {
+      EXPECT_THAT(run.err, HasSubstr(fault.runWarns));
+    }
+    if (fault.movedAside) {
+      EXPECT_EQ(CountLinesWith(run.err, "warning: "), 1) << run.err;
+      const std::vector<fs::path> copies = CopiesAside(dir);
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_THAT(run.err, HasSubstr("; moved to " + copies[0].string() + "; a new store is started"));
+      EXPECT_TRUE(sr::test::ReadText(copies[0]) == before) << "the copy holds what the store held";
+    } else {
+      EXPECT_TRUE(CopiesAside(dir).empty());
+      if (!fault.runWarns) {
+        EXPECT_THAT(run.err, Not(HasSubstr("warning: ")));
+      }
+    }
 
     const Outcome after = Run({"--data-dir", dir.string(), "--analytics-dump"});
-    EXPECT_EQ(after.status, fault.storeRecoversAfterARun ? 0 : 2) << after.err;
-    if (fault.storeRecoversAfterARun) {
-      EXPECT_THAT(after.out, HasSubstr("\"event\":\"level_started\""));
+    EXPECT_EQ(after.status, fault.recordsAfterwards ? 0 : 2) << after.err;
+    if (fault.recordsAfterwards) {
+      EXPECT_EQ(CountLinesWith(after.out, "\"event\":\"level_started\""), 1) << "this run's start alone";
     }
   }
 }
 
-TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
+// A store that another program holds, or that the player may not read, is not damaged: it stays where it is,
+// as it is, and is used again once it can be.
+TEST_F(DataDirFaults, ALockedOrUnreadableStoreIsLeftAsItIs) {
+  struct Obstacle {
+    const char* name;
+    // Puts the obstacle in place and returns what takes it away.
+    std::function<std::function<void()>(const fs::path& store)> make;
+    bool shutsOutAPlayer;
+    const char* runWarns;
+  };
+  const Obstacle obstacles[] = {
+      {"locked by another program",
+       [](const fs::path& store) -> std::function<void()> {
+         sqlite3* db = nullptr;
+         EXPECT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(
+             sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+         return [db] {
+           sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+           sqlite3_close(db);
+         };
+       },
+       false, "database is locked"},
+      {"unreadable",
+       [](const fs::path& store) -> std::function<void()> {
+         fs::permissions(store, fs::perms::none);
+         return [store] { fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write); };
+       },
+       true, "analytics: cannot open "},
+  };
+  const std::vector<std::string> race = {"--headless", "--autoplay", "--fps", "240", "--seconds", "5"};
+  for (const Obstacle& obstacle : obstacles) {
+    SCOPED_TRACE(obstacle.name);
+    if (obstacle.shutsOutAPlayer && !CanRunAsAPlayer()) {
+      std::cout << "[  SKIPPED ] " << obstacle.name << ": needs setpriv\n";
+      continue;
+    }
+    const fs::path dir = root_ / obstacle.name, store = dir / "analytics.db";
+    std::vector<std::string> args = race;
+    args.insert(args.end(), {"--data-dir", dir.string()});
+    ASSERT_EQ(Run(args).status, 0);
+    const std::string before = sr::test::ReadText(store);
+
+    const std::function<void()> undo = obstacle.make(store);
+    // Only the store's open at the start meets it: a race would try again with each event.
+    const Outcome run = Run({"--headless", "--seconds", "0.5", "--data-dir", dir.string()},
+                            obstacle.shutsOutAPlayer ? AsAPlayer() : std::vector<std::string>{});
+    undo();
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(obstacle.runWarns));
+    EXPECT_THAT(run.err, Not(HasSubstr("moved to")));
+    EXPECT_TRUE(CopiesAside(dir).empty());
+    EXPECT_TRUE(sr::test::ReadText(store) == before);
+
+    ASSERT_EQ(Run(args).status, 0);
+    const Outcome after = Run({"--data-dir", dir.string(), "--analytics-dump"});
+    EXPECT_EQ(CountLinesWith(after.out, "\"event\":\"level_started\""), 2) << after.err;
+  }
+}
+
+// A path by the given number of characters: `base` and then folders of at most 200.
+fs::path PathOfLength(const fs::path& base, std::size_t length) {
+  std::string path = base.string();
+  while (path.size() < length)
+    path += "/" + std::string(std::min<std::size_t>(200, length - path.size() - 1), 'd');
+  EXPECT_EQ(path.size(), length) << "the base is too long";
+  return path;
+}
+
+// The stores cannot all keep their files in a folder whose full path passes 491 characters: such a folder
+// is refused at once by every command that uses it, and nothing is made there.
+TEST_F(DataDirFaults, ADataFolderPathBeyondTheLimitIsRefusedBeforeAnythingIsWritten) {
+  constexpr std::size_t kLimit = 491;
+  const fs::path base = fs::canonical(root_);
+  const fs::path atTheLimit = PathOfLength(base / "at", kLimit);
+  const Outcome race =
+      Run({"--headless", "--autoplay", "--fps", "240", "--seconds", "40", "--data-dir", atTheLimit.string()});
+  EXPECT_EQ(race.status, 0) << race.err;
+  EXPECT_THAT(race.err, Not(HasSubstr("warning: ")));
+  EXPECT_EQ(StoredLevel(atTheLimit), 2);
+  const Outcome dump = Run({"--data-dir", atTheLimit.string(), "--analytics-dump"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(CountLinesWith(dump.out, "\"event\":\"level_complete\""), 1);
+  EXPECT_EQ(Run({"--data-dir", atTheLimit.string(), "--set-level", "3"}).status, 0);
+  EXPECT_EQ(StoredLevel(atTheLimit), 3);
+
+  // A short link to a folder whose own path leaves no room.
+  const fs::path linkedFolder = PathOfLength(base / "real", kLimit - 12);
+  fs::create_directories(linkedFolder);
+  fs::create_directory_symlink(linkedFolder, base / "link");
+  const struct {
+    const char* name;
+    fs::path dir;
+    std::size_t length;
+  } tooLong[] = {
+      {"one past the limit", PathOfLength(base / "past", kLimit + 1), kLimit + 1},
+      {"3,800 characters", PathOfLength(base / "long", 3800), 3800},
+      {"5,000 characters", PathOfLength(base / "longer", 5000), 5000},
+      {"through a link", base / "link" / "past-the-end", kLimit + 1},
+  };
+  for (const auto& folder : tooLong) {
+    SCOPED_TRACE(folder.name);
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--set-level", "2"},
+                                               {"--reset-level"},
+                                               {"--analytics-dump"},
+                                               {"--headless", "--seconds", "1"}}) {
+      SCOPED_TRACE(command[0]);
+      std::vector<std::string> args = {"--data-dir", folder.dir.string()};
+      args.insert(args.end(), command.begin(), command.end());
+      const Outcome outcome = Run(args);
+      EXPECT_FALSE(outcome.signalled);
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_THAT(outcome.err,
+                  HasSubstr("stickrail: the data folder " + folder.dir.string() + " has a full path of " +
+                            std::to_string(folder.length) +
+                            " characters; the game keeps its data only in a folder of at most 491"));
+    }
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(folder.dir, ec)) << "nothing is made there";
+  }
+
+  // The per-user folder too, under a long XDG_DATA_HOME ("<it>/stickrail/stickrail/").
+  ScopedEnv xdgData("XDG_DATA_HOME", PathOfLength(base / "xdg", kLimit - 20).string());
+  const Outcome run = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr(" has a full path of " + std::to_string(kLimit + 1) + " characters"));
+}
+
+// A store that cannot be written is the player's loss, said and played through; an output the run was asked
+// for (a recording, the sound, a log, a screenshot, what it prints) that does not land fails the run.
+TEST_F(DataDirFaults, WritesThatFailMidRunAreReported) {
   const std::string dir = (root_ / "data").string();
   // A leftover of a save killed before its rename goes at the next start.
   fs::create_directories(dir);
@@ -311,29 +517,67 @@ TEST_F(DataDirFaults, WritesThatFailMidRunAreReportedNotFatal) {
     std::vector<std::string> args;
     int status;
     const char* says;
+    std::string stdoutFile;
   };
   const std::vector<std::string> race = {"--headless", "--autoplay", "--fps", "240", "--data-dir", dir};
   const auto with = [&](std::vector<std::string> more) {
     more.insert(more.begin(), race.begin(), race.end());
     return more;
   };
-  const Case cases[] = {
-      // Past level 1, so that prefs, analytics and the log all meet the limit.
-      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45", "--log", (root_ / "log").string()}),
-       0, "prefs: cannot write "},
+  std::vector<Case> cases = {
+      // Past level 1, so that prefs and analytics both meet the limit.
+      {"no file may grow", WithFileSizeLimit(0), with({"--seconds", "45"}), 0, "prefs: cannot write ", ""},
+      {"a log that outgrows the limit", WithFileSizeLimit(0),
+       with({"--seconds", "1", "--log", (root_ / "log").string()}), 2, "/log: the log is incomplete: ", ""},
+      {"a log onto /dev/full",
+       {},
+       with({"--seconds", "1", "--log", "/dev/full"}),
+       2,
+       "/dev/full: the log is incomplete: No space left on device",
+       ""},
+      {"the sound onto /dev/full",
+       {},
+       with({"--seconds", "1", "--audio-out", "/dev/full"}),
+       2,
+       "the sound file /dev/full is incomplete: No space left on device",
+       ""},
       {"a recording onto /dev/full",
        {},
        with({"--seconds", "1", "--record", "/dev/full"}),
        2,
-       "/dev/full: cannot write the recording: "},
+       "/dev/full: cannot write the recording: ",
+       ""},
       {"a recording that outgrows the limit", WithFileSizeLimit(1),
        with({"--seconds", "110", "--record", (root_ / "recording").string()}), 2,
-       "the recording is incomplete: "},
+       "the recording is incomplete: ", ""},
+      {"the end line onto /dev/full",
+       {},
+       with({"--seconds", "1"}),
+       2,
+       "stickrail: cannot write the standard output",
+       "/dev/full"},
+      {"the reference page onto /dev/full",
+       {},
+       {"--reference"},
+       2,
+       "stickrail: cannot write the standard output",
+       "/dev/full"},
   };
+  // A screenshot needs a window: the suite's display (a pause for a lost focus does not stop the clock a
+  // screenshot waits for). The GL driver's allocations are not this test's business (see below).
+  if (std::getenv("DISPLAY"))
+    cases.push_back(
+        {"a screenshot onto /dev/full",
+         {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0"},
+         {"--scene", "1", "--seconds", "0.5", "--screenshot", "0.2", "/dev/full", "--data-dir", dir},
+         2,
+         "stickrail: the screenshot /dev/full cannot be written: No space left on device",
+         ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = Run(c.args, c.prefix);
+    const Outcome outcome = sr::test::RunGame(c.args, {.prefix = c.prefix, .stdoutFile = c.stdoutFile});
     EXPECT_FALSE(outcome.signalled) << "status " << outcome.status;
+    EXPECT_FALSE(outcome.timedOut);
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_THAT(outcome.err, HasSubstr(c.says));
   }

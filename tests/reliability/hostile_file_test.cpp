@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,13 @@ using Outcome = sr::test::GameOutcome;
 
 Outcome RunGame(const std::vector<std::string>& args) {
   return sr::test::RunGame(args, {.prefix = {}, .deadlineSeconds = kDeadlineSeconds});
+}
+
+// In a window: the GL driver's allocations kept to the end under the sanitizers are not what these tests
+// are about (see gl_driver_leaks.cpp).
+Outcome RunWindowedGame(const std::vector<std::string>& args) {
+  return sr::test::RunGame(
+      args, {.prefix = {"/usr/bin/env", "LSAN_OPTIONS=detect_leaks=0"}, .deadlineSeconds = kDeadlineSeconds});
 }
 
 using sr::test::ReadText;
@@ -161,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"animators/player_stickman.json", "nested deeper than 64 levels"}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
+// A prefab holding one text of 4,000,000 characters, instanced `count` times in `holder`, a file of entities
+// (a scene) or a prefab every level instances.
+void AddBigTextInstances(const Workspace& w, int count, const std::string& holder = "scenes/level1.json") {
+  WriteText(w.Assets() / "prefabs/big_text.json",
+            Json({{"name", "BigText"},
+                  {"components",
+                   {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", std::string(4000000, 'x')}}}}})
+                .dump());
+  EditJson(w.Assets() / holder, [&](Json& j) {
+    Json& list = j.contains("entities") ? j["entities"] : j["children"];
+    for (int i = 0; i < count; ++i) list.push_back({{"prefab", "big_text"}});
+  });
+}
+
 // Sets a rail's points by the same walk the scene holds them in.
 void SetRailPoints(const Workspace& w, const Json& points) {
   EditJson(w.Assets() / "scenes/level1.json", [&](Json& j) {
@@ -236,6 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteText(w.Assets() / "scenes/level1.json", text + std::string(5u << 20, ' '));
                  },
                  {"scenes/level1.json", "is larger than the limit of 4194304 bytes"}},
+        // Each file within its limits, together 1.2 GB: a prefab of 4,000,000 characters of text instanced
+        // 300 times.
+        FileCase{"load_budget",
+                 [](const Workspace& w) { AddBigTextInstances(w, 300); },
+                 {"prefabs/big_text.json", "/components/1/text",
+                  "bytes of text and array items in one load of scenes/level1.json"}},
         FileCase{"stage_count",
                  [](const Workspace& w) {
                    std::string text = ReadText(w.Assets() / "demos/stagebar.json");
@@ -248,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // What can stand where a file belongs.
-enum class Special { Directory, Fifo, DevZero };
+enum class Special { Directory, Fifo, DevZero, Sparse };
 
 void MakeSpecial(const fs::path& at, Special kind) {
   fs::remove(at);
@@ -262,6 +290,11 @@ void MakeSpecial(const fs::path& at, Special kind) {
     case Special::DevZero:
       fs::create_symlink("/dev/zero", at);
       break;
+    case Special::Sparse:
+      // 1.5 GB that take no room on the disk: reading it whole would.
+      WriteText(at, "");
+      fs::resize_file(at, 1500u << 20);
+      break;
   }
 }
 
@@ -273,6 +306,8 @@ const char* SpecialName(Special kind) {
       return "fifo";
     case Special::DevZero:
       return "dev_zero";
+    case Special::Sparse:
+      return "sparse";
   }
   return "?";
 }
@@ -294,7 +329,8 @@ TEST_P(SpecialFileTest, IsRefusedWithoutReading) {
   MakeSpecial(target, kind);
   const std::string why = kind == Special::Directory ? "is a directory"
                           : kind == Special::Fifo    ? "is a FIFO"
-                                                     : "is a device";
+                          : kind == Special::DevZero ? "is a device"
+                                                     : "is larger than the limit";
   ExpectLoadError(RunGame(args), {target.string(), why});
 }
 
@@ -303,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
                                                               "animators/player_stickman.json",
                                                               "particles/confetti.json", "script"),
                                             ::testing::Values(Special::Directory, Special::Fifo,
-                                                              Special::DevZero)),
+                                                              Special::DevZero, Special::Sparse)),
                          [](const ::testing::TestParamInfo<SpecialCase>& info) {
                            std::string name = std::string(std::get<0>(info.param)) + "_" +
                                               SpecialName(std::get<1>(info.param));
@@ -313,22 +349,31 @@ INSTANTIATE_TEST_SUITE_P(InPlaceOfFiles, SpecialFileTest,
                          });
 
 // The preference file is the player's, not the project's: whatever stands there goes aside and the game
-// plays on from level 1, both for a race and for the developer command that stores a level.
+// plays on from level 1, both for a race (headless, and in a window, which looks into the file for its
+// size before the game starts) and for the developer command that stores a level.
 TEST(HostilePrefsTest, SpecialFileMovesAsideAndTheGamePlays) {
-  for (Special kind : {Special::Directory, Special::Fifo, Special::DevZero}) {
+  for (Special kind : {Special::Directory, Special::Fifo, Special::DevZero, Special::Sparse}) {
     SCOPED_TRACE(SpecialName(kind));
     Workspace w(std::string("prefs-") + SpecialName(kind));
     const fs::path prefs = w.Data() / "prefs.json";
-    MakeSpecial(prefs, kind);
-    Outcome race = RunGame(w.Args());
-    ExpectCleanEnd(race);
-    EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
-        << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
-        << race.Output().substr(0, 2000);
-    EXPECT_NE(race.Output().find("stickrail: scene 1 level 1 running after 1.00 s"), std::string::npos)
-        << race.Output().substr(0, 2000);
+    for (const bool windowed : {false, true}) {
+      SCOPED_TRACE(windowed ? "windowed" : "headless");
+      MakeSpecial(prefs, kind);
+      Outcome race =
+          windowed ? RunWindowedGame(w.Args({"--scene", "1", "--seconds", "0.5"})) : RunGame(w.Args());
+      ExpectCleanEnd(race);
+      EXPECT_EQ(race.status, 0) << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find("prefs: " + prefs.string()), std::string::npos)
+          << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find("; moved to " + prefs.string() + ".corrupt-"), std::string::npos)
+          << race.Output().substr(0, 2000);
+      EXPECT_NE(race.Output().find(std::string("stickrail: scene 1 level 1 running after ") +
+                                   (windowed ? "0.50 s" : "1.00 s")),
+                std::string::npos)
+          << race.Output().substr(0, 2000);
+      for (const auto& aside : fs::directory_iterator(w.Data()))
+        if (aside.path().string().find(".corrupt-") != std::string::npos) fs::remove_all(aside.path());
+    }
 
     MakeSpecial(prefs, kind);
     Outcome store = RunGame(w.Args({"--set-level", "3"}));
@@ -353,6 +398,105 @@ TEST(HostileDefinitionTest, ValidateFailsTheLevelsThatUseABrokenDefinition) {
     EXPECT_NE(r.Output().find(file), std::string::npos) << r.Output().substr(0, 2000);
     EXPECT_EQ(r.Output().find(": ok"), std::string::npos) << r.Output().substr(0, 2000);
   }
+}
+
+// Names the files give for other files stay inside the asset folder: a scene of the build list, a demo's
+// scene, a prefab, an animator, a particle effect that names a file outside is refused by its name, before
+// anything is opened, so nothing of that file reaches the message. A broken prefab or scene stops the run
+// (exit 2); a broken animator or particle effect fails --validate (exit 1).
+TEST(HostileNameTest, ANameThatLeavesTheAssetFolderIsRefusedUnread) {
+  struct Case {
+    const char* name;
+    const char* file;  // under the assets
+    const char* from;
+    std::string to;  // OUTSIDE stands for the absolute path of the file outside
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> named;
+  };
+  const std::vector<std::string> run = {"--headless", "--scene", "1", "--seconds", "1"};
+  const std::vector<std::string> validate = {"--validate"};
+  const Case cases[] = {
+      {"build_list_absolute",
+       "build.json",
+       "\"scenes/level1.json\"",
+       "\"OUTSIDE\"",
+       run,
+       2,
+       {"build.json", "/scenes/1", "is not a name inside the asset folder"}},
+      {"build_list_up",
+       "build.json",
+       "\"scenes/level1.json\"",
+       "\"scenes/../../outside.json\"",
+       run,
+       2,
+       {"build.json", "/scenes/1", "scene file \"scenes/../../outside.json\" is not a name inside"}},
+      {"demo_scene",
+       "demos/demos.json",
+       "\"demos/pooler.json\"",
+       "\"../outside.json\"",
+       {"--headless", "--demo", "pooler", "--seconds", "1"},
+       2,
+       {"../outside.json", "is not a name inside the asset folder"}},
+      {"prefab",
+       "scenes/level1.json",
+       "\"prefab\": \"player\"",
+       "\"prefab\": \"../../outside\"",
+       run,
+       2,
+       {"scenes/level1.json", "/prefab", "\"../../outside\" is not a name inside the asset folder"}},
+      {"animator",
+       "prefabs/player.json",
+       "\"player_stickman\"",
+       "\"../../outside\"",
+       validate,
+       1,
+       {"level 1: ", "\"../../outside\" is not a name inside the asset folder"}},
+      {"particle_effect",
+       "prefabs/camera_rig.json",
+       "\"confetti\"",
+       "\"../../outside\"",
+       validate,
+       1,
+       {"level 1: ", "\"../../outside\" is not a name inside the asset folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w(std::string("name-") + c.name);
+    // Beside the asset folder, and named as the bad names reach it: a document that would echo a byte.
+    const fs::path outside = w.Root() / "outside.json";
+    WriteText(outside, "SECRET of the outside file");
+    std::string to = c.to;
+    if (const auto at = to.find("OUTSIDE"); at != std::string::npos) to.replace(at, 7, outside.string());
+    std::string text = ReadText(w.Assets() / c.file);
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    WriteText(w.Assets() / c.file, text.replace(at, std::strlen(c.from), to));
+
+    const Outcome r = RunGame(w.Args(c.args));
+    ExpectCleanEnd(r);
+    EXPECT_EQ(r.status, c.status) << r.Output().substr(0, 2000);
+    for (const auto& named : c.named)
+      EXPECT_NE(r.Output().find(named), std::string::npos) << named << "\n" << r.Output().substr(0, 2000);
+    EXPECT_EQ(r.Output().find("SECRET"), std::string::npos) << r.Output().substr(0, 2000);
+    EXPECT_EQ(r.Output().find("last read"), std::string::npos) << r.Output().substr(0, 2000);
+  }
+}
+
+// Checking the levels loads them as a race does: a level past the load budget fails, by name, instead of
+// ending the check in bad_alloc.
+TEST(HostileDefinitionTest, ValidateFailsALevelPastTheLoadBudget) {
+  Workspace w("validate-budget");
+  // In the camera rig, so that every level fails at its load and none is raced.
+  AddBigTextInstances(w, 5000, "prefabs/camera_rig.json");
+  Outcome r = RunGame(w.Args({"--validate"}));
+  ExpectCleanEnd(r);
+  EXPECT_EQ(r.status, 1) << r.Output().substr(0, 2000);
+  EXPECT_NE(r.Output().find("level 1: prefabs/big_text.json"), std::string::npos)
+      << r.Output().substr(0, 2000);
+  EXPECT_NE(r.Output().find("bytes of text and array items in one load of scenes/level1.json"),
+            std::string::npos)
+      << r.Output().substr(0, 2000);
 }
 
 // A folder of the assets that cannot be searched (a link to itself: root may read anything, so a loop

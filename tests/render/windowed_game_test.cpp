@@ -1,15 +1,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/windowed_host.h"
 #include "render/pixel_image.h"
+#include "support/game_process.h"
 #include "support/text_file.h"
 
 #pragma GCC diagnostic push
@@ -143,6 +146,56 @@ TEST_F(WindowedGame, ReportsAScreenshotItCouldNotWrite) {
   options_.screenshotTime = 0.1;
   options_.screenshotFile = (dir_ / "missing" / "folder" / "shot.png").string();
   EXPECT_EQ(Play(), 2);
+}
+
+// However a windowed recording ends (its time up, the window closed by the window system or by the player),
+// it ends with its closing line, and the replay, headless and without --seconds, stops where the run did.
+TEST_F(WindowedGame, ARecordingEndsWithItsClosingLineHoweverTheRunEnds) {
+  const struct {
+    const char* name;
+    Uint32 closing;  // the event that ends the run, 0 for --seconds
+    Uint8 windowEvent;
+  } cases[] = {{"seconds", 0, 0}, {"quit", SDL_QUIT, 0}, {"close", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_.scene = 1;
+    options_.record = (dir_ / (std::string(c.name) + ".txt")).string();
+    options_.seconds = c.closing ? 20.0 : 0.5;
+    WindowedHost host(options_);
+    host.SetPauseOnFocusLoss(false);
+    const sr::Status opened = host.Open();
+    ASSERT_TRUE(opened) << opened.Message();
+    std::thread closer;
+    if (c.closing) {
+      const Uint32 window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+      closer = std::thread([&c, window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        SDL_Event event{};
+        event.type = c.closing;
+        event.window.windowID = window;
+        event.window.event = c.windowEvent;
+        SDL_PushEvent(&event);
+      });
+    }
+    testing::internal::CaptureStdout();
+    const int status = host.Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (closer.joinable()) closer.join();
+    ASSERT_EQ(status, 0);
+    const std::string recording = sr::test::ReadText(options_.record);
+    const std::string lastLine = recording.substr(recording.rfind('\n', recording.size() - 2) + 1);
+    EXPECT_TRUE(lastLine.size() > 6 && lastLine.compare(lastLine.size() - 6, 6, " quit\n") == 0) << lastLine;
+    const sr::test::GameOutcome replay = sr::test::RunGame(
+        {"--headless", "--scene", "1", "--script", options_.record, "--data-dir", (dir_ / c.name).string()});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    const auto endLine = [](const std::string& text) { return text.substr(text.rfind("stickrail: scene")); };
+    ASSERT_NE(out.find("stickrail: scene"), std::string::npos) << out;
+    ASSERT_NE(replay.out.find("stickrail: scene"), std::string::npos) << replay.out;
+    EXPECT_EQ(endLine(replay.out), endLine(out));
+    if (c.closing) {
+      EXPECT_EQ(out.find("after 20.00 s"), std::string::npos) << "the window did not close";
+    }
+  }
 }
 
 TEST_F(WindowedGame, PlaysTheRealGameToTheHud) {

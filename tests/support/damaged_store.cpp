@@ -10,7 +10,10 @@
 
 namespace sr::test {
 
-std::string WriteDamagedAnalyticsStore(const std::filesystem::path& dataDir) {
+namespace {
+
+// A store of a few thousand events; returns its bytes.
+std::string WriteAnalyticsStore(const std::filesystem::path& dataDir) {
   const std::filesystem::path db = dataDir / AnalyticsKit::kDatabaseFile;
   {
     AnalyticsKit kit(dataDir.string(), [](const std::string& warning) { ADD_FAILURE() << warning; });
@@ -33,9 +36,24 @@ std::string WriteDamagedAnalyticsStore(const std::filesystem::path& dataDir) {
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_GT(bytes.size(), 40000u);
+  return bytes;
+}
+
+}  // namespace
+
+std::string WriteDamagedAnalyticsStore(const std::filesystem::path& dataDir) {
+  const std::filesystem::path db = dataDir / AnalyticsKit::kDatabaseFile;
+  std::string bytes = WriteAnalyticsStore(dataDir);
   if (bytes.size() < 4096 * 6) return bytes;
   bytes.replace(4096 * 5, 4096, 4096, '\xde');
   std::ofstream(db, std::ios::binary | std::ios::trunc) << bytes;
+  return bytes;
+}
+
+std::string WriteTruncatedAnalyticsStore(const std::filesystem::path& dataDir) {
+  std::string bytes = WriteAnalyticsStore(dataDir);
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(dataDir / AnalyticsKit::kDatabaseFile, std::ios::binary | std::ios::trunc) << bytes;
   return bytes;
 }
 

@@ -53,7 +53,7 @@ pid_t StartQuietGame(std::vector<std::string> args) {
   return pid;
 }
 
-GameOutcome RunProgram(std::vector<std::string> args, int deadlineSeconds) {
+GameOutcome RunProgram(std::vector<std::string> args, int deadlineSeconds, const std::string& stdoutFile) {
   std::vector<char*> argv = Argv(args);
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -69,7 +69,10 @@ GameOutcome RunProgram(std::vector<std::string> args, int deadlineSeconds) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  if (stdoutFile.empty())
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&files, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&files, err[1], 2);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
@@ -81,6 +84,7 @@ GameOutcome RunProgram(std::vector<std::string> args, int deadlineSeconds) {
   GameOutcome outcome;
   // Both pipes at once, so that neither fills up while the other is read.
   std::string* texts[2] = {&outcome.out, &outcome.err};
+  // The write end of `out` is closed in both processes when the output goes to a file: it ends at once.
   pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
   for (int open = spawned == 0 ? 2 : 0; open > 0;) {
@@ -113,7 +117,7 @@ GameOutcome RunProgram(std::vector<std::string> args, int deadlineSeconds) {
 GameOutcome RunGame(std::vector<std::string> args, const RunOptions& options) {
   args.insert(args.begin(), STICKRAIL_BINARY);
   args.insert(args.begin(), options.prefix.begin(), options.prefix.end());
-  return RunProgram(std::move(args), options.deadlineSeconds);
+  return RunProgram(std::move(args), options.deadlineSeconds, options.stdoutFile);
 }
 
 }  // namespace sr::test

@@ -21,11 +21,13 @@ struct GameOutcome {
 struct RunOptions {
   std::vector<std::string> prefix;  // a program that then runs the game, such as setpriv or env
   int deadlineSeconds = 200;        // below ctest's 300 s, so that a hang is reported as one
+  std::string stdoutFile = {};      // where the standard output goes instead of `out` (/dev/full)
 };
 
 // Runs argv[0] (a path) with the rest as its arguments; stdin is /dev/null. Each output keeps its first
 // 4 MiB: more than that is a fault of its own, and the start says what went wrong.
-GameOutcome RunProgram(std::vector<std::string> argv, int deadlineSeconds = RunOptions{}.deadlineSeconds);
+GameOutcome RunProgram(std::vector<std::string> argv, int deadlineSeconds = RunOptions{}.deadlineSeconds,
+                       const std::string& stdoutFile = {});
 
 // Runs the game binary with these arguments.
 GameOutcome RunGame(std::vector<std::string> args, const RunOptions& options = {});

@@ -1,6 +1,8 @@
 // The web build in real headless Chromium at a phone's viewport, with touch: loads the page, starts a race
 // with a tap, switches rail with a touch swipe, checks the picture, wins, goes on to level 2, reloads and
-// finds level 2 again, hides the page and sees the race pause. Fails on any console error or warning.
+// finds level 2 again, hides the page and sees the race pause. Then, with navigator.vibrate stubbed on the
+// page, a fall vibrates with the switch on and not with it off, and where the browser has no
+// navigator.vibrate the settings leave the switch out. Fails on any console error or warning.
 //
 // Usage: node browser_test.cjs URL OUT_DIR   (playwright-core on NODE_PATH, chromium on PATH)
 const { chromium } = require('playwright-core');
@@ -59,6 +61,95 @@ function lookAtRace(before, race) {
   const leftBefore = before.share(corner, grass), leftAfter = race.share(corner, grass);
   check(leftAfter > 0.95 && leftAfter > leftBefore + 0.1,
         `the racer switched to the left rail (grass at the left edge ${leftBefore.toFixed(2)} -> ${leftAfter.toFixed(2)})`);
+}
+
+// Vibration. The page's navigator.vibrate is replaced before the game loads: by a stub that notes each
+// call, or by nothing, as in a browser without it. Each case has a browser context of its own.
+const NOTE_VIBRATIONS = () => {
+  window.stickrailVibrations = [];
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true,
+    value: (pattern) => { window.stickrailVibrations.push(pattern); return true; },
+  });
+};
+const NO_VIBRATION = () => { delete Navigator.prototype.vibrate; };
+// Where the settings panel's switches sit on the phone's screen (CSS pixels); the panel is laid out on a
+// 1080 x 1920 canvas, three times the viewport.
+const GEAR = { x: 360 - 110 / 3, y: 110 / 3 };
+const VIBRATION_SWITCH = { x: 180 + 270 / 3, y: 320 + 270 / 3 };
+const SETTINGS_BACK = { x: 180, y: 320 + 470 / 3 };
+const switchBox = (at) => [(at.x - 30) / PHONE.width, (at.y - 12) / PHONE.height,
+                           (at.x + 30) / PHONE.width, (at.y + 12) / PHONE.height];
+const ANTI_ALIASING_SWITCH = { x: VIBRATION_SWITCH.x, y: 320 + 90 / 3 };
+const switchGreen = (r, g, b) => g > 150 && g > r + 80 && g > b + 60;
+// The level starts this far along the middle rail, short of its end: a fall comes a moment after the start.
+const FALL_FROM = JSON.parse(fs.readFileSync(path.join(__dirname, '../../assets/layouts/level1.json'))).rails.Middle.end - 20;
+
+async function checkVibration(browser) {
+  const problems = [];
+  const open = async (initScript) => {
+    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await context.addInitScript(initScript);
+    const page = await context.newPage();
+    return { context, page, log: new PageLog(page) };
+  };
+  const startAndFall = async (page, log) => {
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'a race starts a little before the end of the rail');
+    check(await log.waitFor('<color=red>OnRailwayEnd Triggered!</color>', 15000), 'the racer rides off the end of its rail');
+    await page.waitForTimeout(300);
+    return page.evaluate(() => window.stickrailVibrations);
+  };
+  const vibrationSwitchShown = async (page, name) => {
+    const settings = await shot(page, name);
+    return settings.share(switchBox(VIBRATION_SWITCH), switchGreen) > 0.5 &&
+           settings.share(switchBox(ANTI_ALIASING_SWITCH), switchGreen) > 0.5;
+  };
+
+  let { context, page, log } = await open(NOTE_VIBRATIONS);
+  try {
+    await page.goto(url + '?from=' + FALL_FROM);
+    await levelLoaded(page, log);
+    await tap(page, GEAR.x, GEAR.y);
+    await page.waitForTimeout(500);
+    check(await vibrationSwitchShown(page, 'settings-with-vibration'), 'with navigator.vibrate the settings show the vibration switch');
+    await tap(page, SETTINGS_BACK.x, SETTINGS_BACK.y);
+    await page.waitForTimeout(300);
+    const pulses = await startAndFall(page, log);
+    check(JSON.stringify(pulses) === '[80]', 'with the switch on the fall vibrates: navigator.vibrate(80) (' + JSON.stringify(pulses) + ')');
+
+    log = new PageLog(page, log);
+    await page.reload();
+    await levelLoaded(page, log);
+    await tap(page, GEAR.x, GEAR.y);
+    await page.waitForTimeout(500);
+    await tap(page, VIBRATION_SWITCH.x, VIBRATION_SWITCH.y);
+    check(await log.waitFor('Setting vibrationOn off', 5000), 'a tap on the vibration switch turns it off');
+    await tap(page, SETTINGS_BACK.x, SETTINGS_BACK.y);
+    await page.waitForTimeout(300);
+    const none = await startAndFall(page, log);
+    check(JSON.stringify(none) === '[]', 'with the switch off the fall does not vibrate (' + JSON.stringify(none) + ')');
+  } finally {
+    problems.push(...log.problems);
+    await context.close();
+  }
+
+  ({ context, page, log } = await open(NO_VIBRATION));
+  try {
+    await page.goto(url);
+    await levelLoaded(page, log);
+    check(await page.evaluate(() => !('vibrate' in navigator)), 'the second browser has no navigator.vibrate');
+    await tap(page, GEAR.x, GEAR.y);
+    await page.waitForTimeout(500);
+    const settings = await shot(page, 'settings-without-vibration');
+    check(settings.share(switchBox(VIBRATION_SWITCH), switchGreen) < 0.02 &&
+          settings.share(switchBox(ANTI_ALIASING_SWITCH), switchGreen) > 0.5,
+          'without navigator.vibrate the settings leave the vibration switch out');
+  } finally {
+    problems.push(...log.problems);
+    await context.close();
+  }
+  return problems;
 }
 
 async function main() {
@@ -151,6 +242,8 @@ async function main() {
     check(await page.title() === 'Stickrail \u00b7 Level 2', 'offline, the page opens again at level 2');
     await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
     check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');
+    await context.setOffline(false);
+    log.problems.push(...await checkVibration(browser));
   } finally {
     const problems = log.problems;
     check(problems.length === 0, 'no console errors or warnings' + (problems.length ? ': ' + problems.join(' | ') : ''));

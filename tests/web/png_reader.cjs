@@ -68,6 +68,15 @@ class Picture {
       }
     return all ? hits / all : 0;
   }
+  // How far apart two pictures of one size are: the mean difference of a colour channel, 0 to 255.
+  difference(other) {
+    let sum = 0, all = 0;
+    for (let i = 0; i < this.rgb.length; i += 3 * 7) {
+      for (let c = 0; c < 3; ++c) sum += Math.abs(this.rgb[i + c] - other.rgb[i + c]);
+      all += 3;
+    }
+    return all ? sum / all : 255;
+  }
   summary() {
     const rows = [];
     for (let y = 0; y < 16; ++y) {

@@ -5,11 +5,13 @@
 //
 // Usage: node tab_kill_test.cjs URL   (playwright-core on NODE_PATH, chromium and python3 on PATH)
 const { chromium } = require('playwright-core');
-const { spawn, execFileSync } = require('child_process');
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { PageLog, hide, levelLoaded, chromiumPath } = require('./page_tools.cjs');
+const {
+  PageLog, hide, levelLoaded, level, landed, winLevel, storedEvents, holdStorage, chromiumPath, sleep,
+} = require('./page_tools.cjs');
 
 const [url] = process.argv.slice(2);
 const PHONE = { width: 360, height: 640 };
@@ -18,7 +20,6 @@ const check = (ok, what) => {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
   if (!ok) failures.push(what);
 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A browser of our own, so that it can be killed as a phone's system kills it and started again on the
 // same profile.
@@ -71,25 +72,6 @@ async function openGame(browser, previousLog) {
   return { page, log };
 }
 
-const level = (page) => page.title().then((t) => Number(t.replace(/.*Level /, '')));
-
-// Every write back asked for is in the browser's IndexedDB.
-const landed = (page) => page.waitForFunction(() => {
-  const storage = window.Module && window.Module.stickrailStorage;
-  return storage && storage.ready && storage.saved() && !storage.busy;
-}, null, { timeout: 10000 });
-
-// The developer key wins the level; the win stores the next one (a game closed on the win panel goes on
-// from there) and sends the level's analytics event.
-async function winLevel(page, log) {
-  const wins = () => log.lines.filter((r) => r.text === 'OnWinLevel trigerred').length;
-  const before = wins();
-  await page.keyboard.press('a');
-  const end = Date.now() + 5000;
-  while (Date.now() < end && wins() === before) await sleep(50);
-  return wins() > before;
-}
-
 // Kills the tab's renderer, as a phone's system does to a tab in the background; Page.crash works even
 // while the page stands in the debugger.
 async function crashTab(page, cdp) {
@@ -124,42 +106,6 @@ async function stopAt(page, name, when, file) {
   };
 }
 
-// The analytics events the browser holds, read straight from the IndexedDB that the data folder lives in,
-// and the store opened as the desktop's tools would.
-async function storedEvents(page) {
-  const files = await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const found = {};
-      const cursor = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cursor.onerror = () => reject(cursor.error);
-      cursor.onsuccess = () => {
-        const at = cursor.result;
-        if (!at) return resolve(found);
-        if (at.value.contents && String(at.key).startsWith('/data/analytics.db')) {
-          let text = '';
-          for (const byte of at.value.contents) text += String.fromCharCode(byte);
-          found[String(at.key).slice('/data/'.length)] = btoa(text);
-        }
-        at.continue();
-      };
-    };
-  }));
-  if (!files['analytics.db']) return [];
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'stickrail-tab-kill-db-'));
-  try {
-    for (const [name, bytes] of Object.entries(files))
-      if (!name.endsWith('-shm')) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes, 'base64'));
-    const query = 'import json, sqlite3, sys\n' +
-      'rows = sqlite3.connect(sys.argv[1]).execute("SELECT event, level FROM events ORDER BY id").fetchall()\n' +
-      'print(json.dumps([e + " " + str(l) for e, l in rows]))';
-    return JSON.parse(execFileSync('python3', ['-c', query, path.join(dir, 'analytics.db')], { encoding: 'utf8' }));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 // Makes the page's first read of its IndexedDB fail.
 function failFirstStorageRead() {
   const openKeyCursor = IDBIndex.prototype.openKeyCursor;
@@ -170,21 +116,6 @@ function failFirstStorageRead() {
       throw new DOMException('the test refuses this read', 'UnknownError');
     }
     return openKeyCursor.apply(this, args);
-  };
-}
-
-// Holds back the page's IndexedDB until releaseStorage(): the page goes on loading meanwhile.
-function holdStorage() {
-  let release;
-  const held = new Promise((r) => { release = r; });
-  window.releaseStorage = () => release();
-  const open = IDBFactory.prototype.open;
-  IDBFactory.prototype.open = function (...args) {
-    const request = open.apply(this, args);
-    let handler = null;
-    Object.defineProperty(request, 'onsuccess', { configurable: true, get: () => handler, set: (f) => { handler = f; } });
-    request.addEventListener('success', (e) => held.then(() => handler && handler.call(request, e)));
-    return request;
   };
 }
 
@@ -241,7 +172,9 @@ async function main() {
     check(await events(page) === '["level_complete 3","level_complete 5"]', 'and the win\'s event is stored');
 
     // Hidden while it loads (a phone's user switching away at once), then killed: the page must not write
-    // back its data folder before it has read it, which would empty what the browser holds.
+    // back its data folder before it has read it, which would empty what the browser holds. (One tab at a
+    // time: a second one beside it would not save.)
+    await page.close();
     page = await browser.context.newPage();
     await page.addInitScript(holdStorage);
     log = new PageLog(page, log);
@@ -268,6 +201,7 @@ async function main() {
 
     // IndexedDB fails to read back: the visit plays from the copy in localStorage and must not write its own
     // folder back over what it could not read.
+    await page.close();
     page = await browser.context.newPage();
     await page.addInitScript(failFirstStorageRead);
     log = new PageLog(page, log);

@@ -35,16 +35,28 @@ namespace {
 void AddDrums(SynthBuffer& b, const LoopScore& score, double bar, double sixteenth) {
   for (int i = 0; i < 16; ++i) {
     const double t = bar + sixteenth * i;
-    if (score.kick[static_cast<size_t>(i)] == 'x')
+    // A phone's speaker plays next to nothing below 300 Hz: the kick's body is for headphones, its click
+    // carries it on the speaker.
+    if (score.kick[static_cast<size_t>(i)] == 'x') {
       b.Add({.start = t,
              .length = 0.08,
              .frequency = 150,
              .endFrequency = 42,
              .wave = Waveform::Sine,
-             .gain = 0.9f,
+             .gain = 0.6f,
              .attack = 0.001f,
              .decay = 0.09f,
              .release = 0.08f});
+      b.Add({.start = t,
+             .length = 0.003,
+             .frequency = 1,
+             .wave = Waveform::Noise,
+             .gain = 0.3f,
+             .attack = 0.0005f,
+             .release = 0.015f,
+             .lowpass = 5000,
+             .highpass = 1200});
+    }
     if (score.snare[static_cast<size_t>(i)] == 'x') {
       b.Add({.start = t,
              .length = 0.02,
@@ -93,7 +105,7 @@ void AddHarmony(SynthBuffer& b, const LoopScore& score, const LoopScore::Chord& 
              .attack = 0.003f,
              .decay = 0.3f,
              .release = 0.05f,
-             .lowpass = 900});
+             .lowpass = 1500});  // bright enough that its overtones carry the line on a small speaker
   } else {
     for (int i = 0; i < 2; ++i)
       b.Add({.start = bar + beat * 2 * i,
@@ -231,6 +243,6 @@ bool MusicComposer::Done() const { return nextBar_ >= kBars; }
 sr::AudioClip MusicComposer::TakeLoop() {
   while (ComposeBar()) {
   }
-  // Quieter than the effects, which play on top.
-  return buffer_.Take(0.45f);
+  // About 6 dB (by loudness) under the effects, which play on top.
+  return buffer_.Take(0.65f);
 }

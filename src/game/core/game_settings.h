@@ -14,6 +14,8 @@ class GameSettings {
   static constexpr const char* MusicOn = "musicOn";
   static constexpr const char* VibrationOn = "vibrationOn";
   static constexpr const char* AntiAliasing = "antiAliasing";
+  // "Share anonymous statistics": off keeps the analytics events on the device.
+  static constexpr const char* ShareStatistics = "shareStatistics";
 
   static bool IsOn(const sr::PrefsStore* prefs, const std::string& key);
   static void Set(sr::PrefsStore* prefs, const std::string& key, bool on);

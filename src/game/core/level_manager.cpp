@@ -25,10 +25,12 @@ void LevelManager::SubscribeToNecessaryEvets() {
 
 void LevelManager::Start() {
   // The store decides the level, not the index of the scene that happens to be running; a run that opened a
-  // level scene directly (a designer's --scene N) plays it as itself, without touching the store.
+  // level scene directly (a designer's --scene N) plays it as itself, without touching the store. So does a
+  // restart, which replays the level that was played: after a win the store already holds the next one.
   const sr::Scene* scene = GetEngine().ActiveScene();
   const int sceneIndex = scene ? scene->BuildIndex() : -1;
-  if (GetEngine().FirstScene() >= 1 && sceneIndex >= 1 && sceneIndex <= maxLevelCount)
+  const bool playsItself = GetEngine().FirstScene() >= 1 || GetEngine().SceneRestarted();
+  if (playsItself && sceneIndex >= 1 && sceneIndex <= maxLevelCount)
     currentLevel = sceneIndex;
   else
     currentLevel = StoredLevel(GetEngine().Prefs(), maxLevelCount);
@@ -55,7 +57,7 @@ void LevelManager::UpdateCurrentLevel() {
 void LevelManager::RestartLevel() {
   // No tween of the old scene may act on the new one.
   GetEngine().Tweens().KillAll();
-  if (sr::Scene* scene = GetEngine().ActiveScene()) GetEngine().LoadScene(scene->BuildIndex());
+  GetEngine().RestartScene();
 }
 
 void LevelManager::CleanPrefs() {

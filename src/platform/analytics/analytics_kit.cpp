@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,9 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include "platform/analytics/event_uploader.h"
 #include "platform/os/corrupt_copy.h"
 
 namespace sr {
@@ -28,12 +31,34 @@ constexpr const char* kSchema =
     " level INTEGER NOT NULL,"
     " score INTEGER NOT NULL,"
     " time TEXT NOT NULL,"
+    " version TEXT NOT NULL DEFAULT '',"
+    " platform TEXT NOT NULL DEFAULT '',"
+    " sent INTEGER NOT NULL DEFAULT 0,"
     " UNIQUE (session, seq))";
+
+constexpr const char* kUnsentIndex = "CREATE INDEX IF NOT EXISTS events_by_sent ON events (sent, id)";
 
 // OR IGNORE: an event tried again after a commit that reported failure but reached the disk is not stored
 // twice.
 constexpr const char* kInsert =
-    "INSERT OR IGNORE INTO events (session, seq, event, level, score, time) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT OR IGNORE INTO events (session, seq, event, level, score, time, version, platform) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+constexpr const char* kCountUnsent = "SELECT count(*) FROM events WHERE sent = 0";
+constexpr const char* kDropOldestUnsent =
+    "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE sent = 0 ORDER BY id LIMIT ?1)";
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPlatform = "web";
+#elif defined(__ANDROID__)
+constexpr const char* kPlatform = "android";
+#elif defined(__APPLE__)
+constexpr const char* kPlatform = "macos";
+#elif defined(_WIN32)
+constexpr const char* kPlatform = "windows";
+#else
+constexpr const char* kPlatform = "linux";
+#endif
 
 constexpr const char* kSelectAll =
     "SELECT id, session, seq, event, level, score, time FROM events ORDER BY id";
@@ -41,7 +66,8 @@ constexpr const char* kSelectAll =
 constexpr int kBusyMilliseconds = 2000;
 
 bool IsBusy(int status) { return (status & 0xff) == SQLITE_BUSY || (status & 0xff) == SQLITE_LOCKED; }
-bool IsDamage(int status) { return (status & 0xff) == SQLITE_CORRUPT; }
+// A file that is not SQLite at all (zeros, as a power loss can leave, or random bytes) is damage too.
+bool IsDamage(int status) { return (status & 0xff) == SQLITE_CORRUPT || (status & 0xff) == SQLITE_NOTADB; }
 
 // SQLite gives up at once, without waiting out the busy timeout, where waiting could deadlock: switching a
 // brand-new file to WAL while another game does the same, or upgrading a read to a write. Trying again a
@@ -115,28 +141,85 @@ std::string UtcNowIso8601() {
   return text;
 }
 
-// Whether the store has its events table; `status` is set to the failure if it cannot be told.
-bool HasEventsTable(sqlite3* db, int& status) {
-  sqlite3_stmt* query = nullptr;
-  status = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'events'", -1,
-                              &query, nullptr);
-  bool found = false;
-  if (status == SQLITE_OK) {
-    const int step = sqlite3_step(query);
-    found = step == SQLITE_ROW;
-    status = step == SQLITE_ROW || step == SQLITE_DONE ? SQLITE_OK : step;
-  }
-  sqlite3_finalize(query);
-  // Unreadable: let the select report the failure with the store's own message.
-  return found || status != SQLITE_OK;
-}
-
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = sqlite3_column_text(statement, column);
   return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// The columns the game writes and reads.
+constexpr const char* kColumns[] = {"id", "session", "seq", "event", "level", "score", "time"};
+
+struct StoreContent {
+  bool hasEvents = false;
+  std::string foreign;  // what shows the store is another program's, or empty
+};
+
+// What the store holds: this game's events table, nothing yet (a new store, or one whose game was killed
+// before it wrote the schema), or another program's tables. `status` is set when it cannot be told.
+StoreContent ReadContent(sqlite3* db, int& status) {
+  StoreContent content;
+  sqlite3_stmt* query = nullptr;
+  status = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &query, nullptr);
+  int step = SQLITE_DONE;
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW) {
+    const std::string name = ColumnText(query, 0);
+    if (name == "events")
+      content.hasEvents = true;
+    else if (!name.starts_with("sqlite_") && content.foreign.empty())  // SQLite's own tables
+      content.foreign = "a table \"" + name + "\"";
+  }
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  if (status != SQLITE_OK || !content.hasEvents || !content.foreign.empty()) return content;
+
+  std::vector<std::string> columns;
+  status = sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &query, nullptr);
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW)
+    columns.push_back(ColumnText(query, 1));
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  for (const char* column : kColumns)
+    if (status == SQLITE_OK && std::find(columns.begin(), columns.end(), column) == columns.end()) {
+      content.foreign = std::string("an events table without the column \"") + column + "\"";
+      break;
+    }
+  return content;
+}
+
+// Adds the columns that a store made before the events were sent lacks: its rows are then unsent, of a
+// version unknown, from the platform the game runs on.
+int AddMissingColumns(sqlite3* db) {
+  const std::pair<const char*, std::string> added[] = {
+      {"version", "TEXT NOT NULL DEFAULT 'unknown'"},
+      {"platform", std::string("TEXT NOT NULL DEFAULT '") + kPlatform + "'"},
+      {"sent", "INTEGER NOT NULL DEFAULT 0"}};
+  std::vector<std::string> columns;
+  sqlite3_stmt* query = nullptr;
+  int status = sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &query, nullptr);
+  int step = SQLITE_DONE;
+  while (status == SQLITE_OK && (step = sqlite3_step(query)) == SQLITE_ROW)
+    columns.push_back(ColumnText(query, 1));
+  if (status == SQLITE_OK && step != SQLITE_DONE) status = step;
+  sqlite3_finalize(query);
+  for (const auto& [column, definition] : added)
+    if (status == SQLITE_OK && std::find(columns.begin(), columns.end(), column) == columns.end())
+      status = Exec(db, ("ALTER TABLE events ADD COLUMN " + std::string(column) + " " + definition).c_str());
+  return status;
+}
+
 }  // namespace
+
+const char* AnalyticsKit::Platform() { return kPlatform; }
+
+std::size_t AnalyticsKit::MaxDataDirLength() {
+  // SQLite takes the store's full path, links followed, only if its journal's name ("-journal" more) still
+  // fits in the limit of its file layer.
+  constexpr std::size_t kJournalRoom = 8;
+  const sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+  const std::size_t limit = files ? static_cast<std::size_t>(files->mxPathname) : 0;
+  const std::size_t name = std::strlen(kDatabaseFile) + 1;  // with its separator
+  return limit > kJournalRoom + name ? limit - kJournalRoom - name : 0;
+}
 
 AnalyticsKit::AnalyticsKit(std::string dataDir, WarningSink warn)
     : dataDir_(std::move(dataDir)),
@@ -150,14 +233,50 @@ AnalyticsKit::~AnalyticsKit() {
       Warn("analytics: " + std::to_string(held_.size()) + " events of this session are not stored (" +
            stored.Message() + ")");
   }
+  if (eventsDropped_ > 0)
+    Warn("analytics: " + std::to_string(eventsDropped_) + " unsent events were dropped this session, the " +
+         "oldest first, to keep the queue within " + std::to_string(kMaxUnsentEvents) + " events");
+  if (uploader_) uploader_->Finish();
   Close();
 }
+
+Status AnalyticsKit::SendTo(const UploadSettings& settings) {
+  Result<CollectorAddress> address = CollectorAddress::Parse(settings.collectorUrl);
+  if (!address) return address.GetStatus();
+  address_ = std::move(address.Value());
+  upload_ = settings;
+  uploading_ = true;
+  if (initialized_ && !uploader_) StartUploader();
+  return Status::Ok();
+}
+
+void AnalyticsKit::StartUploader() {
+  uploader_ = EventUploader::Make(dbPath_, address_, upload_);
+  uploader_->SetSharing(sharing_);
+}
+
+void AnalyticsKit::SetSharing(bool on) {
+  sharing_ = on;
+  if (uploader_) uploader_->SetSharing(on);
+}
+
+void AnalyticsKit::Pump() {
+  if (uploader_) uploader_->Pump();
+}
+
+void AnalyticsKit::PageHidden() {
+  if (uploader_) uploader_->PageHidden();
+}
+
+UploadStatus AnalyticsKit::Upload() const { return uploader_ ? uploader_->Progress() : UploadStatus{}; }
 
 void AnalyticsKit::Initialize() {
   if (initialized_) return;
   initialized_ = true;
   session_ = MakeSessionId();
   if (const Status opened = Open(); !opened) Failing(opened.Message());
+  // After the store is made: the sender reads what this game and the ones before it left unsent.
+  if (uploading_) StartUploader();
 }
 
 void AnalyticsKit::LevelStarted(int level, int score) { Record("level_started", level, score); }
@@ -182,20 +301,27 @@ Status AnalyticsKit::Open() {
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
 
-    // WAL with synchronous=FULL: each event's commit is on disk before the call returns. Checkpointing after
-    // every commit also puts it in the store itself, so an event survives even a log removed under the game.
+    // Looked at before anything is changed: a file that is not the game's goes aside as it was.
     std::string damage;
-    int status = Exec(db_, "PRAGMA journal_mode=WAL");
-    if (status == SQLITE_OK) status = QuickCheck(db_, damage);
-    if (IsDamage(status) && damage.empty()) damage = sqlite3_errmsg(db_);
-    if (IsDamage(status) && !movedAside) {
+    int status = QuickCheck(db_, damage);
+    std::string unusable = IsDamage(status) ? "is damaged (" + damage + ")" : "";
+    if (status == SQLITE_OK) {
+      const StoreContent content = ReadContent(db_, status);
+      if (!content.foreign.empty()) unusable = "is not this game's store (it holds " + content.foreign + ")";
+    }
+    if (!unusable.empty() && !movedAside) {
       Close();
-      if (Status moved = MoveDamagedStoreAside(damage); !moved) return moved;
+      if (Status moved = MoveStoreAside(unusable); !moved) return moved;
       movedAside = true;
       continue;
     }
+    // WAL with synchronous=FULL: each event's commit is on disk before the call returns. Checkpointing after
+    // every commit also puts it in the store itself, so an event survives even a log removed under the game.
+    if (status == SQLITE_OK) status = Exec(db_, "PRAGMA journal_mode=WAL");
     if (status == SQLITE_OK) status = Exec(db_, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1");
     if (status == SQLITE_OK) status = Exec(db_, kSchema);
+    if (status == SQLITE_OK) status = AddMissingColumns(db_);
+    if (status == SQLITE_OK) status = Exec(db_, kUnsentIndex);
     if (status == SQLITE_OK) status = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
     if (status != SQLITE_OK) {
       const std::string reason = "cannot prepare " + dbPath_ + ": " + sqlite3_errmsg(db_);
@@ -207,15 +333,15 @@ Status AnalyticsKit::Open() {
   }
 }
 
-Status AnalyticsKit::MoveDamagedStoreAside(const std::string& damage) {
+Status AnalyticsKit::MoveStoreAside(const std::string& unusable) {
   std::error_code ec;
   const std::filesystem::path aside = MoveToCorruptCopy(dbPath_, ec);
   if (aside.empty())
-    return Status::Error(dbPath_ + " is damaged (" + damage + ") and cannot be moved aside: " + ec.message());
+    return Status::Error(dbPath_ + " " + unusable + " and cannot be moved aside: " + ec.message());
   // The log goes with it (SQLite reads the copy with its log), the index is rebuilt from the log.
   RenameWithoutReplacing(dbPath_ + "-wal", aside.string() + "-wal", ec);
   std::filesystem::remove(dbPath_ + "-shm", ec);
-  Warn("analytics: " + dbPath_ + " is damaged (" + damage + "); moved to " + aside.string() +
+  Warn("analytics: " + dbPath_ + " " + unusable + "; moved to " + aside.string() +
        "; a new store is started");
   return Status::Ok();
 }
@@ -257,6 +383,7 @@ void AnalyticsKit::Record(const char* event, int level, int score) {
   failing_ = false;
   droppingEvents_ = false;
   ReopenIfWriteAheadLogWasRemoved();
+  if (uploader_) uploader_->Wake();
 }
 
 Status AnalyticsKit::StoreHeld() {
@@ -276,17 +403,49 @@ Status AnalyticsKit::WriteHeld() {
     sqlite3_bind_int(insert_, 4, held.level);
     sqlite3_bind_int(insert_, 5, held.score);
     sqlite3_bind_text(insert_, 6, held.time.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 7, kGameVersion, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 8, kPlatform, -1, SQLITE_STATIC);
     status = sqlite3_step(insert_);
     if (status == SQLITE_DONE) status = SQLITE_OK;
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
   }
+  std::int64_t dropped = 0;
+  if (status == SQLITE_OK) status = DropOverLimit(dropped);
   // The commit syncs before it returns.
   if (status == SQLITE_OK) status = Exec(db_, "COMMIT");
   if (status != SQLITE_OK) return Status::Error("cannot write " + dbPath_ + ": " + sqlite3_errmsg(db_));
   eventsSent_ += static_cast<int>(held_.size());
   held_.clear();
+  if (dropped > 0 && eventsDropped_ == 0)
+    Warn("analytics: " + std::to_string(kMaxUnsentEvents) +
+         " events wait to be sent; the oldest make room for the new ones");
+  eventsDropped_ += dropped;
   return Status::Ok();
+}
+
+int AnalyticsKit::DropOverLimit(std::int64_t& dropped) {
+  // The queue stays bounded however long the collector is away: the oldest unsent events go first.
+  sqlite3_stmt* statement = nullptr;
+  int status = sqlite3_prepare_v2(db_, kCountUnsent, -1, &statement, nullptr);
+  std::int64_t unsent = 0;
+  if (status == SQLITE_OK && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+    unsent = sqlite3_column_int64(statement, 0);
+    status = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  statement = nullptr;
+  const std::int64_t excess = unsent - static_cast<std::int64_t>(kMaxUnsentEvents);
+  if (status != SQLITE_OK || excess <= 0) return status;
+  status = sqlite3_prepare_v2(db_, kDropOldestUnsent, -1, &statement, nullptr);
+  if (status == SQLITE_OK) {
+    sqlite3_bind_int64(statement, 1, excess);
+    status = sqlite3_step(statement);
+    if (status == SQLITE_DONE) status = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  if (status == SQLITE_OK) dropped = excess;
+  return status;
 }
 
 void AnalyticsKit::Failing(const std::string& reason) {
@@ -319,8 +478,15 @@ Result<std::vector<AnalyticsEvent>> AnalyticsKit::ReadAll(const std::string& dbP
   // write-ahead log left by a killed game can still be recovered.
   int status = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   // A game killed between creating the store and writing its schema leaves a store without the table:
-  // it holds no events, which is not an error.
-  if (status == SQLITE_OK && !HasEventsTable(db, status)) {
+  // it holds no events, which is not an error. Another program's tables are not events of the game's.
+  StoreContent content;
+  if (status == SQLITE_OK) content = ReadContent(db, status);
+  if (status == SQLITE_OK && !content.foreign.empty()) {
+    sqlite3_close(db);
+    return Status::Error("cannot read " + dbPath + ": it is not this game's store (it holds " +
+                         content.foreign + ")");
+  }
+  if (status == SQLITE_OK && !content.hasEvents) {
     sqlite3_close(db);
     return events;
   }

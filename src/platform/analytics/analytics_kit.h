@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/analytics/analytics_event.h"
+#include "platform/analytics/collector_address.h"
+#include "platform/analytics/upload_settings.h"
 #include "platform/core/status.h"
 
 struct sqlite3;
@@ -19,13 +22,22 @@ namespace sr {
 // loses nothing. If the store cannot be opened or written, the events are held
 // in memory and tried again with the next one; the warning sink hears when the
 // store starts failing and when it works again, not at every event: analytics
-// must never stop the game. A store found damaged when it is opened is moved
-// aside and a new one started.
+// must never stop the game. A store found damaged when it is opened (a file
+// that is not SQLite at all too), or one that holds another program's tables,
+// is moved aside and a new one started.
+//
+// Given a collector (SendTo), the kit sends the stored events there in batches beside the game
+// (EventUploader), and marks them sent once the collector has acknowledged them. However long it is away, the
+// store keeps at most kMaxUnsentEvents unsent events: the oldest make room for the new ones.
+class EventUploader;
+
 class AnalyticsKit {
  public:
   using WarningSink = std::function<void(const std::string&)>;
 
   static constexpr const char* kDatabaseFile = "analytics.db";
+  static constexpr const char* kGameVersion = STICKRAIL_VERSION;
+  static constexpr std::size_t kMaxUnsentEvents = 10000;
 
   AnalyticsKit(std::string dataDir, WarningSink warn);
   ~AnalyticsKit();
@@ -38,6 +50,20 @@ class AnalyticsKit {
   void LevelStarted(int level, int score);
   void LevelComplete(int level, int score);
 
+  // Sends the events to the collector from Initialize on; false for an address that cannot be used.
+  Status SendTo(const UploadSettings& settings);
+  // The player's "Share anonymous statistics" (on until said otherwise): stops sending, and only sending.
+  void SetSharing(bool on);
+  // Every frame, on the game's thread.
+  void Pump();
+  // The browser's page goes out of sight.
+  void PageHidden();
+  UploadStatus Upload() const;
+  // Unsent events this session dropped to keep the queue within kMaxUnsentEvents.
+  std::int64_t EventsDropped() const { return eventsDropped_; }
+  // What the events say they were sent from: "linux", "web", ...
+  static const char* Platform();
+
   // Events stored by this kit since Initialize.
   int EventsSent() const { return eventsSent_; }
   // Events waiting for the store to work again.
@@ -48,6 +74,8 @@ class AnalyticsKit {
   bool IsRecording() const { return insert_ != nullptr && !failing_; }
   const std::string& DatabasePath() const { return dbPath_; }
 
+  // The longest data folder path, links followed, in which the store can be opened.
+  static std::size_t MaxDataDirLength();
   // All stored events, oldest first, or why the store cannot be read whole (a damaged store too).
   static Result<std::vector<AnalyticsEvent>> ReadAll(const std::string& dbPath);
   // One JSON object per line, oldest first; writes nothing if the store cannot be read whole.
@@ -69,10 +97,13 @@ class AnalyticsKit {
   // Opens the store and makes it ready for inserts.
   Status Open();
   Status WriteHeld();
+  // Drops the oldest unsent events beyond kMaxUnsentEvents, inside the write's transaction.
+  int DropOverLimit(std::int64_t& dropped);
+  void StartUploader();
   // Opens the store if it is closed, then writes what is held.
   Status StoreHeld();
-  // Moves a damaged store and its log aside.
-  Status MoveDamagedStoreAside(const std::string& damage);
+  // Moves a store that cannot be used and its log aside; `unusable` says why ("is damaged (...)").
+  Status MoveStoreAside(const std::string& unusable);
   // Notes the write-ahead log's file, to see later whether someone removed it.
   void RememberWriteAheadLog();
   void ReopenIfWriteAheadLogWasRemoved();
@@ -95,6 +126,12 @@ class AnalyticsKit {
   bool walKnown_ = false;
   std::uint64_t walDevice_ = 0;
   std::uint64_t walInode_ = 0;
+  std::int64_t eventsDropped_ = 0;
+  bool uploading_ = false;
+  bool sharing_ = true;
+  CollectorAddress address_;
+  UploadSettings upload_;
+  std::unique_ptr<EventUploader> uploader_;
 };
 
 }  // namespace sr

@@ -13,18 +13,9 @@ constexpr double kDuckHoldSeconds = 0.15;
 constexpr float kDuckAttackPerFrame = 1.0f / (0.008f * Mixer::kSampleRate);
 constexpr float kDuckReleasePerFrame = 1.0f / (0.4f * Mixer::kSampleRate);
 constexpr float kBusGlidePerFrame = 1.0f / (0.01f * Mixer::kSampleRate);
-// Headroom: a few loud effects on top of the music stay below full scale.
-constexpr float kMasterGain = 0.8f;
-
-// Above the knee the level bends smoothly toward full scale instead of being cut flat: several loud
-// effects at once come out a little compressed, never clipped.
-constexpr float kKnee = 0.75f;
-float SoftLimit(float s) {
-  const float x = std::abs(s);
-  if (x <= kKnee) return s;
-  const float bent = kKnee + (1.0f - kKnee) * std::tanh((x - kKnee) / (1.0f - kKnee));
-  return s < 0.0f ? -bent : bent;
-}
+// The mix's level on the way out: loud enough for a phone's speaker, the limiter keeping the peaks of
+// effects piled up on the music under full scale.
+constexpr float kMasterGain = 0.92f;
 
 float Approach(float value, float target, float step) {
   if (value < target) return std::min(target, value + step);
@@ -332,17 +323,20 @@ void Mixer::RenderBlock(std::int16_t* out, std::size_t n) {
     if (v.active)
       MixVoice(v, !mixing ? nullptr : v.bus == AudioBus::Music ? musicMix_.data() : effectsMix_.data(), n);
   AdvanceBusLevels(n, mixing);
-  if (!mixing) return;
-  // The mix goes back into the music buffer; the rare loud sample is bent on its own, so the other two
-  // passes stay free of branches.
+  if (!mixing) {
+    // Unheard, the limiter would have let go by the time anyone listens again.
+    limiter_.Reset();
+    return;
+  }
+  // The mix goes back into the music buffer.
   float* const mix = musicMix_.data();
   const float* const effects = effectsMix_.data();
   Combine(mix, effects, musicLevel_.data(), effectsLevel_.data(), 2 * n);
-  // Within full scale from here on, so the rounding needs no clamp. A sample that is not a number
-  // (no clip holds one) comes out silent, as lrint's answer for it did.
+  limiter_.Process(mix, n);
+  // Within the limiter's ceiling from here on, so the rounding needs no clamp. A sample that is not a
+  // number (no clip holds one) comes out silent, as lrint's answer for it did.
   for (std::size_t i = 0; i < 2 * n; ++i)
-    if (const float s = mix[i]; !(std::abs(s) <= kKnee))
-      mix[i] = std::isnan(s) ? 0.0f : std::clamp(SoftLimit(s), -1.0f, 1.0f);
+    if (std::isnan(mix[i])) mix[i] = 0.0f;
   ToSamples(mix, out, 2 * n);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/peak_limiter.h"
 
 namespace sr {
 
@@ -31,9 +32,9 @@ struct VoiceParams {
 };
 
 // The game's one mixer: a fixed set of voices on a music bus and an effects bus, the music ducked for a
-// moment under loud effects, mixed to 16-bit stereo at 48 kHz. Clips are added at start-up; playing,
-// stopping and rendering allocate nothing. The mix advances by game time, so a run with a fixed frame
-// time renders the same samples every time.
+// moment under loud effects, the sum through a peak limiter, mixed to 16-bit stereo at 48 kHz. Clips are
+// added at start-up; playing, stopping and rendering allocate nothing. The mix advances by game time, so a
+// run with a fixed frame time renders the same samples every time.
 class Mixer {
  public:
   static constexpr int kSampleRate = 48000;
@@ -119,6 +120,7 @@ class Mixer {
   std::vector<float> effectsLevel_;
   std::vector<float> duckLevel_;
   std::vector<std::int16_t> block_;
+  PeakLimiter limiter_;
   std::int64_t framesRendered_ = 0;
 };
 

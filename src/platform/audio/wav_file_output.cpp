@@ -1,6 +1,8 @@
 #include "platform/audio/wav_file_output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/audio/mixer.h"
 
@@ -9,19 +11,27 @@ namespace sr {
 namespace {
 constexpr int kChannels = 2;
 constexpr int kBytesPerSample = 2;
+static_assert(WavFileOutput::kFrameBytes == kChannels * kBytesPerSample);
 
 void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xff);
 }
+
+std::string SystemError() { return errno ? std::strerror(errno) : "the write failed"; }
 }  // namespace
 
-WavFileOutput::WavFileOutput(const std::string& path)
-    : bytes_(Mixer::kBlockFrames * kChannels * kBytesPerSample) {
+WavFileOutput::WavFileOutput(const std::string& path, std::uint64_t maxDataBytes)
+    : maxDataBytes_(std::min(maxDataBytes, kMaxDataBytes) / kFrameBytes * kFrameBytes),
+      bytes_(Mixer::kBlockFrames * kChannels * kBytesPerSample) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) WriteHeader(0);
 }
 
-WavFileOutput::~WavFileOutput() { Close(); }
+WavFileOutput::~WavFileOutput() { (void)Close(); }
+
+void WavFileOutput::Fail(std::string why) {
+  if (failure_.empty()) failure_ = std::move(why);
+}
 
 void WavFileOutput::WriteHeader(std::uint32_t dataBytes) {
   unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
@@ -38,36 +48,48 @@ void WavFileOutput::WriteHeader(std::uint32_t dataBytes) {
   header[38] = 't';
   header[39] = 'a';
   PutLittleEndian(header + 40, dataBytes, 4);
-  if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) failed_ = true;
+  errno = 0;
+  if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) Fail("is incomplete: " + SystemError());
 }
 
 void WavFileOutput::Write(const std::int16_t* frames, std::size_t frameCount) {
-  if (!file_) return;
+  // After a failed write the file holds a gap; nothing more goes in, and closing says why.
+  if (!file_ || !failure_.empty()) return;
+  // Past what the header can name nothing more goes in: the file ends at its last whole frame.
+  const std::uint64_t room = (maxDataBytes_ - dataBytes_) / kFrameBytes;
+  if (frameCount > room) {
+    frameCount = static_cast<std::size_t>(room);
+    Fail("is cut short: a WAV file holds at most " + std::to_string(maxDataBytes_) +
+         " bytes of sound, and the run's sound was longer");
+  }
   while (frameCount > 0) {
     const std::size_t n = std::min(frameCount, Mixer::kBlockFrames);
     // Little-endian whatever the machine, as the format says.
     for (std::size_t i = 0; i < n * kChannels; ++i)
       PutLittleEndian(&bytes_[kBytesPerSample * i], static_cast<std::uint16_t>(frames[i]), kBytesPerSample);
     const std::size_t size = n * kChannels * kBytesPerSample;
-    if (std::fwrite(bytes_.data(), 1, size, file_) != size) failed_ = true;
-    dataBytes_ += size;
+    errno = 0;
+    const std::size_t written = std::fwrite(bytes_.data(), 1, size, file_);
+    dataBytes_ += written;  // the header names what went in, even of a failed file
+    if (written != size) return Fail("is incomplete: " + SystemError());
     frames += n * kChannels;
     frameCount -= n;
   }
 }
 
-bool WavFileOutput::Close() {
-  if (!file_) return !failed_;
-  // A RIFF file cannot say more than 4 GiB; a run that long keeps the largest size it can state.
-  const std::uint32_t size =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xffffffffu - 36));
-  if (std::fseek(file_, 0, SEEK_SET) == 0)
-    WriteHeader(size);
-  else
-    failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  return !failed_;
+Status WavFileOutput::Close() {
+  if (file_) {
+    errno = 0;
+    if (std::fseek(file_, 0, SEEK_SET) == 0)
+      WriteHeader(static_cast<std::uint32_t>(dataBytes_));
+    else
+      Fail("is incomplete: its header cannot be written: " + SystemError());
+    errno = 0;
+    if (std::fclose(file_) != 0) Fail("is incomplete: " + SystemError());
+    file_ = nullptr;
+  }
+  if (!failure_.empty()) return Status::Error(failure_);
+  return Status::Ok();
 }
 
 }  // namespace sr

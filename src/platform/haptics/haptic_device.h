@@ -2,7 +2,8 @@
 
 namespace sr {
 
-// What makes the phone shake: SDL's haptic device on the desktop host, nothing headless.
+// What makes the phone shake: SDL's haptic device on the desktop host, navigator.vibrate in the browser,
+// nothing headless.
 class HapticDevice {
  public:
   virtual ~HapticDevice() = default;

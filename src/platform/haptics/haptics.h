@@ -10,9 +10,15 @@ class Haptics {
  public:
   void SetDevice(HapticDevice* device) { device_ = device; }
   void Vibrate(int milliseconds);
+  // Whether this platform can vibrate at all; the settings offer the vibration switch only where it can.
+  // A browser without navigator.vibrate cannot; unless a host says so it can, and the desktop keeps its
+  // switch whether or not SDL found a motor.
+  void SetSupported(bool supported) { supported_ = supported; }
+  bool Supported() const { return supported_; }
 
  private:
   HapticDevice* device_ = nullptr;
+  bool supported_ = true;
 };
 
 }  // namespace sr

@@ -22,6 +22,13 @@ inline constexpr int kMaxPrefabDepth = 16;
 inline constexpr int kMaxEntitiesPerLoad = 50000;
 // Items of one array field of a component or definition.
 inline constexpr std::size_t kMaxArrayItems = 10000;
+// Bytes of text and of array items one scene load (or one prefab instanced at run time) keeps, across every
+// prefab instance in it: an item counts its size in memory, a reference also the place it was read at, held
+// until the load ends. The longest level keeps about 17 KB.
+inline constexpr std::size_t kMaxLoadBytes = 16u << 20;
+
+// The size of a number in a field of a component or definition.
+inline constexpr double kMaxFieldNumber = 1e9;
 
 // A particle effect's pool and burst, and the pools of every live emitter together (about 50 MB).
 inline constexpr int kMaxParticles = 10000;

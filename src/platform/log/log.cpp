@@ -143,7 +143,7 @@ struct JsonLinesSink::Impl {
   std::string path;
   std::ofstream out;
   std::string openError;
-  bool writeFailed = false;
+  std::string writeError;
 };
 
 JsonLinesSink::JsonLinesSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -155,6 +155,7 @@ JsonLinesSink::JsonLinesSink(const std::string& path) : impl_(std::make_unique<I
 JsonLinesSink::~JsonLinesSink() = default;
 bool JsonLinesSink::IsOpen() const { return impl_->out.is_open(); }
 const std::string& JsonLinesSink::OpenError() const { return impl_->openError; }
+const std::string& JsonLinesSink::WriteError() const { return impl_->writeError; }
 
 void JsonLinesSink::Write(const LogRecord& record) {
   if (!impl_->out) return;
@@ -166,11 +167,10 @@ void JsonLinesSink::Write(const LogRecord& record) {
   errno = 0;
   impl_->out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   impl_->out.flush();
-  if (impl_->out || impl_->writeFailed) return;
+  if (impl_->out || !impl_->writeError.empty()) return;
   // Straight to the console: this sink is the one that failed, and the others may be gone.
-  impl_->writeFailed = true;
-  std::cerr << "stickrail: " << impl_->path
-            << ": cannot write the log file: " << (errno ? std::strerror(errno) : "the write failed")
+  impl_->writeError = errno ? std::strerror(errno) : "the write failed";
+  std::cerr << "stickrail: " << impl_->path << ": cannot write the log file: " << impl_->writeError
             << "; later lines are lost\n";
 }
 

@@ -75,6 +75,8 @@ class JsonLinesSink : public LogSink {
   bool IsOpen() const;
   // Why the file could not be opened; empty when it is open.
   const std::string& OpenError() const;
+  // Why a line could not be written (a full disk), from then on nothing more is; empty while all landed.
+  const std::string& WriteError() const;
   void Write(const LogRecord& record) override;
 
  private:

@@ -19,11 +19,19 @@ bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return false;
   }
 #endif
-  // A filesystem that cannot refuse to replace: check first, which leaves only a narrow race.
-  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || ec) {
+  return RenameCheckingFirst(from, to, ec);
+}
+
+bool RenameCheckingFirst(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::error_code& ec) {
+  // The standard libraries report a missing file as an error as well as by its type: missing is the one
+  // answer that lets the rename go ahead.
+  const std::filesystem::file_status target = std::filesystem::symlink_status(to, ec);
+  if (target.type() != std::filesystem::file_type::not_found) {
     if (!ec) ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
+  ec.clear();
   std::filesystem::rename(from, to, ec);
   return !ec;
 }

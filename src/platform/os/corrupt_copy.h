@@ -13,4 +13,9 @@ std::filesystem::path MoveToCorruptCopy(const std::filesystem::path& file, std::
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                             std::error_code& ec);
 
+// The same for a filesystem that cannot refuse to replace (the browser's in-memory one among them): it looks
+// first, which leaves a narrow race with another writer.
+bool RenameCheckingFirst(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::error_code& ec);
+
 }  // namespace sr

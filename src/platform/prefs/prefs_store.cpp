@@ -68,9 +68,10 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn)
-    : file_(std::move(file)), warn_(std::move(warn)) {
-  RemoveLeftoverTemporaries();
+PrefsStore::PrefsStore(std::filesystem::path file, WarningSink warn, Access access)
+    : file_(std::move(file)), warn_(std::move(warn)), access_(access) {
+  // The leftovers may be the owner's saves in progress.
+  if (!IsReadOnly()) RemoveLeftoverTemporaries();
   Load();
 }
 
@@ -134,6 +135,11 @@ void PrefsStore::Load() {
 
 void PrefsStore::MoveAside(const std::string& reason) {
   values_.clear();
+  if (IsReadOnly()) {
+    Warn("prefs: " + file_.string() + " " + reason +
+         "; left for the copy of the game that owns it; starting empty");
+    return;
+  }
   std::error_code ec;
   const std::filesystem::path aside = MoveToCorruptCopy(file_, ec);
   if (aside.empty())
@@ -144,6 +150,9 @@ void PrefsStore::MoveAside(const std::string& reason) {
 }
 
 Status PrefsStore::Save() {
+  // The game said so once as it started; a warning at every change would tell nothing new.
+  if (IsReadOnly())
+    return Status::Error(file_.string() + " is read-only for this run; the change is kept until it ends");
   Json document = Json::object();
   bool skipped = false;
   for (const auto& [key, value] : values_) {

@@ -19,16 +19,25 @@ class PrefsStore {
   using WarningSink = std::function<void(const std::string&)>;
   using SaveListener = std::function<void()>;
 
-  PrefsStore(std::filesystem::path file, WarningSink warn);
+  enum class Access {
+    ReadWrite,
+    // Another copy of the game owns the file: it is read once, and changes are kept for this run only. The
+    // file is never written, removed or moved aside, not even when it cannot be used.
+    ReadOnly,
+  };
+
+  PrefsStore(std::filesystem::path file, WarningSink warn, Access access = Access::ReadWrite);
 
   bool HasKey(const std::string& key) const;
   int GetInt(const std::string& key, int fallback = 0) const;
-  // Each change is written at once; the status says whether the file now holds it, and why not.
+  // Each change is written at once; the status says whether the file now holds it, and why not (read-only,
+  // it never does).
   Status SetInt(const std::string& key, int value);
   Status DeleteKey(const std::string& key);
   Status DeleteAll();
 
   const std::filesystem::path& Path() const { return file_; }
+  bool IsReadOnly() const { return access_ == Access::ReadOnly; }
   // Hears each change once the file holds it: a host whose files are not durable by themselves (the
   // browser's) copies the file somewhere that is before the game goes on.
   void SetSaveListener(SaveListener listener) { saved_ = std::move(listener); }
@@ -43,6 +52,7 @@ class PrefsStore {
 
   std::filesystem::path file_;
   WarningSink warn_;
+  Access access_;
   SaveListener saved_;
   std::map<std::string, int> values_;
 };

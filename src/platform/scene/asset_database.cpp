@@ -16,6 +16,17 @@ std::string AssetDatabase::PathOf(const std::string& relative) const {
   return (std::filesystem::path(root_) / relative).string();
 }
 
+bool AssetDatabase::StaysInside(const std::string& name) {
+  // A NUL would cut the name short where the system reads it.
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 namespace {
 // Line and column of a byte offset, for syntax errors a designer can find.
 std::string LineColumn(const std::string& text, size_t offset) {
@@ -122,6 +133,9 @@ const std::vector<std::string>& AssetDatabase::BuildList() {
     if (!scenes[i].is_string())
       throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene file name");
     std::string scene = scenes[i].get<std::string>();
+    if (!StaysInside(scene))
+      throw LoadError(file, "/scenes/" + std::to_string(i),
+                      "scene file \"" + scene + "\" is not a name inside the asset folder");
     std::error_code ec;
     const bool exists = std::filesystem::exists(PathOf(scene), ec);
     if (ec)
@@ -138,9 +152,8 @@ const std::vector<std::string>& AssetDatabase::BuildList() {
 
 const PrefabAsset& AssetDatabase::Prefab(const std::string& name) {
   if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
-  bool safe = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
   std::string file = "prefabs/" + name + ".json";
-  if (!safe) throw LoadError(file, "", "invalid prefab name");
+  if (!StaysInside(name)) throw LoadError(file, "", "\"" + name + "\" is not a name inside the asset folder");
   auto prefab = std::make_unique<PrefabAsset>();
   prefab->name = name;
   prefab->file = file;

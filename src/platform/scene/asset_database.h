@@ -26,6 +26,11 @@ class AssetDatabase {
 
   const std::string& Root() const { return root_; }
   std::string PathOf(const std::string& relative) const;
+  // Whether a name one file gives for another (a scene of the build list or of a demo, a prefab, an
+  // animator, a particle effect; relative to the asset folder or to its own folder in it) stays inside:
+  // not empty, not absolute, no ".." step. Each such name is checked before anything is opened, so
+  // nothing outside the folder is read on a file's word.
+  static bool StaysInside(const std::string& name);
 
   // assets/build.json: {"scenes": ["scenes/boot.json", ...]}; scene 0 is the boot scene.
   const std::vector<std::string>& BuildList();
@@ -71,6 +76,7 @@ T& AssetDatabase::Asset(const std::string& name) {
   auto key = std::make_pair(std::type_index(typeid(T)), name);
   if (auto it = assets_.find(key); it != assets_.end()) return *static_cast<T*>(it->second.get());
   std::string file = std::string(T::kAssetFolder) + "/" + name + ".json";
+  if (!StaysInside(name)) throw LoadError(file, "", "\"" + name + "\" is not a name inside the asset folder");
   const nlohmann::json& j = LoadJson(file);
   auto asset = std::make_shared<T>();
   FieldContext ctx;

@@ -88,7 +88,17 @@ Scene* Engine::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.
 
 int Engine::SceneCountInBuild() { return static_cast<int>(assets_->BuildList().size()); }
 
-void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void Engine::LoadScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+  pendingRestart_ = false;
+}
+
+void Engine::RestartScene() {
+  if (Scene* scene = ActiveScene(); scene && scene->BuildIndex() >= 0) {
+    pendingLoad_ = scene->BuildIndex();
+    pendingRestart_ = true;
+  }
+}
 
 Scene& Engine::LoadSceneNow(int buildIndex) {
   const auto& build = assets_->BuildList();
@@ -118,6 +128,7 @@ Scene& Engine::LoadSceneFile(const std::string& relativePath, int buildIndex) {
     throw;
   }
   ++sceneLoads_;
+  sceneRestarted_ = false;  // EndOfFrame says so for a restart
   // Any entity may be detached to the top level mid-race (bricks flying off a wall): room for all of them.
   size_t entities = 0;
   scene.ForEachEntity([&](Entity*) { ++entities; });
@@ -463,10 +474,12 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
+    const bool restart = pendingRestart_;  // LoadScene and RestartScene each set it
     if (hotReload_)
       LoadSceneReloading(index);
     else
       LoadSceneNow(index);
+    sceneRestarted_ = restart;
   }
 }
 

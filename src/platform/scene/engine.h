@@ -75,6 +75,10 @@ class Engine {
   void SetFirstScene(int buildIndex) { firstScene_ = buildIndex; }
   // Counts scene loads, so a host can tell a reload of the same scene from the scene going on.
   uint64_t SceneLoads() const { return sceneLoads_; }
+  // Loads the running build scene again at the end of this frame, as a restart of it.
+  void RestartScene();
+  // The running scene was loaded by RestartScene: the same scene played again, not one that came next.
+  bool SceneRestarted() const { return sceneRestarted_; }
   // Replaces the loaded scenes (not the kept entities) at the end of this frame.
   void LoadScene(int buildIndex);
   // Loads at once; throws LoadError for a missing or malformed scene.
@@ -166,6 +170,8 @@ class Engine {
   int pendingLoad_ = -1;
   int firstScene_ = -1;
   uint64_t sceneLoads_ = 0;
+  bool pendingRestart_ = false;
+  bool sceneRestarted_ = false;
   int constructing_ = 0;
 
   std::vector<Component*> behaviours_;  // enabled components on active entities, holes are null

@@ -28,6 +28,13 @@ class Entity;
 class Scene;
 class AssetDatabase;
 
+// What one load keeps of its files' text and array items, prefab instances included: each instance of a
+// prefab holds its own copy, so files within every limit could still multiply past any memory.
+struct LoadBudget {
+  std::string file;  // the scene or prefab the load began with, for the message
+  std::size_t spent = 0;
+};
+
 // Where a value being read sits: file, JSON pointer, and how references resolve.
 struct FieldContext {
   std::string file;
@@ -37,6 +44,7 @@ struct FieldContext {
   AssetDatabase* assets = nullptr;
   std::vector<std::function<void()>>* deferred = nullptr;  // reference fix-ups, run once every entity exists
   std::string entity;  // the path of names of the entity being read ("Track/Booster1"), for messages
+  LoadBudget* budget = nullptr;  // the load's, shared by every context of it; none outside a load
 
   [[noreturn]] void Fail(const std::string& message) const { throw LoadError(file, path, message, entity); }
   FieldContext Child(const std::string& key) const {
@@ -47,7 +55,11 @@ struct FieldContext {
   FieldContext Child(size_t index) const { return Child(std::to_string(index)); }
   // The entity at a reference path; fails with a clear message when there is none.
   Entity* Resolve(const std::string& refPath) const;
-  void Defer(std::function<void()> fixup) const;
+  // Keeps a fix-up that holds a copy of this context and `heldBytes` of the reference it resolves.
+  void Defer(std::function<void()> fixup, std::size_t heldBytes = 0) const;
+  // Counts `bytes` more that the load keeps; past load_limits::kMaxLoadBytes the load fails here, naming
+  // this file and place and the file the load began with.
+  void Spend(std::size_t bytes) const;
 };
 
 // Reads one field value from JSON. Specialised below for the kinds of field the scenes use.
@@ -196,7 +208,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(T& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > 1e9) ctx.Fail("number is not finite or too large");
+    if (!std::isfinite(d) || std::abs(d) > load_limits::kMaxFieldNumber)
+      ctx.Fail("number is not finite or too large");
     out = static_cast<T>(d);
   }
 };
@@ -205,6 +218,7 @@ template <>
 struct FieldCodec<std::string> {
   static void Read(std::string& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_string()) ctx.Fail("expected a string");
+    ctx.Spend(j.get_ref<const std::string&>().size());
     out = j.get<std::string>();
   }
 };
@@ -260,6 +274,7 @@ struct FieldCodec<std::vector<T>> {
     if (!j.is_array()) ctx.Fail("expected an array");
     if (j.size() > load_limits::kMaxArrayItems)
       ctx.Fail("more than " + std::to_string(load_limits::kMaxArrayItems) + " items");
+    ctx.Spend(j.size() * sizeof(T));
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(out[i], j[i], ctx.Child(i));
@@ -291,16 +306,21 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     }
     if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path");
     // A reference holds names only: nothing nested is kept for the deferred look-up.
+    std::size_t names = j.is_string() ? j.get_ref<const std::string&>().size() : 0;
     if (j.is_object())
-      for (auto it = j.begin(); it != j.end(); ++it)
+      for (auto it = j.begin(); it != j.end(); ++it) {
         if (!it.value().is_string()) ctx.Child(it.key()).Fail("expected a name");
+        names += it.key().size() + it.value().get_ref<const std::string&>().size();
+      }
     Ref<C>* target = &out;
-    ctx.Defer([target, j, ctx] {
-      Component* c = ResolveComponentRef(
-          j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
-          ReadableTypeName(std::type_index(typeid(C))));
-      *target = Ref<C>(dynamic_cast<C*>(c));
-    });
+    ctx.Defer(
+        [target, j, ctx] {
+          Component* c = ResolveComponentRef(
+              j, ctx, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; },
+              ReadableTypeName(std::type_index(typeid(C))));
+          *target = Ref<C>(dynamic_cast<C*>(c));
+        },
+        names);
   }
 };
 
@@ -316,6 +336,7 @@ template <class T>
 struct FieldCodec<AssetRef<T>> {
   static void Read(AssetRef<T>& out, const Json& j, const FieldContext& ctx) {
     if (!j.is_string()) ctx.Fail("expected an asset name");
+    ctx.Spend(j.get_ref<const std::string&>().size());
     out.name = j.get<std::string>();
     out.asset = &LoadAssetFor<T>(out.name, ctx);
   }

@@ -62,6 +62,7 @@ class Builder {
       prefabCtx.scene = &scene_;
       prefabCtx.assets = &engine_.Assets();
       prefabCtx.deferred = ctx.deferred;
+      prefabCtx.budget = ctx.budget;
       prefabCtx.root = nullptr;  // set once the root exists
       entity = &BuildPrefabRoot(prefab.root, prefabCtx, parent, depth + 1);
       ApplyHeader(*entity, desc, ctx);
@@ -218,7 +219,9 @@ struct BuildBatch {
 }  // namespace
 
 void SceneLoader::Load(Engine& engine, Scene& scene, const nlohmann::json& doc, const std::string& file) {
+  LoadBudget budget{file};
   FieldContext ctx;
+  ctx.budget = &budget;
   ctx.file = file;
   ctx.scene = &scene;
   ctx.assets = &engine.Assets();
@@ -246,7 +249,9 @@ void SceneLoader::Load(Engine& engine, Scene& scene, const nlohmann::json& doc, 
 }
 
 Entity& SceneLoader::Instantiate(Engine& engine, const PrefabAsset& prefab, Entity* parent, Scene& scene) {
+  LoadBudget budget{prefab.file};
   FieldContext ctx;
+  ctx.budget = &budget;
   ctx.file = prefab.file;
   ctx.scene = &scene;
   ctx.assets = &engine.Assets();

@@ -72,9 +72,19 @@ Entity* FieldContext::Resolve(const std::string& refPath) const {
   return e;
 }
 
-void FieldContext::Defer(std::function<void()> fixup) const {
+void FieldContext::Defer(std::function<void()> fixup, std::size_t heldBytes) const {
   if (!deferred) Fail("references cannot be used here");
+  // The copy of this context lives until the load's end, once for every reference of every instance.
+  Spend(heldBytes + file.size() + path.size() + entity.size());
   deferred->push_back(std::move(fixup));
+}
+
+void FieldContext::Spend(std::size_t bytes) const {
+  if (!budget) return;
+  budget->spent += bytes;
+  if (budget->spent > load_limits::kMaxLoadBytes)
+    Fail("more than " + std::to_string(load_limits::kMaxLoadBytes) +
+         " bytes of text and array items in one load of " + budget->file + " (every prefab instance counts)");
 }
 
 const TypeInfo& ComponentTypeFor(const std::string& name, const FieldContext& ctx) {
@@ -125,7 +135,8 @@ void FieldCodec<Ref<Entity>>::Read(Ref<Entity>& out, const Json& j, const FieldC
   if (!j.is_string()) ctx.Fail("expected a reference path");
   Ref<Entity>* target = &out;
   std::string path = j.get<std::string>();
-  ctx.Defer([target, path, ctx] { *target = Ref<Entity>(ctx.Resolve(path)); });
+  const std::size_t held = path.size();
+  ctx.Defer([target, path, ctx] { *target = Ref<Entity>(ctx.Resolve(path)); }, held);
 }
 
 std::string WhatItHas(const Entity& entity) {
@@ -184,6 +195,7 @@ void FieldCodec<PrefabRef>::Read(PrefabRef& out, const Json& j, const FieldConte
     return;
   }
   if (!j.is_string()) ctx.Fail("expected a prefab name");
+  ctx.Spend(j.get_ref<const std::string&>().size());
   out.name = j.get<std::string>();
   out.asset = &LoadPrefabFor(out.name, ctx);
 }

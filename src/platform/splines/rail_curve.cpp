@@ -97,30 +97,8 @@ RailCurve::RailCurve(std::vector<glm::vec3> controlPoints) : controlPoints_(std:
     }
   }
 
-  // Centripetal Catmull-Rom: knots spaced by the square root of the chord length. Each span is turned
-  // into Hermite form (end points and end tangents over 0..1), which gives the same curve and makes
-  // derivatives cheap. The ends borrow a neighbour mirrored through the end point, so the rail leaves
-  // its first point heading at its second and arrives at its last from its second last.
-  std::vector<glm::dvec3> points(count + 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    points[i + 1] = glm::dvec3(controlPoints_[i]);
-  }
-  points[0] = 2.0 * points[1] - points[2];
-  points[count + 1] = 2.0 * points[count] - points[count - 1];
-
-  spans_.reserve(count - 1);
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    const glm::dvec3& p0 = points[i];
-    const glm::dvec3& p1 = points[i + 1];
-    const glm::dvec3& p2 = points[i + 2];
-    const glm::dvec3& p3 = points[i + 3];
-    const double d01 = std::sqrt(glm::distance(p0, p1));
-    const double d12 = std::sqrt(glm::distance(p1, p2));
-    const double d23 = std::sqrt(glm::distance(p2, p3));
-    const glm::dvec3 m1 = d12 * ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12) + (p2 - p1) / d12);
-    const glm::dvec3 m2 = d12 * ((p2 - p1) / d12 - (p3 - p1) / (d12 + d23) + (p3 - p2) / d23);
-    spans_.push_back({p1, p2, m1, m2});
-  }
+  std::vector<glm::dvec3> points(controlPoints_.begin(), controlPoints_.end());
+  spans_ = SpansThrough(points);
 
   samples_.push_back({spans_.front().from, 0.0, 0.0});
   for (std::uint32_t span = 0; span < spans_.size(); ++span) {
@@ -131,6 +109,36 @@ RailCurve::RailCurve(std::vector<glm::vec3> controlPoints) : controlPoints_(std:
 
   BuildNode(0, static_cast<std::uint32_t>(samples_.size() - 1));
   nodes_.shrink_to_fit();
+}
+
+std::vector<RailCurve::Span> RailCurve::SpansThrough(const std::vector<glm::dvec3>& controlPoints) {
+  // Centripetal Catmull-Rom: knots spaced by the square root of the chord length. Each span is turned
+  // into Hermite form (end points and end tangents over 0..1), which gives the same curve and makes
+  // derivatives cheap. The ends borrow a neighbour mirrored through the end point, so the rail leaves
+  // its first point heading at its second and arrives at its last from its second last.
+  const std::size_t count = controlPoints.size();
+  std::vector<glm::dvec3> points(count + 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    points[i + 1] = controlPoints[i];
+  }
+  points[0] = 2.0 * points[1] - points[2];
+  points[count + 1] = 2.0 * points[count] - points[count - 1];
+
+  std::vector<Span> spans;
+  spans.reserve(count - 1);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const glm::dvec3& p0 = points[i];
+    const glm::dvec3& p1 = points[i + 1];
+    const glm::dvec3& p2 = points[i + 2];
+    const glm::dvec3& p3 = points[i + 3];
+    const double d01 = std::sqrt(glm::distance(p0, p1));
+    const double d12 = std::sqrt(glm::distance(p1, p2));
+    const double d23 = std::sqrt(glm::distance(p2, p3));
+    const glm::dvec3 m1 = d12 * ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12) + (p2 - p1) / d12);
+    const glm::dvec3 m2 = d12 * ((p2 - p1) / d12 - (p3 - p1) / (d12 + d23) + (p3 - p2) / d23);
+    spans.push_back({p1, p2, m1, m2});
+  }
+  return spans;
 }
 
 // Splits a span until every chord hugs the curve and has a trustworthy length, then appends the

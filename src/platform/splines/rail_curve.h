@@ -43,7 +43,6 @@ class RailCurve {
 
   const std::vector<glm::vec3>& ControlPoints() const;
 
- private:
   // One span between two control points, in cubic Hermite form over a local parameter 0..1.
   struct Span {
     glm::dvec3 from, to, fromTangent, toTangent;
@@ -54,6 +53,11 @@ class RailCurve {
     double ArcLength(double u0, double u1) const;
   };
 
+  // The spans of the curve through these points (two or more, no two consecutive ones the same), for
+  // code that measures a rail before there is one, such as the level builder.
+  static std::vector<Span> SpansThrough(const std::vector<glm::dvec3>& points);
+
+ private:
   // A point of the arc-length table. `parameter` is span index + local parameter, so the sample
   // that joins two spans is stored once.
   struct Sample {

@@ -152,7 +152,7 @@ TEST_F(AudioDirectorTest, ARivalFarAheadIsQuieterAndHeardFromItsSide) {
   EXPECT_EQ(h_.log().Count("Vibrate 30 ms"), 1);
 }
 
-// A wall burst (its loudest sample 0.7 of full scale, heard at 0.8 under the master) from a rival: full
+// A wall burst (its loudest sample 0.7 of full scale, heard at the master's 0.92) from a rival: full
 // within 6 units along the track, ahead or behind, then 1/50 quieter a unit down to 0.15 of it; panned 0.1
 // a unit to its side, at most 0.8. The player's own sounds are in the middle at full level.
 TEST_F(AudioDirectorTest, ARivalIsHeardByItsDistanceAlongTheTrackAndFromItsSide) {
@@ -170,15 +170,15 @@ TEST_F(AudioDirectorTest, ARivalIsHeardByItsDistanceAlongTheTrackAndFromItsSide)
     glm::vec3 offset;
     int left, right;
   } cases[] = {
-      {"the player", true, {}, 18350, 18350},
-      {"6 ahead", false, {0, 0, 6}, 18350, 18350},
-      {"16 ahead", false, {0, 0, 16}, 14680, 14680},
-      {"16 behind", false, {0, 0, -16}, 14680, 14680},
-      {"40 ahead on the right", false, {4, 0, 40}, 3770, 7399},
-      {"40 behind on the left", false, {-4, 0, -40}, 7399, 3770},
-      {"far ahead", false, {0, 0, 200}, 2752, 2752},
-      {"far to the right", false, {10, 0, 16}, 3248, 20505},
-      {"7 to the left", false, {-7, 0, 16}, 20187, 4846},
+      {"the player", true, {}, 21102, 21102},  // 0.7 x 0.92 of 32767
+      {"6 ahead", false, {0, 0, 6}, 21102, 21102},
+      {"16 ahead", false, {0, 0, 16}, 16882, 16882},  // x 0.8
+      {"16 behind", false, {0, 0, -16}, 16882, 16882},
+      {"40 ahead on the right", false, {4, 0, 40}, 4335, 8509},  // x 0.32, panned 0.4
+      {"40 behind on the left", false, {-4, 0, -40}, 8509, 4335},
+      {"far ahead", false, {0, 0, 200}, 3165, 3165},          // x 0.15
+      {"far to the right", false, {10, 0, 16}, 3735, 23580},  // x 0.8, panned 0.8
+      {"7 to the left", false, {-7, 0, 16}, 23214, 5573},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,10 +213,10 @@ TEST_F(AudioDirectorTest, TheWinJingleWaitsAThirdOfASecondAndTheLoseJingleTheFal
     EXPECT_EQ(Listen(c.wait - 0.005).left, 0) << "silent until its moment";
     EXPECT_GT(Listen(0.1).left, 3000) << "and heard from then";
   }
-  // A point is heard at once: its coin (0.5 of full scale) at 0.8.
+  // A point is heard at once: its coin (0.5 of full scale) at a gain of 0.8, under the master's 0.92.
   Listen(2.0);
   Observer::Instance()->OnAddingScore.Raise(10);
-  EXPECT_NEAR(Listen(0.4).left, 10485, 3);
+  EXPECT_NEAR(Listen(0.4).left, 12058, 3);
 }
 
 // A switch whooshes toward the new rail and clacks when it lands, 0.15 s later; a sideways swipe that
@@ -341,7 +341,7 @@ TEST(AudioDirectorFromStoredSettings, IsSilentFromTheFirstSample) {
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
-// The loop playing is told by its samples: at its level of 0.8 under the master's 0.8, from where it is.
+// The loop playing is told by its samples: at its level of 0.8 under the master's 0.92, from where it is.
 // The loops are eight bars of four beats, stereo: the title's at 112 beats a minute, the race's at 148.
 TEST_F(AudioDirectorTest, TheTitleAndTheRaceHaveTheirOwnLoopAndAChangeCrossfades) {
   prefs_->SetInt(GameSettings::SoundOn, 0);
@@ -359,7 +359,7 @@ TEST_F(AudioDirectorTest, TheTitleAndTheRaceHaveTheirOwnLoopAndAChangeCrossfades
     std::vector<std::int16_t> out(2 * 200);
     mixer.Render(out.data(), 200);
     for (size_t i = 0; i < out.size(); ++i)
-      if (std::abs(out[i] - loop.samples[2 * at + i] * 0.8f * 0.8f * 32767.0f) > 1.5f) return false;
+      if (std::abs(out[i] - loop.samples[2 * at + i] * 0.8f * 0.92f * 32767.0f) > 1.5f) return false;
     return true;
   };
   auto skip = [&](size_t frames) {
@@ -381,7 +381,7 @@ TEST_F(AudioDirectorTest, TheTitleAndTheRaceHaveTheirOwnLoopAndAChangeCrossfades
   mixer.Render(halfway.data(), 200);
   for (size_t i = 0; i < halfway.size(); ++i)
     ASSERT_NEAR(halfway[i],
-                (race->samples[2 * 48200 + i] + title->samples[2 * 12000 + i]) * 0.4f * 0.8f * 32767.0f,
+                (race->samples[2 * 48200 + i] + title->samples[2 * 12000 + i]) * 0.4f * 0.92f * 32767.0f,
                 120.0f)
         << "sample " << i;
   skip(11800);

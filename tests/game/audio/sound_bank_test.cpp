@@ -53,8 +53,8 @@ TEST(SoundBank, EverySoundIsTheOneThatWasListenedTo) {
       {Sound::Lose, "Lose", {76800, 1, 0x419109a8ed981df2ull}},
       {Sound::Point, "Point", {16800, 1, 0x13afeb07c10d8549ull}},
       // Eight bars of four beats, stereo: at 112 beats a minute 17.14 s, at 148 12.97 s.
-      {Sound::TitleMusic, "TitleMusic", {822858, 2, 0xf1d9023c4ccccdabull}},
-      {Sound::RaceMusic, "RaceMusic", {622703, 2, 0x35356cfd51d94ec1ull}},
+      {Sound::TitleMusic, "TitleMusic", {822858, 2, 0xe64e8ef485d92c07ull}},
+      {Sound::RaceMusic, "RaceMusic", {622703, 2, 0xe3b34ef566f7d4d1ull}},
   };
   static_assert(std::size(sounds) == static_cast<std::size_t>(Sound::Count));
   sr::Mixer mixer;

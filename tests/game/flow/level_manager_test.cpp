@@ -98,6 +98,26 @@ TEST_F(LevelManagerTest, RestartClearsTweensAndReloadsTheRunningSceneKeepingTheS
   EXPECT_FALSE(store.HasKey("Finished"));
 }
 
+// A win stores the next level at once; a restart then replays the level that was played, and only a load
+// that is not a restart takes the stored one.
+TEST_F(LevelManagerTest, ARestartReplaysThePlayedLevelWhateverTheStoreHoldsSince) {
+  sr::PrefsStore& store = UsePrefs();
+  store.SetInt("currentLevel", 2);
+  h.engine().LoadSceneNow(2);
+  h.Step();
+  store.SetInt("currentLevel", 3);  // as the win of level 2 keeps it
+
+  Observer::Instance()->OnRestartGame.Raise();
+  h.Step(2);
+  EXPECT_EQ(ActiveIndex(), 2);
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 2);
+  EXPECT_EQ(store.GetInt("currentLevel"), 3);
+
+  h.engine().LoadSceneNow(2);
+  h.Step();
+  EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 3) << "a load that is no restart goes by the store";
+}
+
 TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToLevelOne) {
   struct Case {
     const char* name;

@@ -321,6 +321,20 @@ TEST_F(PauseOnLevelThreeTest, ThePanelNamesTheLevelAndEachNumberOfTheCountShowsF
     EXPECT_EQ(LinesWith(line), 1) << line;
 }
 
+TEST_F(PauseMenuTest, WhereThePlatformCannotVibrateTheSettingsLeaveTheVibrationSwitchOut) {
+  for (const bool canVibrate : {false, true}) {
+    h.engine().Vibration().SetSupported(canVibrate);
+    ASSERT_TRUE(h.Press("SettingsButton"));
+    EXPECT_EQ(Shown("Settings/VibrationLabel"), canVibrate);
+    EXPECT_EQ(Shown("Settings/VibrationToggle"), canVibrate);
+    for (const char* other : {"SoundToggle", "MusicToggle", "AntiAliasingToggle", "SettingsBackButton"})
+      EXPECT_TRUE(Shown(std::string("Settings/") + other)) << other << " with vibration " << canVibrate;
+    EXPECT_EQ(h.Press("VibrationToggle"), canVibrate);
+    ASSERT_TRUE(h.Press("SettingsBackButton"));
+  }
+  EXPECT_EQ(prefs_->GetInt("vibrationOn", -1), 0) << "pressed once, where it was shown";
+}
+
 class SettingsTest : public PauseMenuTest {
  protected:
   // A file as the game wrote it before there were settings.
@@ -328,20 +342,22 @@ class SettingsTest : public PauseMenuTest {
 };
 
 TEST_F(SettingsTest, TogglesAreStoredAtOnceAndAnOldFileKeepsItsValues) {
-  for (const char* key :
-       {GameSettings::SoundOn, GameSettings::MusicOn, GameSettings::VibrationOn, GameSettings::AntiAliasing})
+  for (const char* key : {GameSettings::SoundOn, GameSettings::MusicOn, GameSettings::VibrationOn,
+                          GameSettings::AntiAliasing, GameSettings::ShareStatistics})
     EXPECT_TRUE(GameSettings::IsOn(prefs_.get(), key)) << "a missing key is on: " << key;
   ASSERT_TRUE(h.Press("SettingsButton"));
   EXPECT_TRUE(Shown("Settings"));
   EXPECT_FALSE(Shown("SettingsButton"));
-  for (const char* toggle : {"Sound", "Music", "Vibration", "AntiAliasing"})
+  for (const char* toggle : {"Sound", "Music", "Vibration", "AntiAliasing", "Share"})
     EXPECT_EQ(TextOf(std::string("Settings/") + toggle + "Toggle/State"), "ON") << toggle;
 
   ASSERT_TRUE(h.Press("SoundToggle"));
   ASSERT_TRUE(h.Press("AntiAliasingToggle"));
   ASSERT_TRUE(h.Press("MusicToggle"));
   ASSERT_TRUE(h.Press("MusicToggle"));
+  ASSERT_TRUE(h.Press("ShareToggle"));
   EXPECT_EQ(TextOf("Settings/SoundToggle/State"), "OFF");
+  EXPECT_EQ(TextOf("Settings/ShareToggle/State"), "OFF");
   EXPECT_EQ(TextOf("Settings/MusicToggle/State"), "ON");
 
   // Read back from the file, as the next run will.
@@ -349,6 +365,7 @@ TEST_F(SettingsTest, TogglesAreStoredAtOnceAndAnOldFileKeepsItsValues) {
   EXPECT_EQ(reread.GetInt("soundOn", -1), 0);
   EXPECT_EQ(reread.GetInt("antiAliasing", -1), 0);
   EXPECT_EQ(reread.GetInt("musicOn", -1), 1);
+  EXPECT_EQ(reread.GetInt("shareStatistics", -1), 0);
   EXPECT_FALSE(reread.HasKey("vibrationOn"));
   EXPECT_EQ(reread.GetInt("currentLevel"), 2);
   EXPECT_EQ(reread.GetInt("Finished"), 1);

@@ -64,6 +64,13 @@ TEST_F(Levels, ThePilotWinsEveryLevelInARaceOfThirtyToNinetySeconds) {
     EXPECT_TRUE(r.problems.empty() && r.won) << r.Line();
     EXPECT_GE(r.raceSeconds, 30.0) << r.Line();
     EXPECT_LE(r.raceSeconds, 90.0) << r.Line();
+    // Measured for the difficulty rules on every level: a win needs a swipe at least, since the middle
+    // rail ends before the finish, and the idle stretch lies within the race.
+    EXPECT_GE(r.fewestSwipes, 1) << r.Line();
+    EXPECT_TRUE(r.fewestProven) << r.Line();
+    EXPECT_GT(r.longestIdle.Seconds(), 0.0) << r.Line();
+    EXPECT_GE(r.longestIdle.from, 0.0) << r.Line();
+    EXPECT_LE(r.longestIdle.to, r.raceSeconds + 1e-6) << r.Line();
   }
 }
 

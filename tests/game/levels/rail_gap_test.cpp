@@ -41,9 +41,8 @@ class RailGap : public ::testing::Test {
     Json layout = Json::parse(in);
     layout["rails"]["Middle"]["gaps"] = gaps;
     std::ofstream(dir_ / "layouts/level1.json") << layout.dump(2);
-    const sr::test::GameOutcome tool =
-        sr::test::RunProgram({"python3", std::string(STICKRAIL_SOURCE_DIR) + "/tools/make_levels.py",
-                              "--layouts", (dir_ / "layouts").string(), "--out", (dir_ / "assets").string()});
+    const sr::test::GameOutcome tool = sr::test::RunGame(
+        {"--make-levels", "--layouts", (dir_ / "layouts").string(), "--out", (dir_ / "assets").string()});
     EXPECT_EQ(tool.status, 0) << tool.Output();
     const fs::path log = dir_ / "race.jsonl";
     fs::remove(log);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,9 +39,11 @@ class ScriptedRuns : public ::testing::Test {
     return run.out;
   }
 
+  // A minute of play unless `extra` says how long.
   std::string Play(const std::string& script, std::vector<std::string> extra = {}) {
-    extra.insert(extra.begin(),
-                 {"--headless", "--seconds", "60", "--script", kScripts + script, "--log", Log().string()});
+    if (std::find(extra.begin(), extra.end(), "--seconds") == extra.end())
+      extra.insert(extra.begin(), {"--seconds", "60"});
+    extra.insert(extra.begin(), {"--headless", "--script", kScripts + script, "--log", Log().string()});
     return Game(extra);
   }
 
@@ -125,6 +128,26 @@ TEST_F(ScriptedRuns, AGameClosedOnTheWinPanelOpensOnTheNextLevel) {
         startedLevel2 || (event.value("event", "") == "level_started" && event.value("level", 0) == 2);
   }
   EXPECT_TRUE(startedLevel2) << dump;
+}
+
+// A won level keeps the next one stored at once; playing the won level again (F5 in developer mode) still
+// replays that level, in its own scene, and reports it, while the next level stays stored.
+TEST_F(ScriptedRuns, ARestartAfterAWinReplaysTheLevelThatWasWon) {
+  std::ofstream(dir_ / "restart.txt")
+      << "0.5 press StartButton\n1.0 key A\n1.5 key F5\n2.5 press StartButton\n";
+  const std::string out =
+      Game({"--headless", "--dev", "--seconds", "3", "--script", (dir_ / "restart.txt").string()});
+  EXPECT_NE(out.find("stickrail: scene 1 level 1 running after 3.00 s"), std::string::npos) << out;
+  std::string events;
+  const std::string dump = Game({"--analytics-dump"});
+  size_t from = 0;
+  for (size_t to; (to = dump.find('\n', from)) != std::string::npos; from = to + 1) {
+    const nlohmann::json event = nlohmann::json::parse(dump.substr(from, to - from));
+    events += event.value("event", "") + " " + std::to_string(event.value("level", 0)) + ",";
+  }
+  EXPECT_EQ(events, "level_started 1,level_complete 2,level_started 1,");
+  const auto prefs = nlohmann::json::parse(std::ifstream(dir_ / "data" / "prefs.json"));
+  EXPECT_EQ(prefs.value("currentLevel", 0), 2);
 }
 
 TEST_F(ScriptedRuns, APauseStopsTheRaceAndNothingDoneDuringItReachesTheRace) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -145,13 +147,27 @@ TEST_F(AnalyticsKitTest, ReadingAMissingStoreFailsWithoutCreatingIt) {
   EXPECT_FALSE(fs::exists(db));
 }
 
+// Another program's database read as the game's store: refused by name, and closed again.
+TEST_F(AnalyticsKitTest, ReadingAnotherProgramsDatabaseFailsAndLeavesItClosed) {
+  const fs::path db = root_ / "analytics.db";
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle, "CREATE TABLE things (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(handle);
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  std::string error;
+  EXPECT_TRUE(sr::test::ReadStoredEvents(db.string(), &error).empty());
+  EXPECT_EQ(error,
+            "cannot read " + db.string() + ": it is not this game's store (it holds a table \"things\")");
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
   const fs::path regularFile = root_ / "plain-file";
   std::ofstream(regularFile) << "not a directory";
-  const fs::path garbageDir = root_ / "garbage";
-  fs::create_directories(garbageDir);
-  const std::string garbage(4096, 'x');
-  std::ofstream(garbageDir / "analytics.db") << garbage;
   fs::create_directories(root_ / "db-is-dir" / "analytics.db");
 
   const struct {
@@ -161,7 +177,6 @@ TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
       {"data dir is a regular file", regularFile},
       {"data dir under a regular file", regularFile / "data"},
       {"database path is a directory", root_ / "db-is-dir"},
-      {"database file is not a database", garbageDir},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,9 +193,6 @@ TEST_F(AnalyticsKitTest, UnusableStoreWarnsOnceAndTheKitGoesQuiet) {
     EXPECT_EQ(kit.EventsSent(), 0);
     EXPECT_FALSE(kit.IsRecording());
   }
-  // A file that is not ours is left as it was.
-  std::ifstream in(garbageDir / "analytics.db");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
 TEST_F(AnalyticsKitTest, EventsSurviveAKillRightAfterTheCallsReturn) {

@@ -85,8 +85,9 @@ TEST(Mixer, PanPitchAndDelayPlaceTheSoundInTheStereoFieldAndInTime) {
   EXPECT_NE(out[2 * 2400], 0);
 }
 
-// Equal-power panning (the centre is each side at the voice's gain, a side alone is 1.41 times it) under the
-// master's headroom of 0.8; above 0.75 of full scale a sample bends toward full scale instead of clipping.
+// Equal-power panning (the centre is each side at the voice's gain, a side alone is 1.41 times it) at the
+// master's gain of 0.92; a sample that would go over the limiter's ceiling, 0.794 of full scale, is held at
+// it.
 TEST(Mixer, AVoiceIsHeardAtItsGainAndPanUnderTheMastersHeadroom) {
   const struct {
     const char* name;
@@ -94,14 +95,14 @@ TEST(Mixer, AVoiceIsHeardAtItsGainAndPanUnderTheMastersHeadroom) {
     int channels;
     std::int16_t left, right;
   } cases[] = {
-      {"centre", 0.5f, 0.5f, 0.0f, 1, 6553, 6553},  // 0.25 x 0.8 of 32767
-      {"left", 0.5f, 0.5f, -1.0f, 1, 9268, 0},      // x 1.41421
-      {"right", 0.5f, 0.5f, 1.0f, 1, 0, 9268},
-      {"past the right", 0.5f, 0.5f, 3.0f, 1, 0, 9268},  // as far as the right goes
-      {"half right", 0.5f, 0.5f, 0.5f, 1, 3547, 8562},   // cos and sin of 3/8 of a half turn, x 1.41421
-      {"past the left", 0.5f, 0.5f, -3.0f, 1, 9268, 0},
-      {"stereo clip, its right half as loud", 0.5f, 0.5f, 0.0f, 2, 6553, 3277},
-      {"over the knee", 1.0f, 1.0f, 0.0f, 1, 26192, 26192},  // 0.8 bent to 0.75 + 0.25 tanh(0.2)
+      {"centre", 0.5f, 0.5f, 0.0f, 1, 7536, 7536},  // 0.25 x 0.92 of 32767
+      {"left", 0.5f, 0.5f, -1.0f, 1, 10658, 0},     // x 1.41421
+      {"right", 0.5f, 0.5f, 1.0f, 1, 0, 10658},
+      {"past the right", 0.5f, 0.5f, 3.0f, 1, 0, 10658},  // as far as the right goes
+      {"half right", 0.5f, 0.5f, 0.5f, 1, 4079, 9847},    // cos and sin of 3/8 of a half turn, x 1.41421
+      {"past the left", 0.5f, 0.5f, -3.0f, 1, 10658, 0},
+      {"stereo clip, its right half as loud", 0.5f, 0.5f, 0.0f, 2, 7536, 3768},
+      {"over the ceiling", 1.0f, 1.0f, 0.0f, 1, 26017, 26017},  // 0.92 held at 0.794 of 32767
   };
   for (const auto& c : cases) {
     sr::Mixer mixer;
@@ -122,7 +123,7 @@ TEST(Mixer, AVoiceIsHeardAtItsGainAndPanUnderTheMastersHeadroom) {
 }
 
 // Off its own pitch a voice is read between its samples; after the last one it slides to silence, or, in
-// a loop, to the first. Here at half speed: each sample, then half way to the next, at 0.8 of full scale.
+// a loop, to the first. Here at half speed: each sample, then half way to the next, at 0.92 of full scale.
 TEST(Mixer, AVoiceBetweenItsSamplesIsInterpolatedAndALoopJoinsItsEnd) {
   const struct {
     const char* name;
@@ -131,12 +132,12 @@ TEST(Mixer, AVoiceBetweenItsSamplesIsInterpolatedAndALoopJoinsItsEnd) {
   } cases[] = {
       {"once",
        false,
-       {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932, 0},
-       {7864, 6553, 5243, 3932, 2621, 1311, 0, 0, 0}},
+       {0, 1507, 3015, 4522, 6029, 7536, 9044, 4522, 0},
+       {9044, 7536, 6029, 4522, 3015, 1507, 0, 0, 0}},
       {"looped",
        true,
-       {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932, 0},
-       {7864, 6553, 5243, 3932, 2621, 1311, 0, 3932, 7864}},
+       {0, 1507, 3015, 4522, 6029, 7536, 9044, 4522, 0},
+       {9044, 7536, 6029, 4522, 3015, 1507, 0, 4522, 9044}},
   };
   for (const auto& c : cases) {
     sr::Mixer mixer;
@@ -162,7 +163,7 @@ TEST(Mixer, AVoiceBetweenItsSamplesIsInterpolatedAndALoopJoinsItsEnd) {
   p.pitch = 0.5f;
   mixer.Play(mixer.AddClip(std::move(mono)), p);
   const auto out = Render(mixer, 8);
-  const int expected[] = {0, 1311, 2621, 3932, 5243, 6553, 7864, 3932};
+  const int expected[] = {0, 1507, 3015, 4522, 6029, 7536, 9044, 4522};
   for (size_t i = 0; i < 8; ++i) {
     EXPECT_NEAR(out[2 * i], expected[i], 1) << i;
     EXPECT_EQ(out[2 * i], out[2 * i + 1]) << i;
@@ -209,13 +210,13 @@ TEST(Mixer, ANegativeDelayAFadeThatTakesBackAStopAndANotANumber) {
   sr::VoiceParams early = Params();
   early.delaySeconds = -1.0;
   const sr::VoiceHandle voice = mixer.Play(clip, early);
-  EXPECT_EQ(Render(mixer, 1)[0], 6553);
+  EXPECT_EQ(Render(mixer, 1)[0], 7536);
 
   mixer.Stop(voice, 0.01f);
   mixer.FadeTo(voice, 0.5f, 0.01f);
   Render(mixer, 4800);
   EXPECT_TRUE(mixer.IsPlaying(voice));
-  EXPECT_EQ(Render(mixer, 1)[0], 6553);
+  EXPECT_EQ(Render(mixer, 1)[0], 7536);
 
   // Faded to nothing, a voice is silent but still there, and may be brought back.
   mixer.FadeTo(voice, 0.0f, 0.01f);
@@ -236,16 +237,16 @@ TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
   const struct {
     float effectGain;
     std::size_t frame;
-    int music;  // 0.25 x 0.8 of 32767 at full level, give or take the rounding of the ramps
+    int music;  // 0.25 x 0.92 of 32767 at full level, give or take the rounding of the ramps
   } cases[] = {
-      {0.6f, 191, 4915},    // half way down after 4 ms
-      {0.6f, 500, 3277},    // fully down
-      {0.6f, 1024, 3277},   // the first frame of the mixer's second block
-      {0.6f, 7150, 3277},   // still held just before 0.15 s
-      {0.6f, 16800, 4915},  // half way back up, 0.2 s after the hold
-      {0.6f, 26600, 6553},  // back up 0.4 s after the hold
-      {0.59f, 500, 6553},   // too quiet to duck
-      {1.0f, 500, 3277},
+      {0.6f, 191, 5652},    // half way down after 4 ms
+      {0.6f, 500, 3768},    // fully down
+      {0.6f, 1024, 3768},   // the first frame of the mixer's second block
+      {0.6f, 7150, 3768},   // still held just before 0.15 s
+      {0.6f, 16800, 5652},  // half way back up, 0.2 s after the hold
+      {0.6f, 26600, 7536},  // back up 0.4 s after the hold
+      {0.59f, 500, 7536},   // too quiet to duck
+      {1.0f, 500, 3768},
   };
   for (const auto& c : cases) {
     sr::Mixer mixer;
@@ -265,7 +266,7 @@ TEST(Mixer, TheDuckHoldsTheMusicAtHalfForItsTimeAndReleasesIt) {
   sr::VoiceParams later = Params(1.0f);
   later.delaySeconds = 0.1;
   mixer.Play(mixer.AddClip(Constant(0.0f, 48000)), later);
-  EXPECT_NEAR(Render(mixer, 11500).back(), 3277, 2);
+  EXPECT_NEAR(Render(mixer, 11500).back(), 3768, 2);
 }
 
 // Bus levels glide over 10 ms; a voice fades in and out over the time it is given, and a fade to stop ends
@@ -278,22 +279,22 @@ TEST(Mixer, BusesGlideAndVoicesFadeOverTheirTime) {
   const sr::VoiceHandle voice = mixer.Play(clip, in);
   auto out = Render(mixer, 4800);
   EXPECT_LE(out[0], 2) << "a fade in starts from silence";
-  EXPECT_NEAR(out[2 * 2400], 3277, 2) << "half way in";
-  EXPECT_EQ(out[2 * 4799], 6553);
+  EXPECT_NEAR(out[2 * 2400], 3768, 2) << "half way in";
+  EXPECT_EQ(out[2 * 4799], 7536);
 
   mixer.SetBusGain(sr::AudioBus::Music, 0.0f);
   out = Render(mixer, 481);
-  EXPECT_NEAR(out[2 * 240], 3277, 14) << "half way down the 10 ms glide";
+  EXPECT_NEAR(out[2 * 240], 3768, 16) << "half way down the 10 ms glide, give or take a frame's 1/480 of it";
   EXPECT_EQ(out[2 * 240 + 1], out[2 * 240]) << "both sides alike";
   EXPECT_EQ(out[2 * 480], 0);
   EXPECT_EQ(out[2 * 480 + 1], 0);
   EXPECT_EQ(mixer.BusGain(sr::AudioBus::Music), 0.0f);
   mixer.SetBusGainNow(sr::AudioBus::Music, 1.0f);
-  EXPECT_EQ(Render(mixer, 1)[0], 6553) << "at once";
+  EXPECT_EQ(Render(mixer, 1)[0], 7536) << "at once";
 
   mixer.Stop(voice, 0.05f);
   out = Render(mixer, 2350);
-  EXPECT_NEAR(out[2 * 1200], 3277, 5) << "half way out";
+  EXPECT_NEAR(out[2 * 1200], 3768, 5) << "half way out";
   EXPECT_TRUE(mixer.IsPlaying(voice));
   Render(mixer, 100);
   EXPECT_FALSE(mixer.IsPlaying(voice)) << "silent, so over";
@@ -320,7 +321,7 @@ TEST(Mixer, ALoopJoinsItsEndToItsStartAcrossRenders) {
   std::vector<std::int16_t> heard = Render(mixer, 3), more = Render(mixer, 20);
   heard.insert(heard.end(), more.begin(), more.end());
   for (size_t i = 0; i < 23; ++i) {
-    const int expected = static_cast<int>(std::lround(0.05 * static_cast<double>(i % 10) * 0.8 * 32767));
+    const int expected = static_cast<int>(std::lround(0.05 * static_cast<double>(i % 10) * 0.92 * 32767));
     EXPECT_NEAR(heard[2 * i], expected, 1) << "frame " << i;
   }
 
@@ -338,8 +339,8 @@ TEST(Mixer, ALoopJoinsItsEndToItsStartAcrossRenders) {
   heard.insert(heard.end(), more.begin(), more.end());
   for (size_t i = 0; i < 23; ++i) {
     const double left = 0.05 * static_cast<double>(i % 10), right = 0.05 * static_cast<double>(9 - i % 10);
-    EXPECT_NEAR(heard[2 * i], std::lround(left * 0.8 * 32767), 1) << "frame " << i;
-    EXPECT_NEAR(heard[2 * i + 1], std::lround(right * 0.8 * 32767), 1) << "frame " << i;
+    EXPECT_NEAR(heard[2 * i], std::lround(left * 0.92 * 32767), 1) << "frame " << i;
+    EXPECT_NEAR(heard[2 * i + 1], std::lround(right * 0.92 * 32767), 1) << "frame " << i;
   }
 }
 
@@ -421,6 +422,31 @@ TEST(Mixer, ALoudEffectDucksTheMusicBrieflyAndTheBusesSwitchOff) {
   const auto glide = Render(mixer, 1000);
   EXPECT_NE(glide[0], 0) << "the bus glides down instead of clicking off";
   EXPECT_EQ(glide.back(), 0);
+}
+
+TEST(Mixer, LoudEffectsPiledUpAreTurnedDownToTheCeilingAndUnheardTheLimiterLetsGo) {
+  sr::Mixer mixer;
+  const int clip = mixer.AddClip(Constant(0.5f, 48000)), quiet = mixer.AddClip(Constant(0.1f, 48000));
+  for (int i = 0; i < 8; ++i) mixer.Play(clip, Params(1.0f));
+  const int ceiling = static_cast<int>(std::lround(sr::PeakLimiter::kCeiling * 32767));
+  const auto loud = Render(mixer, 2000);
+  EXPECT_EQ(loud, std::vector<std::int16_t>(loud.size(), static_cast<std::int16_t>(ceiling)))
+      << "eight loud voices at once sit at the ceiling from the first sample on";
+
+  sr::Mixer fresh;
+  fresh.AddClip(Constant(0.1f, 48000));
+  fresh.Play(0, Params(1.0f));
+  const int full = Render(fresh, 1)[0];
+  mixer.StopAll();
+  mixer.Play(quiet, Params(1.0f));
+  EXPECT_LT(Render(mixer, 10)[0], full / 2) << "a moment after the loud part the mix is still held down";
+  // Unheard for less than the hold: by the time anyone listens again it would have let go.
+  mixer.AdvanceTo(0.01, nullptr);
+  EXPECT_EQ(Render(mixer, 1)[0], full);
+
+  mixer.StopAll();
+  mixer.Play(mixer.AddClip(Constant(std::nanf(""), 100)), Params(1.0f));
+  EXPECT_EQ(Render(mixer, 50), std::vector<std::int16_t>(100, 0)) << "what is not a number comes out silent";
 }
 
 TEST(Mixer, TheMixFollowsGameTimeWithoutDrift) {
@@ -581,6 +607,51 @@ TEST(WavFileOutput, WritesAPlayableHeaderAndTheSamplesInOrder) {
   std::vector<std::int16_t> frames(2 * 3000, 7);
   full.Write(frames.data(), 3000);
   EXPECT_FALSE(full.Close());
+}
+
+// A header names at most 4 GiB: 0xffffffff less the 36 bytes before the sound, in whole frames of 4 bytes.
+// The sound stops at the last frame that fits and closing fails, so the header names exactly what is there.
+TEST(WavFileOutput, StopsAtTheLastWholeFrameTheHeaderCanName) {
+  EXPECT_EQ(sr::WavFileOutput::kMaxDataBytes, 4294967256u);
+  const auto dir = sr::test::MakeTempDir("stickrail-wav-limit-");
+  struct Case {
+    std::uint64_t limit;     // bytes the writer may take
+    std::size_t frames;      // frames offered, in two writes
+    std::size_t framesKept;  // what the file then holds
+    bool closes;
+  };
+  const Case cases[] = {
+      {4000, 1000, 1000, true},   // at the limit
+      {4000, 1001, 1000, false},  // one frame past it
+      {4002, 1001, 1000, false},  // a limit within a frame counts whole frames only
+      {4000, 999, 999, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + " bytes, " + std::to_string(c.frames) + " frames");
+    const auto path = dir / "cut.wav";
+    std::string closed;
+    {
+      sr::WavFileOutput wav(path.string(), c.limit);
+      const std::vector<std::int16_t> frames(2 * c.frames, 7);
+      wav.Write(frames.data(), c.frames / 2);
+      wav.Write(frames.data(), c.frames - c.frames / 2);
+      closed = wav.Close().Message();
+    }
+    EXPECT_EQ(closed.empty(), c.closes) << closed;
+    if (!c.closes) {
+      EXPECT_NE(closed.find("is cut short"), std::string::npos) << closed;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 44u + c.framesKept * 4);
+    auto u32 = [&](size_t at) {
+      return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                        bytes[at + 3] << 24);
+    };
+    EXPECT_EQ(u32(4), 36 + c.framesKept * 4);
+    EXPECT_EQ(u32(40), c.framesKept * 4);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

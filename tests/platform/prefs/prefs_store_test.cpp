@@ -288,6 +288,36 @@ TEST_F(PrefsStoreTest, TemporariesOfKilledSavesAreRemovedAtStart) {
   EXPECT_TRUE(warnings_.empty());
 }
 
+// The store of a game that another copy owns: read once, changed in memory only, the folder as it was.
+TEST_F(PrefsStoreTest, AReadOnlyStoreNeverTouchesTheFolder) {
+  const std::string temporary = "prefs.json.tmp-a1B2c3";
+  std::ofstream(root_ / temporary) << "{";
+  for (const std::string& text : {std::string("{\"currentLevel\": 4}"), std::string("{\"currentLevel\": ")}) {
+    SCOPED_TRACE(text);
+    WriteFile(text);
+    warnings_.clear();
+    sr::PrefsStore prefs(file_, Capture(), sr::PrefsStore::Access::ReadOnly);
+    EXPECT_TRUE(prefs.IsReadOnly());
+    const bool usable = text.back() == '}';
+    EXPECT_EQ(prefs.GetInt("currentLevel"), usable ? 4 : 0);
+    if (!usable) {
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_THAT(warnings_[0], HasSubstr("is not valid JSON; left for the copy of the game that owns it"));
+    }
+
+    const sr::Status set = prefs.SetInt("currentLevel", 5);
+    EXPECT_FALSE(set);
+    EXPECT_THAT(set.Message(), HasSubstr("read-only"));
+    EXPECT_FALSE(prefs.DeleteKey("soundOn"));
+    EXPECT_FALSE(prefs.DeleteAll());
+    prefs.SetInt("soundOn", 0);
+    EXPECT_EQ(prefs.GetInt("soundOn", 1), 0);
+    EXPECT_EQ(warnings_.size(), usable ? 0u : 1u) << "said once, by the game, not at every change";
+    EXPECT_EQ(ReadFile(file_), text);
+    EXPECT_EQ(DirectoryEntries(root_), (std::vector<std::string>{"prefs.json", temporary}));
+  }
+}
+
 TEST_F(PrefsStoreTest, KeyThatIsNotUtf8StaysInMemoryWithoutBlockingTheRest) {
   sr::PrefsStore prefs(file_, Capture());
   prefs.SetInt("\xff\xfe", 1);

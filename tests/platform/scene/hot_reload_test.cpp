@@ -35,10 +35,11 @@ class HotReload : public ::testing::Test {
       {"name": "Sparks", "components": [{"type": "ParticleSystem", "effect": "spark"}]}]})";
   }
   static constexpr const char* kSpark = R"({"maxParticles": 10, "rate": 5, "lifetime": 1})";
-  // TRY AGAIN: the same scene loaded again at the end of a frame.
+  // TRY AGAIN: the same scene loaded again at the end of a frame, as a restart.
   void Restart() {
-    h.engine().LoadScene(0);
+    h.engine().RestartScene();
     h.Step();
+    EXPECT_TRUE(h.engine().SceneRestarted());
   }
   SceneHarness h;
 };
@@ -52,6 +53,10 @@ TEST_F(HotReload, EditedSceneAndPrefabFilesShowAtTheNextRestart) {
   EXPECT_NE(h.Find("Sign/New"), nullptr);
   EXPECT_TRUE(h.engine().HotReloadError().empty());
   EXPECT_TRUE(h.log().Contains("Reloaded prefabs/sign.json, scenes/level.json"));
+  // A load that is no restart says so, also of the same scene.
+  h.engine().LoadScene(0);
+  h.Step();
+  EXPECT_FALSE(h.engine().SceneRestarted());
 }
 
 TEST_F(HotReload, ABrokenEditKeepsTheLastGoodVersionAndSaysWhyUntilItIsFixed) {

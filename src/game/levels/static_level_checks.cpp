@@ -1,10 +1,11 @@
-#include "app/static_level_checks.h"
+#include "game/levels/static_level_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/core/game_constants.h"
+#include "game/levels/level_rules.h"
 #include "game/racer/enemy_activation.h"
 #include "game/racer/nitro.h"
 #include "game/racer/speed_booster.h"
@@ -64,7 +65,11 @@ class Checker {
 
  private:
   void Problem(const Entity& e, const std::string& text) {
-    problems_.push_back(file_ + ": " + e.Path() + ": " + text);
+    problems_.push_back(LevelRules::Problem(file_, e.Path(), text));
+  }
+
+  void Within(const Entity& e, const std::string& field, const LevelRules::Range& range, double value) {
+    if (std::string why = LevelRules::OutOfRange(field, range, value); !why.empty()) Problem(e, why);
   }
 
   void CheckRail(const RailSpline& rail) {
@@ -85,10 +90,10 @@ class Checker {
         Problem(e, "SplineFollower percent " + Value(follower->percent) +
                        " is not a fraction of the rail (0 is its start, 1 its end)");
     }
-    if (auto* booster = e.GetComponent<SpeedBooster>(); booster && booster->speedBoost <= 0)
-      Problem(e, "SpeedBooster speedBoost " + Value(booster->speedBoost) + " must be above 0");
-    if (auto* activation = e.GetComponent<EnemyActivation>(); activation && activation->delayTime < 0)
-      Problem(e, "EnemyActivation delayTime " + Value(activation->delayTime) + " is negative");
+    if (auto* booster = e.GetComponent<SpeedBooster>())
+      Within(e, "SpeedBooster speedBoost", LevelRules::kSpeedBoost, booster->speedBoost);
+    if (auto* activation = e.GetComponent<EnemyActivation>())
+      Within(e, "EnemyActivation delayTime", LevelRules::kDelayTime, activation->delayTime);
   }
 
   void CheckSpeeds(Entity& e, const StickmanMovement& m) {
