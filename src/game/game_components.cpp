@@ -45,6 +45,7 @@
 #include "game/rivals/enemy_animation_events.h"
 #include "game/rivals/enemy_railway_switcher.h"
 #include "game/rivals/obstacle_checker.h"
+#include "game/rivals/rail_lookout.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
 #include "game/ui/pause_menu.h"
@@ -118,6 +119,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<EnemyAnimationEvents>("EnemyAnimationEvents");
   registry.RegisterComponent<EnemyRailwaySwitcher>("EnemyRailwaySwitcher");
   registry.RegisterComponent<ObstacleChecker>("ObstacleChecker");
+  registry.RegisterComponent<RailLookout>("RailLookout");
   registry.RegisterComponent<EffectsHolder>("EffectsHolder");
   registry.RegisterComponent<EventTriggers>("EventTriggers");
   registry.RegisterComponent<StimulationText>("StimulationText");

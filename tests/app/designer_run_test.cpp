@@ -147,6 +147,8 @@ TEST(DesignerMistakes, EachIsNamedWithItsFileAndEntityAndFailsTheValidation) {
       {"a start delay of -1", Prefab("rival"),
        [](Json& e) { e["overrides"]["."]["EnemyActivation"]["delayTime"] = -1; },
        "EnemyActivation delayTime must be a number of 0 or more, not -1"},
+      {"a reaction time of -0.5", Prefab("rival"), [](Json& e) { e["components"][0]["reaction"] = -0.5; },
+       "RailLookout reaction must be a number of 0 or more, not -0.5"},
       {"a speed past the largest number a field holds", Prefab("rival"),
        [](Json& e) { e["overrides"]["."]["StickmanMovement"]["limitMovementSpeed"] = 1e10; },
        "number is not finite or too large"},

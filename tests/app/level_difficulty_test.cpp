@@ -35,7 +35,7 @@ struct Plan {
 // and one on the middle rail at 40, beside the left one where the pilot rides first.
 Json Layout(const Plan& plan) {
   const double f = plan.finish;
-  Json left = {{"end", f + 40}};
+  Json left = {{"end", f + 100}};
   if (plan.threeSwipes) left["gaps"] = Json::array({{{"z", 150}, {"length", 150}}});
   Json layout = {
       {"about", "made for a test"},

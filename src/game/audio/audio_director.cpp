@@ -86,6 +86,7 @@ void AudioDirector::AfterSceneLoad(sr::Engine& engine, sr::Scene&) {
   racers_.clear();
   switcher_ = nullptr;
   lastRail_ = 1;
+  won_ = false;
   Observer* hub = engine.FindFirst<Observer>();
   if (!hub) {
     // The boot scene and the demos have no race: the title music plays.
@@ -99,7 +100,12 @@ void AudioDirector::AfterSceneLoad(sr::Engine& engine, sr::Scene&) {
         StartMusic(Sound::RaceMusic);
       },
       nullptr, this);
-  hub->OnWinLevel.Subscribe([this] { Play(Sound::Win, 1.0f, 0.0f, 0.35); }, nullptr, this);
+  hub->OnWinLevel.Subscribe(
+      [this] {
+        won_ = true;
+        Play(Sound::Win, 1.0f, 0.0f, 0.35);
+      },
+      nullptr, this);
   // The lose jingle waits for the fall to be over.
   hub->OnLoseLevel.Subscribe([this] { Play(Sound::Lose, 1.0f, 0.0f, 1.1); }, nullptr, this);
   hub->OnAddingScore.Subscribe([this](int) { Play(Sound::Point, 0.8f); }, nullptr, this);
@@ -222,6 +228,9 @@ void AudioDirector::OnNitro(std::size_t i) {
 
 void AudioDirector::OnRailwayEnd(std::size_t i) {
   if (!racers_[i].isPlayer) return;  // a rival's fall comes through its animation channel
+  // A trolley that has won coasts on and may run off its rail behind the win panel: no loss, so no fall
+  // sound or pulse over the celebration.
+  if (won_) return;
   Play(Sound::PlayerFall);
   Vibrate(kFallPulse);
 }
@@ -229,6 +238,7 @@ void AudioDirector::OnRailwayEnd(std::size_t i) {
 void AudioDirector::OnRivalFall(std::size_t i) {
   if (racers_[i].fallen) return;
   racers_[i].fallen = true;
+  if (won_) return;  // behind the win panel, as the player's own fall would be
   PlayFrom(Sound::RivalFall, i, 0.8f);
 }
 

@@ -33,6 +33,8 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   void UpdateWhilePaused() override;
   void LateUpdate() override;
   void AfterSceneLoad(sr::Engine& engine, sr::Scene& scene) override;
+  // The mixer's clip of a sound, -1 while it is being made.
+  int ClipOf(Sound sound) const { return bank_.Clip(sound); }
 
  private:
   struct Racer {
@@ -70,4 +72,6 @@ class AudioDirector : public sr::Component, public sr::EngineSystem {
   Sound musicTrack_ = Sound::Count;   // playing
   Sound musicWanted_ = Sound::Count;  // asked for, maybe still being written
   bool vibrationOn_ = true;
+  // The level is won: the racers coast on, and a fall then is no part of the race.
+  bool won_ = false;
 };

@@ -7,7 +7,6 @@
 #include "game/core/observer.h"
 #include "game/racer/nitro.h"
 #include "game/racer/speed_booster.h"
-#include "game/racer/wall.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/entity.h"
@@ -60,8 +59,6 @@ void RaceRewards::OnTriggerEnter(sr::Collider& other) {
     Reward(kNitroPoints);
   else if (touched.GetComponent<SpeedBooster>())
     Reward(kBoosterPoints);
-  else if (touched.GetComponent<Wall>())
-    Reward(kWallPoints);
 }
 
 void RaceRewards::Reflect(sr::TypeBuilder<RaceRewards>&) {}

@@ -7,7 +7,8 @@
 
 // Points and cheers for what the player does in a race, through the hub's own signals (the score and the
 // encouragement text): a rival knocked down (more for each further one in a streak, with "Good", "Perfect",
-// "Insane"), a nitro taken, a booster ridden, a wall burst. It sits on the player's trolley, whose trigger
+// "Insane"), a nitro taken, a booster ridden. A wall burst earns nothing: it costs the trolley nearly all
+// its speed, and points for it would reward the mistake. It sits on the player's trolley, whose trigger
 // contacts tell it what was touched. Only the race counts: nothing before the start or after the result.
 class RaceRewards : public sr::Component {
  public:
@@ -15,7 +16,6 @@ class RaceRewards : public sr::Component {
   static constexpr int kStreakBonusPoints = 50;  // per knock-down already in the streak
   static constexpr int kNitroPoints = 30;
   static constexpr int kBoosterPoints = 20;
-  static constexpr int kWallPoints = 10;
   // A knock-down within this long of the one before carries the streak on.
   static constexpr double kStreakSeconds = 4.0;
 

@@ -50,6 +50,9 @@ struct Layout {
     Delay delay = Delay::NoDelay;
     std::optional<double> delayTime;  // DelayByTime
     std::optional<double> zone;       // DelayByTrigger: the z of its activation zone
+    // Seconds from seeing its rail end or break (or a pickup beside it) to switching; unset, it rides blind
+    // to rail ends.
+    std::optional<double> reaction;
   };
 
   int number = 1;  // the level's number, from levelN.json

@@ -236,10 +236,11 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
   if (in.Fields(doc["player"], "player", kRacer)) layout.player = ReadRacer(doc["player"]);
   layout.rivals = in.Items<Layout::Rival>(
       Member(doc, "rivals"), "rivals",
-      Concat(
-          Concat(kOnRail,
-                 {{"delay", Kind::Delay}, {"delayTime", Kind::Number, false}, {"zone", Kind::Number, false}}),
-          kRacer),
+      Concat(Concat(kOnRail, {{"delay", Kind::Delay},
+                              {"delayTime", Kind::Number, false},
+                              {"zone", Kind::Number, false},
+                              {"reaction", Kind::Number, false}}),
+             kRacer),
       [](const Json& j) {
         return Layout::Rival{
             RailOf(j),
@@ -247,7 +248,8 @@ LayoutReader::Reading LayoutReader::Read(const std::string& text, const std::str
             ReadRacer(j),
             static_cast<Layout::Delay>(IndexOf(Layout::kDelayNames, j["delay"].get<std::string>())),
             OptionalNumber(j, "delayTime"),
-            OptionalNumber(j, "zone")};
+            OptionalNumber(j, "zone"),
+            OptionalNumber(j, "reaction")};
       });
   if (reading.problems.empty()) reading.layout = std::move(layout);
   return reading;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "game/core/game_constants.h"
 #include "game/levels/decimal_number.h"
 #include "game/levels/level_scene.h"
 #include "platform/io/load_limits.h"
@@ -155,6 +156,7 @@ class Checker {
       Within(where, "z", rival.z, Position);
       if (rival.delayTime) Within(where, "delayTime", *rival.delayTime, LevelRules::kDelayTime);
       if (rival.zone) Within(where, "zone", *rival.zone, Position);
+      if (rival.reaction) Within(where, "reaction", *rival.reaction, LevelRules::kReaction);
       CheckRacer(where, rival.racer);
     }
   }
@@ -217,11 +219,26 @@ class Checker {
                 std::string("the ") + RailName(r) +
                     " rail ends too close to or after the middle one: a player "
                     "on it could not get back");
+    CheckRunPastFinish();
     for (int r = 0; r < static_cast<int>(l.rails.size()); ++r) CheckGaps(r);
     for (size_t i = 0; i < l.walls.size(); ++i) CheckWall(i);
     CheckOnLaidRail();
     CheckRivals();
     if (l.teeters.size() % 2) Problem("teeters", "teeter switches come in pairs");
+  }
+
+  void CheckRunPastFinish() {
+    const Layout& l = layout_;
+    const double run = LevelRules::RunPastFinish(l);
+    for (int r = 0; r < static_cast<int>(l.rails.size()); ++r) {
+      if (End(r) <= l.finish || Runs(r, l.finish, l.finish + run)) continue;
+      Problem(std::string("rails/") + RailName(r),
+              std::string("the ") + RailName(r) + " rail reaches the finish but does not run on for " +
+                  G(run) + " units past it without a break: a winner crossing at " +
+                  G(run / LevelRules::kWinPanelSeconds) +
+                  " units a second (the player's top speed under a nitro) would go off it within the " +
+                  G(LevelRules::kWinPanelSeconds) + " s of the win panel");
+    }
   }
 
   void CheckGaps(int r) {
@@ -316,6 +333,11 @@ class Checker {
 
 const LevelRules::Range LevelRules::kSpeedBoost{0, false, kLargest};
 const LevelRules::Range LevelRules::kDelayTime{0, true, kLargest};
+const LevelRules::Range LevelRules::kReaction{0, true, kLargest};
+
+double LevelRules::RunPastFinish(const Layout& layout) {
+  return kWinPanelSeconds * layout.player.limit * GameConstants::nitroMultiplier;
+}
 
 std::string LevelRules::Problem(const std::string& file, const std::string& item,
                                 const std::string& message) {

@@ -33,14 +33,23 @@ class LevelRules {
     return {std::begin(names), std::end(names)};
   }
 
-  // A booster's speedBoost and a rival's delayTime, in a layout and in a scene alike.
+  // A booster's speedBoost, a rival's delayTime and its reaction, in a layout and in a scene alike.
   static const Range kSpeedBoost;
   static const Range kDelayTime;
+  static const Range kReaction;
+
+  // The player's trolley coasts on at its last speed once the level is won. The win panel slides in over
+  // 0.8 s and its confetti plays for 2.5 s: every rail that reaches the finish carries the trolley on for
+  // this long, so that it does not go off its rail while the panel is being looked at.
+  static constexpr double kWinPanelSeconds = 3.0;
+  // How far every rail that reaches the finish runs on past it, without a break: the win panel's time at the
+  // fastest the player can cross the line, its top speed under a nitro.
+  static double RunPastFinish(const Layout& layout);
 
   // Every problem of a layout, the file named `file`: first each number against the limits of the
   // game's loader and engine (nothing is computed from a layout before these hold), then the rules of
-  // a level (rails that end or break where the player can get away, walls with a side to dodge to,
-  // pickups on laid rail, rivals with room to start).
+  // a level (rails that end or break where the player can get away, rails that run on past the finish,
+  // walls with a side to dodge to, pickups on laid rail, rivals with room to start).
   static std::vector<std::string> Check(const Layout& layout, const std::string& file);
 };
 

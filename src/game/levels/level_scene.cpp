@@ -154,10 +154,14 @@ Json LevelScene::Racers() const {
     over["."]["EnemyActivation"] = {{"delayType", Layout::kDelayNames[static_cast<size_t>(r.delay)]},
                                     {"delayTime", r.delayTime.value_or(0.0)}};
     over["."]["Appearance"] = {{"paint", RivalPaint(i)}};
-    racers.push_back({{"prefab", "rival"},
-                      {"name", name},
-                      {"position", Place(r.rail, r.z)},
-                      {"overrides", std::move(over)}});
+    Json rival = {{"prefab", "rival"},
+                  {"name", name},
+                  {"position", Place(r.rail, r.z)},
+                  {"overrides", std::move(over)}};
+    // A rival given a reaction time looks ahead for its rail's end and breaks; one without rides blind to
+    // them.
+    if (r.reaction) rival["components"] = Json::array({{{"type", "RailLookout"}, {"reaction", *r.reaction}}});
+    racers.push_back(std::move(rival));
     if (r.delay == Layout::Delay::DelayByTrigger)
       // The zone spans all three rails, so the player starts the rival whichever rail it rides.
       racers.push_back({{"prefab", "activation_zone"},

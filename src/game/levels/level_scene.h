@@ -10,10 +10,11 @@
 namespace sr {
 
 // The scene of a level from its layout: three rails along +z at x = -4, 0, 4 sharing one height profile,
-// walls, nitros, boosters, teeter switches, rivals with their start rules, the finish line across the
-// rails, a rail-end trigger at the end of every rail and over every gap, and the shared camera rig and
-// canvas (prefabs/camera_rig.json, prefabs/level_ui.json) with the level's overrides. The layout must keep
-// LevelRules: the numbers are computed as they are, with no check of their own.
+// walls, nitros, boosters, teeter switches, rivals with their start rules (and a lookout for each one given a
+// reaction time), the finish line across the rails, a rail-end trigger at the end of every rail and over
+// every gap, and the shared camera rig and canvas (prefabs/camera_rig.json, prefabs/level_ui.json) with the
+// level's overrides. The layout must keep LevelRules: the numbers are computed as they are, with no check of
+// their own.
 class LevelScene {
  public:
   // The looks a layout may pick ("theme"); "day" is LevelTheme's own.

@@ -14,6 +14,7 @@
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_activation_trigger.h"
 #include "game/rivals/enemy_ai.h"
+#include "game/rivals/rail_lookout.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/engine.h"
 #include "platform/splines/rail_spline.h"
@@ -94,6 +95,8 @@ class Checker {
       Within(e, "SpeedBooster speedBoost", LevelRules::kSpeedBoost, booster->speedBoost);
     if (auto* activation = e.GetComponent<EnemyActivation>())
       Within(e, "EnemyActivation delayTime", LevelRules::kDelayTime, activation->delayTime);
+    if (auto* lookout = e.GetComponent<RailLookout>())
+      Within(e, "RailLookout reaction", LevelRules::kReaction, lookout->reaction);
   }
 
   void CheckSpeeds(Entity& e, const StickmanMovement& m) {

@@ -9,6 +9,7 @@
 void Nitro::Awake() { animator = GetEntity().GetComponent<sr::Animator>(); }
 
 void Nitro::Trigger(StickmanEvents& stickmanEvents) {
+  taken_ = true;
   StartCoroutine(Effect(sr::Ref<StickmanEvents>(&stickmanEvents)));
   DestroyAnimation();
 }

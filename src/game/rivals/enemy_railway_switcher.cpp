@@ -7,6 +7,7 @@
 #include "game/racer/stickman_events.h"
 #include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_animation_events.h"
+#include "game/rivals/rail_lookout.h"
 #include "platform/scene/engine.h"
 
 namespace {
@@ -19,6 +20,7 @@ void EnemyRailwaySwitcher::CacheComponents() {
   enemyAnimationEvents = e.GetComponent<EnemyAnimationEvents>();
   splineFollower = e.GetComponent<sr::SplineFollower>();
   splineProjector = e.GetComponent<sr::SplineProjector>();
+  lookout = e.GetComponent<RailLookout>();
 }
 
 void EnemyRailwaySwitcher::OnEnable() {
@@ -60,10 +62,10 @@ void EnemyRailwaySwitcher::CheckAvailableRailways() {
 void EnemyRailwaySwitcher::SwitchRailway() {
   CheckAvailableRailways();
   if (canTurnLeft && canTurnRight) {
-    if (GetEngine().Rng().Range(0, 2) == 0)
-      TurnLeft();
-    else
-      TurnRight();
+    const bool left = GetEngine().Rng().Range(0, 2) == 0;
+    const bool turned = left ? TurnLeft() : TurnRight();
+    // A rival that looks where it goes takes the other side when the first is no way out.
+    if (!turned && lookout) left ? TurnRight() : TurnLeft();
   } else if (canTurnLeft) {
     TurnLeft();
   } else if (canTurnRight) {
@@ -71,10 +73,21 @@ void EnemyRailwaySwitcher::SwitchRailway() {
   }
 }
 
-void EnemyRailwaySwitcher::TurnLeft() { Turn(-1, "TurnLeft"); }
-void EnemyRailwaySwitcher::TurnRight() { Turn(+1, "TurnRight"); }
+bool EnemyRailwaySwitcher::TurnTowards(int rail) {
+  if (activeRailwayIndex < 0 || rail == activeRailwayIndex) return false;
+  return rail < activeRailwayIndex ? TurnLeft() : TurnRight();
+}
 
-void EnemyRailwaySwitcher::Turn(int step, const char* line) {
+bool EnemyRailwaySwitcher::IsSettled() const {
+  if (activeRailwayIndex < 0 || activeRailwayIndex >= static_cast<int>(allRailways.size()) || !splineFollower)
+    return false;
+  return splineFollower->Spline() == allRailways[static_cast<size_t>(activeRailwayIndex)].Get();
+}
+
+bool EnemyRailwaySwitcher::TurnLeft() { return Turn(-1, "TurnLeft"); }
+bool EnemyRailwaySwitcher::TurnRight() { return Turn(+1, "TurnRight"); }
+
+bool EnemyRailwaySwitcher::Turn(int step, const char* line) {
   sr::Log::Info(line);
   newRailwayIndex += step;
   RailwaysManager* rails = RailwaysManager::Instance();
@@ -84,12 +97,13 @@ void EnemyRailwaySwitcher::Turn(int step, const char* line) {
   bool valid = false;
   if (target && rails && splineProjector) {
     splineProjector->SetSpline(target);
-    valid = rails->IsSwitchValid(splineProjector->GetPercent());
+    valid = rails->IsSwitchValid(splineProjector->GetPercent()) &&
+            (!lookout || lookout->RunsClear(newRailwayIndex));
   }
   if (!valid) {
     sr::Log::Info("Can't turn");
     newRailwayIndex = activeRailwayIndex;
-    return;
+    return false;
   }
   activeRailwayIndex = newRailwayIndex;
   sr::Entity& e = GetEntity();
@@ -100,6 +114,7 @@ void EnemyRailwaySwitcher::Turn(int step, const char* line) {
       .OnComplete([self] {
         if (EnemyRailwaySwitcher* switcher = self.Get()) switcher->ChangeRailway();
       });
+  return true;
 }
 
 void EnemyRailwaySwitcher::ChangeRailway() {

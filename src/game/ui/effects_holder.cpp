@@ -6,5 +6,6 @@ void EffectsHolder::Reflect(sr::TypeBuilder<EffectsHolder>& b) {
   b.Field("confettiVFX", &EffectsHolder::confettiVFX)
       .Field("fireworkVFX", &EffectsHolder::fireworkVFX)
       .Field("stimulText", &EffectsHolder::stimulText)
-      .Field("warpVFX", &EffectsHolder::warpVFX);
+      .Field("warpVFX", &EffectsHolder::warpVFX)
+      .Field("calmConfettiVFX", &EffectsHolder::calmConfettiVFX);
 }

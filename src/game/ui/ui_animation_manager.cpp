@@ -1,6 +1,8 @@
 #include "game/ui/ui_animation_manager.h"
 
 #include "game/core/observer.h"
+#include "game/hud/position_system.h"
+#include "game/hud/race_result_panel.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
 #include "platform/ui/rect_transform.h"
@@ -26,8 +28,7 @@ void UIAnimationManager::SubscribeToNecessaryEvents() {
   hub->OnLoadMainMenu.Subscribe(this, &UIAnimationManager::ShowMainMenu);
   hub->OnStartGame.Subscribe(this, &UIAnimationManager::CloseMainMenu);
   hub->OnWinLevel.Subscribe(this, &UIAnimationManager::ShowWinPanel);
-  hub->OnWinLevel.Subscribe([this] { StartCoroutine(PlayUIVFX(confettiVFX, 0.0f, kConfettiTime)); }, nullptr,
-                            this);
+  hub->OnWinLevel.Subscribe([this] { PlayWinEffect(); }, nullptr, this);
   hub->OnLoseLevel.Subscribe([this] { StartCoroutine(SlideLosePanel()); }, nullptr, this);
   hub->OnGetStimulationText.Subscribe(this, &UIAnimationManager::ShowStimulationText);
 }
@@ -37,6 +38,7 @@ void UIAnimationManager::CacheVFX() {
   if (!holder) return;
   confettiVFX = holder->confettiVFX;
   fireworkVFX = holder->fireworkVFX;
+  calmConfettiVFX = holder->calmConfettiVFX;
   if (sr::Entity* textEntity = holder->stimulText.Get())
     stimulText = textEntity->GetComponentInChildren<StimulationText>();
 }
@@ -57,6 +59,14 @@ void UIAnimationManager::ShowWinPanel() {
   UIManager* ui = uiManager.Get();
   if (sr::RectTransform* rect = ui ? PanelRect(ui->winPanel) : nullptr)
     GetEngine().Tweens().AnchorPosY(*rect, 0.0f, kPanelSlideTime);
+}
+
+void UIAnimationManager::PlayWinEffect() {
+  // The place at the moment of the win, as the win panel takes it; a scene without a race standing cheers.
+  PositionSystem* standing = GetEngine().FindFirst<PositionSystem>();
+  const bool celebrated = RaceResultPanel::IsCelebrated(standing ? standing->GetPlayerPositionNumber() : 0);
+  const sr::Ref<sr::Entity>& effect = celebrated || !calmConfettiVFX.Get() ? confettiVFX : calmConfettiVFX;
+  StartCoroutine(PlayUIVFX(effect, 0.0f, kConfettiTime));
 }
 
 sr::Routine UIAnimationManager::SlideLosePanel() {

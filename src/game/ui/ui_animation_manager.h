@@ -6,8 +6,8 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
-// Slides the screen panels in and out on the hub's signals, plays the win confetti and passes
-// stimulation texts on (with a firework for "Insane").
+// Slides the screen panels in and out on the hub's signals, plays the win confetti (a calmer one for a finish
+// in any place but first) and passes stimulation texts on (with a firework for "Insane").
 class UIAnimationManager : public sr::Component {
  public:
   void OnEnable() override { SubscribeToNecessaryEvents(); }
@@ -23,11 +23,13 @@ class UIAnimationManager : public sr::Component {
   static void Reflect(sr::TypeBuilder<UIAnimationManager>& b);
 
  private:
+  void PlayWinEffect();
   sr::Routine SlideLosePanel();
   sr::Routine PlayUIVFX(sr::Ref<sr::Entity> vfx, float delay, float playTime);
 
   sr::Ref<sr::Entity> confettiVFX;
   sr::Ref<sr::Entity> fireworkVFX;
+  sr::Ref<sr::Entity> calmConfettiVFX;
   sr::Ref<StimulationText> stimulText;
   sr::Ref<UIManager> uiManager;
   sr::Ref<EffectsHolder> effectsHolder;

@@ -126,6 +126,13 @@ void Mixer::StopAll() {
   for (Voice& v : voices_) v.active = false;
 }
 
+int Mixer::VoicesOf(int clip) const {
+  const AudioClip* wanted = Clip(clip);
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
+    return v.active && wanted && v.clip == wanted;
+  }));
+}
+
 int Mixer::ActiveVoices() const {
   return static_cast<int>(
       std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));

@@ -62,6 +62,8 @@ class Mixer {
   void Stop(VoiceHandle voice, float fadeSeconds = 0.0f);
   void FadeTo(VoiceHandle voice, float gain, float seconds);
   bool IsPlaying(VoiceHandle voice) const;
+  // How many voices play this clip now, for checks on what is heard.
+  int VoicesOf(int clip) const;
   void StopAll();
   int ActiveVoices() const;
 

@@ -15,8 +15,10 @@
 #include "game/core/game_settings.h"
 #include "game/core/observer.h"
 #include "game/racer/stickman_events.h"
+#include "game/rails/railways_manager.h"
 #include "game/rivals/enemy_animation_events.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/splines/rail_spline.h"
 #include "platform/ui/button.h"
 #include "support/scene_harness.h"
 
@@ -406,6 +408,57 @@ TEST_F(AudioDirectorTest, KeptAcrossLoadsItListensToEachNewLevel) {
   const int voices = mixer.ActiveVoices();
   button->Click();
   EXPECT_EQ(mixer.ActiveVoices(), voices + 1);
+}
+
+// The trolley that has won coasts on and may reach its rail's end: that fall is no loss and is neither heard
+// nor felt. The same fall without the win is the loss, with its sound and pulse. Level 1's left rail runs
+// past the finish; its middle rail ends before it.
+TEST_F(AudioDirectorTest, AFallAfterTheWinIsSilentAndNoLoss) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won first" : "no win");
+    h_.engine().LoadSceneNow(1);
+    h_.Step();
+    Observer* hub = Observer::Instance();
+    hub->OnStartGame.Raise();
+    StickmanEvents* player = Racer(true);
+    ASSERT_NE(player, nullptr);
+    // Onto the rail and 10 units before the finish, or before the middle rail's end, at a good speed.
+    const std::vector<sr::Ref<sr::RailSpline>>& rails = RailwaysManager::Instance()->AllRailways();
+    sr::RailSpline& rail = *rails[won ? 0 : 1].Get();
+    const float finish = h_.Find("Track/Finish")->Position().z;
+    const float z = (won ? finish : rail.EvaluatePosition(1.0).z) - 10.0f;
+    // The player's follower leaves x to the rail switcher, which slides it there.
+    sr::Entity& trolley = player->GetEntity();
+    trolley.SetPosition({rail.EvaluatePosition(0.0).x, trolley.Position().y, trolley.Position().z});
+    auto* follower = trolley.GetComponent<sr::SplineFollower>();
+    follower->SetSpline(&rail);
+    follower->SetPercent(rail.Project({rail.EvaluatePosition(0.0).x, 0.0f, z}));
+    player->OnChangeSpeed.Raise(24.0f);
+    h_.log().Clear();
+
+    const int fallClip = h_.engine().FindFirst<AudioDirector>()->ClipOf(Sound::PlayerFall);
+    ASSERT_GE(fallClip, 0);
+    int fallVoices = -1;
+    for (int frame = 0; frame < 60 * 15 && fallVoices < 0; ++frame) {
+      h_.Step(1, 1.0f / 60.0f);
+      if (h_.log().Contains("<color=red>OnRailwayEnd Triggered!</color>"))
+        fallVoices = h_.engine().Audio().VoicesOf(fallClip);
+    }
+    ASSERT_GE(fallVoices, 0) << "the trolley never reached the rail's end";
+    const int fellAt = h_.log().IndexOf("<color=red>OnRailwayEnd Triggered!</color>");
+    EXPECT_EQ(h_.log().IndexOf("OnWinLevel trigerred") >= 0, won);
+    EXPECT_EQ(fallVoices, won ? 0 : 1);
+    int pulses = 0;
+    for (size_t i = static_cast<size_t>(fellAt); i < h_.log().records.size(); ++i)
+      pulses += h_.log().records[i].text.rfind("Vibrate", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(pulses, won ? 0 : 1);
+    EXPECT_EQ(h_.log().Contains("OnLoseLevel trigerred"), !won);
+    EXPECT_EQ(hub->Result(), won ? 1 : -1);
+    // A rival going off its rail behind the win panel is silent too; after a loss it is heard as ever.
+    const int rivalFallClip = h_.engine().FindFirst<AudioDirector>()->ClipOf(Sound::RivalFall);
+    Racer(false)->GetEntity().GetComponent<EnemyAnimationEvents>()->FallDown.Raise();
+    EXPECT_EQ(h_.engine().Audio().VoicesOf(rivalFallClip), won ? 0 : 1);
+  }
 }
 
 }  // namespace

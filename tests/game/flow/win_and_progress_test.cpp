@@ -198,4 +198,34 @@ TEST(RaceResultPanel, PointsAndStarsByPlace) {
   EXPECT_EQ(RaceResultPanel::StarsForPlace(0), 0);
 }
 
+// The headline fits the place: a first place keeps the panel's cheer and the confetti; any other place still
+// completes the level but says where the player came in, with calmer colours. Level 3's four rivals stand at
+// z 3, 10, 14 and 28 before the start; the player is put between them.
+TEST_F(WinAndProgressTest, TheHeadlineAndTheConfettiFitThePlace) {
+  const struct {
+    float z;
+    const char* headline;
+    bool cheered;
+  } places[] = {{40, "LEVEL COMPLETE!", true},
+                {20, "FINISHED 2ND", false},
+                {12, "FINISHED 3RD", false},
+                {6, "FINISHED 4TH", false},
+                {1, "FINISHED 5TH", false}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.headline);
+    auto session = Open(3);
+    sr::Entity* player = Find(*session, "Player");
+    player->SetPosition({0, player->Position().y, place.z});
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
+    Observer::Instance()->CallOnWinLevel();
+    const sr::Text& title = *Find(*session, "Canvas/WinPanel/Title")->GetComponent<sr::Text>();
+    EXPECT_EQ(title.text, place.headline);
+    // Gold for the cheer, a pale blue-white otherwise.
+    EXPECT_EQ(title.color.b < 0.5f, place.cheered);
+    ASSERT_EQ(session->Frame(1.0f / 60.0f).Message(), "");
+    EXPECT_EQ(Shown(*session, "Camera/Effects/Confetti"), place.cheered);
+    EXPECT_EQ(Shown(*session, "Camera/Effects/CalmConfetti"), !place.cheered);
+  }
+}
+
 }  // namespace

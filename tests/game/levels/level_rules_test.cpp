@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "rivals[2]: \"limit\" must be a number of at most 1000000000"},
       {"a start delay", [](Layout& l, double past) { l.rivals[0].delayTime = -past; }, 0.25,
        "rivals[0]: \"delayTime\" must be a number of 0 or more"},
+      {"a reaction time", [](Layout& l, double past) { l.rivals[1].reaction = -past; }, 0.25,
+       "rivals[1]: \"reaction\" must be a number of 0 or more"},
       {"the finish", [](Layout& l, double past) { l.finish = 10000 + past; }, 0.5,
        "level2.json: \"finish\" must be a number of at most 10000"},
       {"a distance above 0", [](Layout& l, double past) { l.bumps[0].halfWidth = 1e-9 * (1 - past); }, 1,
@@ -109,10 +112,10 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
          l.rails[Layout::kLeft].gaps = {{20 - past, 5}};
        },
        1, "rails/Left/gaps[0]: a gap starts 20 units or less after the rail's start"},
-      // Level 2's left rail ends at 785: a gap leaves 20 units of rail after it at least.
+      // Level 2's left rail ends at 865: a gap leaves 20 units of rail after it at least.
       {"a gap before the rail's end",
        [](Layout& l, double past) {
-         l.rails[Layout::kLeft].gaps = {{756 + past, 9}};
+         l.rails[Layout::kLeft].gaps = {{836 + past, 9}};
        },
        1, "rails/Left/gaps[0]: the rail must run on for more than 20 units after a gap, or end there"},
       // Level 2's left rail breaks from 260 to 269; a pickup or teeter reaches a unit each way, a booster
@@ -136,6 +139,16 @@ TEST(LevelRules, EachLimitHoldsAtTheLimitAndRefusesOneStepPast) {
        "ground/bumps[0]: \"z\" must be a number of 0 or more"},
       {"a wall's place", [](Layout& l, double past) { l.walls[0].z = -past; }, 1,
        "walls[0]: \"z\" must be a number of 0 or more"},
+      // Level 2's finish is at 745 and the player's top speed 24.2: under a nitro (1.5 times) the winner
+      // coasts 3 s x 36.3 = 108.9 units on while the win panel shows, on each rail that reaches the finish.
+      {"the run past the finish", [](Layout& l, double past) { l.rails[Layout::kLeft].end = 853.9 - past; },
+       0.5, "rails/Left: the Left rail reaches the finish but does not run on for 108.9 units past it"},
+      {"a gap in the run past the finish",
+       [](Layout& l, double past) {
+         l.rails[Layout::kRight].end = 900;
+         l.rails[Layout::kRight].gaps = {{853.9 - past, 5}};
+       },
+       0.5, "rails/Right: the Right rail reaches the finish but does not run on for 108.9 units"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +239,34 @@ TEST(LevelBuilder, TheSameLayoutGivesTheSameSceneAndEachChangeShows) {
   Layout moved = layout;
   moved.hills[0].phase += 0.01;
   EXPECT_NE(sr::LevelBuilder::Build(moved, "level3.json").scene, first.scene);
+}
+
+// A rival's reaction time goes into the scene as its lookout; a rival without one gets none and rides blind
+// to rail ends, as every rival did before there were reaction times.
+TEST(LevelBuilder, ARivalsReactionTimeBecomesItsLookout) {
+  Layout layout = Shipped(2);
+  layout.rivals[0].reaction = 0.4;
+  layout.rivals[1].reaction.reset();
+  const sr::LevelBuilder::Built built = sr::LevelBuilder::Build(layout, "level2.json");
+  ASSERT_TRUE(built.problems.empty()) << AllOf(built.problems);
+  const auto scene = nlohmann::json::parse(built.scene);
+  std::map<std::string, nlohmann::json> rivals;
+  for (const auto& entity : scene["entities"])
+    if (entity.value("prefab", "") == "rival") rivals[entity["name"]] = entity;
+  ASSERT_EQ(rivals.count("Rival1") + rivals.count("Rival2"), 2u);
+  EXPECT_EQ(rivals["Rival1"]["components"],
+            nlohmann::json::parse(R"([{"type": "RailLookout", "reaction": 0.4}])"));
+  EXPECT_FALSE(rivals["Rival2"].contains("components"));
+
+  // And from a file: the member is read, and optional.
+  auto file = nlohmann::json::parse(
+      sr::test::ReadText(std::filesystem::path(STICKRAIL_SOURCE_DIR) / "assets/layouts/level2.json"));
+  file["rivals"][0]["reaction"] = 0.75;
+  file["rivals"][1].erase("reaction");
+  const auto reading = sr::LayoutReader::Read(file.dump(), "level2.json", 2);
+  ASSERT_TRUE(reading.layout) << AllOf(reading.problems);
+  EXPECT_EQ(reading.layout->rivals[0].reaction, 0.75);
+  EXPECT_FALSE(reading.layout->rivals[1].reaction);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/level_rules.h"
 #include "support/game_process.h"
 
 // The first level played through the game binary with the input scripts under tests/scripts: what the log
@@ -79,6 +80,17 @@ TEST_F(ScriptedRuns, StayingOnTheMiddleRailBurstsTheWallAndFallsAtTheRailEnd) {
   EXPECT_TRUE(InOrder({"Trigger with Wall!", "Destroy Animation",
                        "<color=red>OnRailwayEnd Triggered!</color>", "OnLoseLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnWinLevel trigerred"}));
+  // The burst costs the trolley its speed and scores nothing: no score signal in the frame of the wall.
+  double wallAt = -1;
+  std::vector<double> scoredAt;
+  std::ifstream in(Log());
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    if (record.value("text", "") == "Trigger with Wall!") wallAt = record.value("t", -1.0);
+    if (record.value("text", "") == "OnAddingScore trigerred") scoredAt.push_back(record.value("t", -1.0));
+  }
+  ASSERT_GT(wallAt, 0);
+  EXPECT_EQ(std::count(scoredAt.begin(), scoredAt.end(), wallAt), 0);
 }
 
 TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
@@ -87,6 +99,23 @@ TEST_F(ScriptedRuns, SwipingToARailThatReachesTheFinishWinsAndIsReported) {
   EXPECT_NE(out.find("level 1 won"), std::string::npos) << out;
   EXPECT_TRUE(InOrder({"OnFinish Triggered!", "OnWinLevel trigerred"}));
   EXPECT_FALSE(InOrder({"OnLoseLevel trigerred"}));
+  // The trolley coasts on to its rail's end behind the win panel: no loss, and no fall pulse (nor any other).
+  const std::vector<std::string> texts = LogTexts();
+  const auto won = std::find(texts.begin(), texts.end(), "OnWinLevel trigerred");
+  const auto fell = std::find(won, texts.end(), "<color=red>OnRailwayEnd Triggered!</color>");
+  ASSERT_NE(fell, texts.end()) << "the trolley did not reach its rail's end within the run";
+  EXPECT_TRUE(
+      std::none_of(fell, texts.end(), [](const std::string& t) { return t.rfind("Vibrate", 0) == 0; }));
+  // And only once the win panel has come in and shown its stars.
+  double wonAt = -1, fellAt = -1;
+  std::ifstream in(Log());
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    const std::string text = record.value("text", "");
+    if (text == "OnWinLevel trigerred") wonAt = record.value("t", -1.0);
+    if (text == "<color=red>OnRailwayEnd Triggered!</color>" && wonAt > 0) fellAt = record.value("t", -1.0);
+  }
+  EXPECT_GE(fellAt - wonAt, sr::LevelRules::kWinPanelSeconds);
 
   bool completed = false;
   std::string dump = Game({"--analytics-dump"});

@@ -88,7 +88,8 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsOutsideT
   const struct {
     const char* thing;
     int points;
-  } cases[] = {{"NitroCan", 30}, {"Booster", 20}, {"BrickWall", 10}, {"Finish", 0}};
+  } cases[] = {
+      {"NitroCan", 30}, {"Booster", 20}, {"BrickWall", 0} /* a burst wall only costs speed */, {"Finish", 0}};
   for (const auto& c : cases) {
     const int before = Score();
     Touch(c.thing);

@@ -370,6 +370,13 @@ TEST(Mixer, AHandleToAFinishedVoiceCannotTouchTheVoiceThatTookItsPlace) {
   EXPECT_TRUE(mixer.IsPlaying(fresh));
   EXPECT_FALSE(mixer.IsPlaying(old));
   EXPECT_FALSE(mixer.Play(99, Params())) << "no voice for a clip that does not exist";
+  // What plays is counted by clip: the short one has ended, the long one plays, no voice plays a bad id.
+  mixer.Play(longClip, Params());
+  EXPECT_EQ(mixer.VoicesOf(longClip), 2);
+  EXPECT_EQ(mixer.VoicesOf(shortClip), 0);
+  EXPECT_EQ(mixer.VoicesOf(99), 0);
+  mixer.Stop(fresh);
+  EXPECT_EQ(mixer.VoicesOf(longClip), 1);
 }
 
 TEST(Mixer, WhenEveryVoiceIsBusyTheOldestEffectGivesWayAndTheMusicPlaysOn) {
