@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/level_validator.h"
+#include "game/levels/static_level_checks.h"
 #include "support/scene_harness.h"
 
 // What --validate says of a level, line by line, and the structural checks it makes on a loaded level,
@@ -217,6 +218,32 @@ TEST(LevelStructure, AnAppearanceMissingOnManyEntitiesIsOneProblem) {
     h.Step();
     EXPECT_EQ(sr::LevelValidator::CheckStructure(h.engine()), std::vector<std::string>{c.problem})
         << c.entities;
+  }
+}
+
+// A racer's speeds may be 0 (standing at the start, never speeding up) but not below.
+TEST(StaticLevelChecks, ARacersSpeedsAreZeroOrMore) {
+  const struct {
+    float speed;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {0.0f, {}},
+      {-0.5f,
+       {"level.json: Player: StickmanMovement startMovementSpeed -0.5 is negative",
+        "level.json: Player: StickmanMovement limitMovementSpeed -0.5 is negative",
+        "level.json: Player: StickmanMovement forwardSpeedStep -0.5 is negative"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    sr::test::SceneHarness h;
+    Json level = SoundLevel();
+    Named(level, "Player")["components"].push_back({{"type", "StickmanMovement"},
+                                                    {"startMovementSpeed", c.speed},
+                                                    {"limitMovementSpeed", c.speed},
+                                                    {"forwardSpeedStep", c.speed}});
+    h.LoadScene(level.dump());
+    h.Step();
+    EXPECT_EQ(sr::StaticLevelChecks::Check(h.engine(), "level.json"), c.problems);
   }
 }
 

@@ -78,6 +78,8 @@ TEST(SoundBank, EverySoundIsTheOneThatWasListenedTo) {
 TEST(SoundBank, TheEffectsAreReadyAtOnceAndTheTitleLoopBeforeTheRaceLoop) {
   sr::Mixer mixer;
   SoundBank bank;
+  EXPECT_FALSE(bank.BuildSomeMore()) << "a bank not built for a mixer has nothing to write, so a loop ends";
+  EXPECT_FALSE(bank.Ready(Sound::ButtonTap));
   bank.Build(mixer);
   for (int s = 0; s < static_cast<int>(Sound::TitleMusic); ++s)
     EXPECT_TRUE(bank.Ready(static_cast<Sound>(s))) << s;
