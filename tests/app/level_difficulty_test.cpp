@@ -173,16 +173,19 @@ TEST_F(LevelDifficulty, AnIdleStretchOfFiveSecondsFailsFromLevelThreeAndPassesOn
   ExpectOnlyProblem(Validate(3), "the longest idle stretch is 5.0");
 }
 
-TEST_F(LevelDifficulty, RacesOfTwentyAndFiftySecondsFail) {
-  Plan quick, slow;
+TEST_F(LevelDifficulty, RacesOfTwentyAndFiftySecondsFailAndOneOfThreeMinutesIsNotWon) {
+  Plan quick, slow, endless;
   quick.finish = 400;
   slow.finish = 1000;
-  Make({quick, slow});
-  const sr::LevelReport first = Validate(1), second = Validate(2);
+  endless.finish = 3600;  // three minutes at 20 a second: the pilot is still riding at two
+  Make({quick, slow, endless});
+  const sr::LevelReport first = Validate(1), second = Validate(2), third = Validate(3);
   EXPECT_NEAR(first.raceSeconds, 20.0, 1.0) << first.Line();
   ExpectOnlyProblem(first, "under the 25 s a race lasts at least");
   EXPECT_NEAR(second.raceSeconds, 50.0, 1.0) << second.Line();
   ExpectOnlyProblem(second, "over the 45 s a race lasts at most");
+  EXPECT_FALSE(third.won);
+  ExpectOnlyProblem(third, "the autoplay pilot did not win within 120 s");
 }
 
 TEST_F(LevelDifficulty, ADraftIsReportedButNotFailed) {

@@ -312,8 +312,9 @@ TEST_F(PauseOnLevelThreeTest, ThePanelNamesTheLevelAndEachNumberOfTheCountShowsF
     if (s.size > 0.0f) {
       EXPECT_NEAR(CountSize(), s.size, 0.01f);
     } else {
+      // Springing back, it sheds the most at first: 0.125 s into its 0.3 s, over half the pop is gone.
       EXPECT_GT(CountSize(), 420.5f);
-      EXPECT_LT(CountSize(), 608.5f);
+      EXPECT_LT(CountSize(), 514.5f);
     }
   }
   EXPECT_FALSE(Shown("Countdown"));
