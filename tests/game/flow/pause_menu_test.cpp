@@ -37,6 +37,7 @@ class PauseMenuTest : public ::testing::Test {
     h.RunFor(2.0);
   }
   PauseMenu& Menu() { return *h.Find(kMenu)->GetComponent<PauseMenu>(); }
+  float CountSize() { return h.Find(std::string(kMenu) + "/Countdown")->GetComponent<sr::Text>()->fontSize; }
   bool Shown(const std::string& path) {
     sr::Entity* e = h.Find(std::string(kMenu) + "/" + path);
     return e && e->ActiveInHierarchy();
@@ -236,7 +237,10 @@ TEST_F(PauseMenuTest, TheCountTakesThreeStepsOfTheirGivenLength) {
   EXPECT_EQ(TextOf("Countdown"), "3");
   h.Step(1, 0.125f);
   EXPECT_EQ(TextOf("Countdown"), "2");
-  h.Step(4, 0.125f);
+  EXPECT_NEAR(CountSize(), 609.0f, 0.01f) << "sprung in as it comes, 45 % over the prefab's 420";
+  h.Step(2, 0.125f);
+  EXPECT_NEAR(CountSize(), 420.0f, 0.01f) << "settled within 0.3 of its half second";
+  h.Step(2, 0.125f);
   EXPECT_EQ(TextOf("Countdown"), "1");
   h.Step(3, 0.125f);
   EXPECT_TRUE(h.engine().IsPaused()) << "an eighth short of 1.5 s";
@@ -281,7 +285,6 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
 class PauseOnLevelThreeTest : public PauseMenuTest {
  protected:
   PauseOnLevelThreeTest() { storedPrefs_ = "{\"currentLevel\": 3}"; }
-  float CountSize() { return h.Find(std::string(kMenu) + "/Countdown")->GetComponent<sr::Text>()->fontSize; }
 };
 
 // The count shows 3, 2 and 1 for a second each, each number springing in 45 % larger (the prefab's 420 is
