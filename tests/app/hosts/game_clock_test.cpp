@@ -75,5 +75,36 @@ TEST(GameClock, StepsOfARecordedLengthAreTakenWhenDue) {
   EXPECT_NEAR(clock.Owed(), 0.02, 1e-12);
 }
 
+// A frame of exactly 0.25 s is real time and is made up; a stall is anything longer. 0.25 s is 15 steps.
+TEST(GameClock, TheCatchUpBoundIsAFrameOfAQuarterSecondAndNoMore) {
+  const struct {
+    double seconds;
+    int steps, stalls;
+  } cases[] = {{0.25, 15, 0}, {0.25 + 1e-9, 1, 1}, {2.0, 1, 1}};
+  for (const auto& c : cases) {
+    GameClock clock;
+    EXPECT_EQ(StepsOver(clock, 1, c.seconds), c.steps) << c.seconds;
+    EXPECT_EQ(clock.StallsDropped(), c.stalls) << c.seconds;
+  }
+  // Frames that add up past the bound owe no more than it.
+  GameClock clock;
+  clock.AddRealTime(0.2);
+  clock.AddRealTime(0.2);
+  EXPECT_DOUBLE_EQ(clock.Owed(), 0.25);
+  EXPECT_EQ(clock.StallsDropped(), 0);
+}
+
+// A step is taken a quarter of a step early at the most (the debt is paid by the next frame), not earlier.
+TEST(GameClock, AStepIsTakenAQuarterStepEarlyAndNoEarlier) {
+  const double early = 1.0 / 60.0 * 0.25;
+  const double due = 0.01 + early;
+  GameClock clock;
+  clock.AddRealTime(0.01);
+  EXPECT_FALSE(clock.TakeStep(std::nextafter(due, 1.0))) << "a hair more than a quarter step short";
+  EXPECT_TRUE(clock.TakeStep(due)) << "exactly a quarter step short";
+  EXPECT_NEAR(clock.Owed(), -early, 1e-15) << "owed to the next frame";
+  EXPECT_FALSE(clock.TakeStep(0.001));
+}
+
 }  // namespace
 }  // namespace sr

@@ -67,8 +67,14 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
   const double time = engine().Time().time, unscaled = engine().Time().unscaledTime;
   EXPECT_EQ(Advance(5.0), 1) << "the pause panel takes the input";
   EXPECT_EQ(engine().Time().time, time) << "game time stands still";
-  EXPECT_NEAR(engine().Time().unscaledTime - unscaled, RealTimeStepper::kMaxPausedFrameSeconds, 1e-6)
+  EXPECT_NEAR(engine().Time().unscaledTime - unscaled, 0.1, 1e-6)
       << "a long paused frame is a short countdown step";
+  // Up to 0.1 s a paused frame is its own length.
+  for (const double frame : {0.05, 0.1}) {
+    const double before = engine().Time().unscaledTime;
+    EXPECT_EQ(Advance(frame), 1);
+    EXPECT_NEAR(engine().Time().unscaledTime - before, frame, 1e-6) << frame;
+  }
   const double before = engine().Time().unscaledTime;
   EXPECT_EQ(Advance(0.0), 1);
   EXPECT_NEAR(engine().Time().unscaledTime - before, kMinScriptFrameSeconds, 1e-9)
@@ -79,6 +85,20 @@ TEST_F(RealTimeStepperTest, PausedTheMenusRunOnAndThePauseIsNotOwedAfterwards) {
   EXPECT_EQ(engine().Time().time, time);
   EXPECT_EQ(Advance(GameClock::kStepSeconds), 1);
   EXPECT_NEAR(engine().Time().time - time, GameClock::kStepSeconds, 1e-6);
+}
+
+// Time owed when the pause began is forgotten too: the game resumes where it stopped, not a step ahead.
+TEST_F(RealTimeStepperTest, WhatWasOwedBeforeAPauseIsNotOwedAfterIt) {
+  const double step = GameClock::kStepSeconds;
+  EXPECT_EQ(Advance(step * 0.5), 0);  // half a step owed
+  engine().SetPaused(true);
+  Advance(0.05);
+  engine().SetPaused(false);
+  Advance(0.05);  // the frame that ends the pause
+  const std::uint64_t frames = engine().Time().frameCount;
+  EXPECT_EQ(Advance(step * 0.5), 0) << "half a step owed, not a whole one";
+  EXPECT_EQ(engine().Time().frameCount, frames);
+  EXPECT_EQ(Advance(step * 0.5), 1);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // held level below a rule fails, saying which and by how much; a draft is reported and passes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,18 @@ Json Layout(const Plan& plan) {
 
 class LevelDifficulty : public ::testing::Test {
  protected:
-  void SetUp() override { GameStarter::ResetForNewRun(); }
+  // The races' scratch folders go to a temporary folder of the test's own, to be seen cleared after.
+  void SetUp() override {
+    GameStarter::ResetForNewRun();
+    fs::create_directories(scratch_);
+    if (const char* tmp = std::getenv("TMPDIR")) oldTmp_ = tmp;
+    setenv("TMPDIR", scratch_.c_str(), 1);
+  }
   void TearDown() override {
+    if (oldTmp_)
+      setenv("TMPDIR", oldTmp_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     GameStarter::ResetForNewRun();
     fs::remove_all(dir_);
   }
@@ -94,6 +106,7 @@ class LevelDifficulty : public ::testing::Test {
   sr::LevelReport Validate(int level) {
     sr::CommandLine options;
     options.assetDir = assets_.string();
+    options.dataDir = callersData_.string();
     return sr::LevelValidator(options).Validate(level);
   }
 
@@ -105,6 +118,9 @@ class LevelDifficulty : public ::testing::Test {
 
   fs::path dir_ = sr::test::MakeTempDir("stickrail-difficulty-");
   fs::path assets_ = dir_ / "assets";
+  fs::path scratch_ = dir_ / "tmp";
+  fs::path callersData_ = dir_ / "data";  // the data folder of the one who validates: never the races'
+  std::optional<std::string> oldTmp_;
 };
 
 TEST_F(LevelDifficulty, OneSwipeWinsLevelOneButFailsALevelThatAsksForTwo) {
@@ -121,6 +137,9 @@ TEST_F(LevelDifficulty, OneSwipeWinsLevelOneButFailsALevelThatAsksForTwo) {
   EXPECT_LE(first.raceSeconds, 45.0);
   EXPECT_LE(first.longestIdle.Seconds(), 4.0) << first.Line();
   ExpectOnlyProblem(Validate(2), "a win takes 1 swipe at the fewest, 1 short of the 2 that level 2 asks for");
+  // Every race kept its prefs and events in a folder of its own, and cleared it away.
+  EXPECT_FALSE(fs::exists(callersData_));
+  EXPECT_TRUE(fs::is_empty(scratch_));
 
   // What --validate prints of it, and its exit status.
   const sr::test::GameOutcome run = sr::test::RunGame({"--validate", "--assets", assets_.string()});
@@ -154,16 +173,19 @@ TEST_F(LevelDifficulty, AnIdleStretchOfFiveSecondsFailsFromLevelThreeAndPassesOn
   ExpectOnlyProblem(Validate(3), "the longest idle stretch is 5.0");
 }
 
-TEST_F(LevelDifficulty, RacesOfTwentyAndFiftySecondsFail) {
-  Plan quick, slow;
+TEST_F(LevelDifficulty, RacesOfTwentyAndFiftySecondsFailAndOneOfThreeMinutesIsNotWon) {
+  Plan quick, slow, endless;
   quick.finish = 400;
   slow.finish = 1000;
-  Make({quick, slow});
-  const sr::LevelReport first = Validate(1), second = Validate(2);
+  endless.finish = 3600;  // three minutes at 20 a second: the pilot is still riding at two
+  Make({quick, slow, endless});
+  const sr::LevelReport first = Validate(1), second = Validate(2), third = Validate(3);
   EXPECT_NEAR(first.raceSeconds, 20.0, 1.0) << first.Line();
   ExpectOnlyProblem(first, "under the 25 s a race lasts at least");
   EXPECT_NEAR(second.raceSeconds, 50.0, 1.0) << second.Line();
   ExpectOnlyProblem(second, "over the 45 s a race lasts at most");
+  EXPECT_FALSE(third.won);
+  ExpectOnlyProblem(third, "the autoplay pilot did not win within 120 s");
 }
 
 TEST_F(LevelDifficulty, ADraftIsReportedButNotFailed) {

@@ -7,6 +7,7 @@
 #include "game/core/debug_tools.h"
 #include "game/core/developer_commands.h"
 #include "game/core/observer.h"
+#include "game/core/stored_level.h"
 #include "platform/scene/entity.h"
 
 using flowtest::FlowTest;
@@ -34,7 +35,7 @@ TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTh
     int from, to;
     bool finished;
   };
-  for (Case c : {Case{3, 4, false}, Case{5, 1, true}}) {
+  for (Case c : {Case{3, 4, false}, Case{4, 5, false}, Case{5, 1, true}}) {
     SCOPED_TRACE("from level " + std::to_string(c.from));
     sr::PrefsStore& store = UsePrefs();
     store.DeleteAll();
@@ -57,6 +58,24 @@ TEST_F(LevelManagerTest, NextLevelStoresAndLoadsTheFollowingLevelAndWrapsAfterTh
     EXPECT_EQ(ActiveIndex(), c.to);
     h.Step();
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.to);
+  }
+}
+
+// The level after the last is the first, and storing it marks the game finished, a build of one level too.
+TEST_F(LevelManagerTest, TheLevelAfterTheLastIsTheFirstAndMarksTheGameFinished) {
+  const struct {
+    int level, count, next;
+    bool finished;
+  } cases[] = {{3, 5, 4, false}, {4, 5, 5, false}, {5, 5, 1, true}, {1, 1, 1, true}, {1, 2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " of " + std::to_string(c.count));
+    sr::PrefsStore& store = UsePrefs();
+    store.DeleteAll();
+    EXPECT_EQ(LevelAfter(c.level, c.count), c.next);
+    EXPECT_EQ(StoreLevelAfter(&store, c.level, c.count), c.next);
+    EXPECT_EQ(store.GetInt("currentLevel", -1), c.next);
+    EXPECT_EQ(store.GetInt("Finished", 0), c.finished ? 1 : 0);
+    EXPECT_EQ(StoreLevelAfter(nullptr, c.level, c.count), c.next) << "no store: nothing kept, the level said";
   }
 }
 
@@ -105,14 +124,17 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
     bool withPrefs;
     std::optional<int> stored;
     int level;
-    bool warns;
+    const char* warning;  // or null
   };
+  // The build has five levels: 1 and 5 are the limits, 0 and 6 one past them.
   const Case cases[] = {
-      {"no store", false, std::nullopt, 1, false},
-      {"first run", true, std::nullopt, 1, false},
-      {"stored 4", true, 4, 4, false},
-      {"stored 0", true, 0, 1, true},
-      {"stored 6", true, 6, 1, true},
+      {"no store", false, std::nullopt, 1, nullptr},
+      {"first run", true, std::nullopt, 1, nullptr},
+      {"stored 1", true, 1, 1, nullptr},
+      {"stored 4", true, 4, 4, nullptr},
+      {"stored 5", true, 5, 5, nullptr},
+      {"stored 0", true, 0, 1, "Stored level 0 is outside 1..5; playing level 1"},
+      {"stored 6", true, 6, 1, "Stored level 6 is outside 1..5; playing level 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +149,10 @@ TEST_F(LevelManagerTest, TheLevelComesFromTheStoreAndAnUnplayableOneFallsBackToL
     h.Step();
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), c.level);
     EXPECT_GE(h.log().IndexOf("OnLevelManagerLoaded trigerred"), 0);
-    EXPECT_EQ(Warnings(h.log()), c.warns ? 1 : 0);
+    EXPECT_EQ(Warnings(h.log()), c.warning ? 1 : 0);
+    if (c.warning) {
+      EXPECT_TRUE(h.log().Contains(c.warning));
+    }
   }
 }
 
@@ -159,6 +184,15 @@ TEST_F(LevelManagerTest, ALevelOpenedDirectlyPlaysAsItselfAndLeavesTheStoreAlone
   h.engine().LoadSceneNow(5);
   h.Step();
   EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 2);
+
+  // The first and the last level opened directly are themselves too, whatever is stored.
+  for (int level : {1, 5}) {
+    h.engine().SetFirstScene(level);
+    h.engine().LoadSceneNow(level);
+    h.Step();
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), level);
+    EXPECT_EQ(store.GetInt("currentLevel"), 2);
+  }
 }
 
 TEST_F(LevelManagerTest, DeveloperCommandsKeepTheStoredLevelPlayableAndNeverTouchFinished) {

@@ -11,6 +11,7 @@
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/scene_harness.h"
@@ -37,6 +38,7 @@ class PauseMenuTest : public ::testing::Test {
     h.RunFor(2.0);
   }
   PauseMenu& Menu() { return *h.Find(kMenu)->GetComponent<PauseMenu>(); }
+  float CountSize() { return h.Find(std::string(kMenu) + "/Countdown")->GetComponent<sr::Text>()->fontSize; }
   bool Shown(const std::string& path) {
     sr::Entity* e = h.Find(std::string(kMenu) + "/" + path);
     return e && e->ActiveInHierarchy();
@@ -180,6 +182,7 @@ TEST_F(PauseMenuTest, EscapeAndBackWalkThePanelsAndOnlyARaceCanPause) {
   }
   h.RunFor(3.1);
   EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_EQ(LinesWith("Resume in 3"), 2) << "each count says its numbers, the one cut short too";
 
   // Once the level is over there is nothing to pause.
   Observer::Instance()->CallOnLoseLevel();
@@ -190,10 +193,96 @@ TEST_F(PauseMenuTest, EscapeAndBackWalkThePanelsAndOnlyARaceCanPause) {
   EXPECT_FALSE(h.engine().IsPaused());
 }
 
+// The menu's actions, called as a host or a key would, do something only where they belong.
+TEST_F(PauseMenuTest, EachActionWorksOnlyWhereItBelongs) {
+  // The title screen: nothing to pause, resume or restart; the settings open.
+  Menu().Pause();
+  Menu().Resume();
+  Menu().Restart();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_EQ(LinesWith("Game restarted"), 0);
+  Menu().OpenSettings();
+  EXPECT_TRUE(Shown("Settings"));
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+
+  // A race going on: no resume, restart or settings over it.
+  StartRace();
+  Menu().Resume();
+  Menu().Restart();
+  Menu().OpenSettings();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Settings"));
+  EXPECT_EQ(LinesWith("Game restarted"), 0);
+
+  // Paused: pausing again changes nothing; the count, once going, is not started over by another resume
+  // and takes no settings.
+  Menu().Pause();
+  Menu().Pause();
+  EXPECT_EQ(LinesWith("Game paused"), 1);
+  Menu().Resume();
+  h.Step(8, 0.125f);
+  Menu().Resume();
+  Menu().OpenSettings();
+  EXPECT_EQ(TextOf("Countdown"), "2");
+  EXPECT_FALSE(Shown("Settings"));
+  h.Step(16, 0.125f);
+  EXPECT_FALSE(h.engine().IsPaused());
+
+  // Over: nothing pauses or opens.
+  Observer::Instance()->CallOnWinLevel();
+  Menu().Pause();
+  Menu().OpenSettings();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Settings"));
+}
+
+// A level loaded under a paused race (a developer key, a restart from elsewhere) takes the pause with it.
+TEST_F(PauseMenuTest, ALoadWhilePausedLeavesTheNextLevelRunning) {
+  StartRace();
+  Menu().Pause();
+  ASSERT_TRUE(h.engine().IsPaused());
+  h.engine().LoadSceneNow(1);
+  EXPECT_FALSE(h.engine().IsPaused());
+}
+
+// Each number of the count shows for the step it is given: at half a second the count is 1.5 s.
+TEST_F(PauseMenuTest, TheCountTakesThreeStepsOfTheirGivenLength) {
+  Menu().countdownStepSeconds = 0.5f;
+  StartRace();
+  Menu().Pause();
+  Menu().Resume();
+  h.Step(3, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "3");
+  h.Step(1, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "2");
+  EXPECT_NEAR(CountSize(), 609.0f, 0.01f) << "sprung in as it comes, 45 % over the prefab's 420";
+  h.Step(2, 0.125f);
+  EXPECT_NEAR(CountSize(), 420.0f, 0.01f) << "settled within 0.3 of its half second";
+  h.Step(2, 0.125f);
+  EXPECT_EQ(TextOf("Countdown"), "1");
+  h.Step(3, 0.125f);
+  EXPECT_TRUE(h.engine().IsPaused()) << "an eighth short of 1.5 s";
+  h.Step(1, 0.125f);
+  EXPECT_FALSE(h.engine().IsPaused());
+}
+
+// With no count to wait for, resume goes straight back to the race.
+TEST_F(PauseMenuTest, ACountOfNoTimeResumesAtOnce) {
+  Menu().countdownStepSeconds = 0.0f;
+  StartRace();
+  Menu().Pause();
+  Menu().Resume();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Shown("Countdown"));
+  EXPECT_EQ(LinesWith("Game resumed"), 1);
+  EXPECT_EQ(LinesWith("Resume in"), 0);
+}
+
 TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   StartRace();
   ASSERT_TRUE(h.Press("PauseButton"));
   ASSERT_TRUE(h.Press("PauseRestartButton"));
+  EXPECT_EQ(LinesWith("Game restarted"), 1);
   h.Step();
   EXPECT_FALSE(h.engine().IsPaused());
   EXPECT_TRUE(h.Find("Canvas/MainMenu")->ActiveSelf());
@@ -202,6 +291,56 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsTitle) {
   StartRace();
   EXPECT_GT(Player().Position().z, 5.0f);
   EXPECT_TRUE(Shown("PauseButton"));
+
+  // The pause is over the moment restart is chosen, not only once the level has been loaded again.
+  ASSERT_TRUE(h.Press("PauseButton"));
+  Menu().Restart();
+  EXPECT_FALSE(h.engine().IsPaused());
+  EXPECT_FALSE(Menu().IsPaused());
+  EXPECT_FALSE(Shown("PausePanel"));
+}
+
+class PauseOnLevelThreeTest : public PauseMenuTest {
+ protected:
+  PauseOnLevelThreeTest() { storedPrefs_ = "{\"currentLevel\": 3}"; }
+};
+
+// The count shows 3, 2 and 1 for a second each, each number springing in 45 % larger (the prefab's 420 is
+// 609 then) and settling within the first 0.3 s; the race goes on the moment the third second is over.
+TEST_F(PauseOnLevelThreeTest, ThePanelNamesTheLevelAndEachNumberOfTheCountShowsForItsSecond) {
+  StartRace();
+  ASSERT_TRUE(h.Press("PauseButton"));
+  EXPECT_EQ(TextOf("PausePanel/Level"), "LEVEL 3");
+
+  Menu().Resume();  // between frames, so that each frame below takes exactly its own time off the count
+  const struct {
+    int frames;  // of 1/8 s
+    const char* shown;
+    float size;  // 0: between the popped and the settled size
+    bool paused;
+  } steps[] = {
+      {0, "3", 609.0f, true}, {1, "3", 0.0f, true},   {2, "3", 420.0f, true}, {5, "2", 609.0f, true},
+      {3, "2", 420.0f, true}, {5, "1", 609.0f, true}, {7, "1", 420.0f, true}, {1, nullptr, 0.0f, false},
+  };
+  double counted = 0.0;
+  for (const auto& s : steps) {
+    h.Step(s.frames, 0.125f);
+    counted += s.frames * 0.125;
+    SCOPED_TRACE(std::to_string(counted) + " s into the count");
+    EXPECT_EQ(h.engine().IsPaused(), s.paused);
+    if (!s.paused) break;
+    EXPECT_EQ(TextOf("Countdown"), s.shown);
+    if (s.size > 0.0f) {
+      EXPECT_NEAR(CountSize(), s.size, 0.01f);
+    } else {
+      // Springing back, it sheds the most at first: 0.125 s into its 0.3 s, over half the pop is gone.
+      EXPECT_GT(CountSize(), 420.5f);
+      EXPECT_LT(CountSize(), 514.5f);
+    }
+  }
+  EXPECT_FALSE(Shown("Countdown"));
+  for (const char* line : {"Resume in 3", "Resume in 2", "Resume in 1", "Game resumed"})
+    EXPECT_EQ(LinesWith(line), 1) << line;
 }
 
 TEST_F(PauseMenuTest, WhereThePlatformCannotVibrateTheSettingsLeaveTheVibrationSwitchOut) {
@@ -268,6 +407,72 @@ TEST_F(SettingsTest, TogglesAreStoredAtOnceAndAnOldFileKeepsItsValues) {
   EXPECT_TRUE(Shown("SettingsButton"));
   DragLeft();
   EXPECT_EQ(LinesWith("Swipe in Direction"), 1) << "with the panel closed the title screen swipes as before";
+}
+
+class StoredSettingsTest : public PauseMenuTest {
+ protected:
+  // Switched by an earlier run; any number but 0 is on.
+  StoredSettingsTest() {
+    storedPrefs_ = R"({"currentLevel": 1, "soundOn": 0, "musicOn": 1, "vibrationOn": 0, "antiAliasing": 2})";
+  }
+  glm::vec4 SwitchColour(const std::string& toggle) {
+    return h.Find(std::string(kMenu) + "/Settings/" + toggle)->GetComponent<sr::Image>()->color;
+  }
+};
+
+TEST_F(StoredSettingsTest, ThePanelShowsWhatIsStoredAndAToggleTurnsItOver) {
+  const glm::vec4 on(0.18f, 0.78f, 0.32f, 1.0f), off(0.42f, 0.45f, 0.55f, 1.0f);
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  const struct {
+    const char* toggle;
+    const char* shown;
+  } stored[] = {{"SoundToggle", "OFF"},
+                {"MusicToggle", "ON"},
+                {"VibrationToggle", "OFF"},
+                {"AntiAliasingToggle", "ON"}};
+  for (const auto& t : stored) {
+    EXPECT_EQ(TextOf(std::string("Settings/") + t.toggle + "/State"), t.shown) << t.toggle;
+    EXPECT_EQ(SwitchColour(t.toggle), std::string(t.shown) == "ON" ? on : off) << t.toggle;
+  }
+
+  ASSERT_TRUE(h.Press("SoundToggle"));
+  ASSERT_TRUE(h.Press("AntiAliasingToggle"));
+  EXPECT_EQ(TextOf("Settings/SoundToggle/State"), "ON");
+  EXPECT_EQ(SwitchColour("SoundToggle"), on);
+  EXPECT_EQ(TextOf("Settings/AntiAliasingToggle/State"), "OFF");
+  EXPECT_EQ(SwitchColour("AntiAliasingToggle"), off);
+  EXPECT_EQ(LinesWith("Setting soundOn on"), 1);
+  EXPECT_EQ(LinesWith("Setting antiAliasing off"), 1);
+  sr::PrefsStore reread(h.dataDir() / "prefs.json", nullptr);
+  EXPECT_EQ(reread.GetInt("soundOn", -1), 1);
+  EXPECT_EQ(reread.GetInt("antiAliasing", -1), 0);
+  EXPECT_EQ(reread.GetInt("vibrationOn", -1), 0);
+
+  // Changed behind the closed panel (a developer command, another run): it shows the change when it opens.
+  ASSERT_TRUE(h.Press("SettingsBackButton"));
+  prefs_->SetInt("vibrationOn", 1);
+  ASSERT_TRUE(h.Press("SettingsButton"));
+  EXPECT_EQ(TextOf("Settings/VibrationToggle/State"), "ON");
+  EXPECT_EQ(SwitchColour("VibrationToggle"), on);
+}
+
+TEST(GameSettings, AKeyIsOnUnlessItHoldsZeroAndNoStoreKeepsEverythingOn) {
+  sr::test::SceneHarness h;
+  sr::PrefsStore prefs(h.dataDir() / "prefs.json", nullptr);
+  const struct {
+    int stored;
+    bool on;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+  for (const auto& c : cases) {
+    prefs.SetInt("soundOn", c.stored);
+    EXPECT_EQ(GameSettings::IsOn(&prefs, "soundOn"), c.on) << c.stored;
+  }
+  GameSettings::Set(&prefs, "musicOn", false);
+  EXPECT_EQ(prefs.GetInt("musicOn", -1), 0);
+  GameSettings::Set(&prefs, "musicOn", true);
+  EXPECT_EQ(prefs.GetInt("musicOn", -1), 1);
+  EXPECT_TRUE(GameSettings::IsOn(nullptr, "musicOn"));
+  GameSettings::Set(nullptr, "musicOn", false);  // nowhere to keep it: nothing happens
 }
 
 }  // namespace

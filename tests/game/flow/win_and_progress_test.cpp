@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/session/game_session.h"
 #include "game/core/game_starter.h"
@@ -12,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/entity.h"
+#include "platform/splines/rail_spline.h"
 #include "platform/ui/text.h"
 #include "support/temp_dir.h"
 
@@ -59,11 +61,16 @@ class WinAndProgressTest : public ::testing::Test {
 TEST_F(WinAndProgressTest, AWinIsKeptAtOnceAndTheNextStartOpensTheNextLevel) {
   {
     auto session = Open(1);
+    auto log = std::make_shared<sr::CaptureSink>();
+    sr::Log::Current()->AddSink(log);
     Observer::Instance()->CallOnWinLevel();
     // A second win signal (the developer key) keeps the same level, not the one after.
     Observer::Instance()->OnWinLevel.Raise();
+    sr::Log::Current()->RemoveSink(log.get());
     EXPECT_EQ(Stored().GetInt("currentLevel"), 2);
     EXPECT_FALSE(Stored().HasKey("Finished"));
+    EXPECT_EQ(log->Count("Level 1 won; level 2 is next"), 2);
+    EXPECT_FALSE(log->Contains("Every level won!"));
     // The level being played stays level 1 until NEXT LEVEL: the analytics report its completion as 2.
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 1);
   }
@@ -106,44 +113,89 @@ TEST_F(WinAndProgressTest, TheFirstWinOfTheLastLevelCelebratesOnceAndTheLevelsSt
   const int last = LevelManager::Instance()->LevelCount();
   levels.reset();
 
-  Store("{\"currentLevel\": " + std::to_string(last) + "}");
-  auto first = Open(last);
-  EXPECT_FALSE(Shown(*first, "Canvas/WinPanel/AllLevelsBanner"));
-  Observer::Instance()->CallOnWinLevel();
-  EXPECT_TRUE(Shown(*first, "Canvas/WinPanel/AllLevelsBanner"));
-  EXPECT_EQ(Stored().GetInt("currentLevel"), 1);
-  EXPECT_TRUE(Stored().HasKey("Finished"));
-  first.reset();
-
-  // The second time round the last level is an ordinary win.
-  Store("{\"currentLevel\": " + std::to_string(last) + ", \"Finished\": 1}");
-  auto again = Open(last);
-  Observer::Instance()->CallOnWinLevel();
-  EXPECT_FALSE(Shown(*again, "Canvas/WinPanel/AllLevelsBanner"));
-  EXPECT_EQ(Stored().GetInt("currentLevel"), 1);
+  const struct {
+    const char* name;
+    int level;
+    bool finishedBefore;
+    int next;
+    bool celebrates;
+  } cases[] = {
+      {"the level before the last", last - 1, false, last, false},
+      {"the last, the first time", last, false, 1, true},
+      {"the last, the second time round", last, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store("{\"currentLevel\": " + std::to_string(c.level) + (c.finishedBefore ? ", \"Finished\": 1}" : "}"));
+    auto session = Open(c.level);
+    EXPECT_FALSE(Shown(*session, "Canvas/WinPanel/AllLevelsBanner"));
+    auto log = std::make_shared<sr::CaptureSink>();
+    sr::Log::Current()->AddSink(log);
+    int insane = 0;
+    Observer::Instance()->OnGetStimulationText.Subscribe(
+        [&](StimulType t) { insane += t == StimulType::Insane; }, &insane);
+    Observer::Instance()->CallOnWinLevel();
+    Observer::Instance()->OnGetStimulationText.Unsubscribe(&insane);
+    sr::Log::Current()->RemoveSink(log.get());
+    EXPECT_EQ(Shown(*session, "Canvas/WinPanel/AllLevelsBanner"), c.celebrates);
+    EXPECT_EQ(log->Contains("Every level won!"), c.celebrates);
+    EXPECT_EQ(insane, c.celebrates ? 1 : 0) << "standing still at the start, no place of its own cheers";
+    EXPECT_EQ(Stored().GetInt("currentLevel"), c.next);
+    EXPECT_EQ(Stored().HasKey("Finished"), c.level == last || c.finishedBefore);
+  }
 }
 
+// Points for the place: 500, 300, 150, then 50 for any later place; three stars for the first, one fewer for
+// each place after it; an "Insane" cheer for the first only.
 TEST_F(WinAndProgressTest, TheWinPanelShowsThePlaceItsPointsTheScoreAndStars) {
-  auto session = Open(1);
-  Observer::Instance()->OnAddingScore.Raise(40);
-  Observer::Instance()->CallOnWinLevel();
-  // Standing still at the start, the player is behind the rivals ahead of it.
-  const std::string placeText = Find(*session, "Canvas/WinPanel/PlaceText")->GetComponent<sr::Text>()->text;
-  const int finished = std::stoi(placeText);
-  ASSERT_GE(finished, 1) << placeText;
-  EXPECT_NE(placeText.find(" PLACE"), std::string::npos);
-  const int points = RaceResultPanel::PointsForPlace(finished);
-  EXPECT_EQ(Find(*session, "Canvas/WinPanel/ScoreText")->GetComponent<sr::Text>()->text,
-            "SCORE " + std::to_string(40 + points));
-  EXPECT_EQ(Find(*session, "Canvas/GamePlay/Score")->GetComponent<sr::Text>()->text,
-            std::to_string(40 + points));
-  int lit = 0;
-  for (const char* star : {"Star1", "Star2", "Star3"}) {
-    const glm::vec4 colour =
-        Find(*session, std::string("Canvas/WinPanel/") + star)->GetComponent<sr::Text>()->color;
-    lit += colour.r > 0.9f ? 1 : 0;
+  const struct {
+    float playerZ;  // the rivals of level 1 wait at 3, 10 and 14 along the track
+    const char* place;
+    int points, stars;
+    bool cheered;
+  } cases[] = {
+      {20.0f, "1st PLACE", 500, 3, true},
+      {12.0f, "2nd PLACE", 300, 2, false},
+      {5.0f, "3rd PLACE", 150, 1, false},
+      {1.0f, "4th PLACE", 50, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    auto session = Open(1);
+    // The player's trolley rides its rail: it is put there at that distance.
+    auto* ride = Find(*session, "Player")->GetComponent<sr::SplineFollower>();
+    ride->SetPercent(ride->Spline()->Project({0.0f, 0.0f, c.playerZ}));
+    ASSERT_EQ(session->Frame(1.0f / 60.0f).Message(), "");  // the racers' standing follows
+    std::vector<StimulType> cheers;
+    Observer::Instance()->OnGetStimulationText.Subscribe([&](StimulType t) { cheers.push_back(t); }, this);
+    Observer::Instance()->OnAddingScore.Raise(40);
+    Observer::Instance()->CallOnWinLevel();
+    EXPECT_EQ(Find(*session, "Canvas/WinPanel/PlaceText")->GetComponent<sr::Text>()->text, c.place);
+    EXPECT_EQ(Find(*session, "Canvas/WinPanel/ScoreText")->GetComponent<sr::Text>()->text,
+              "SCORE " + std::to_string(40 + c.points));
+    EXPECT_EQ(Find(*session, "Canvas/GamePlay/Score")->GetComponent<sr::Text>()->text,
+              std::to_string(40 + c.points));
+    for (int star = 1; star <= 3; ++star) {
+      const glm::vec4 colour =
+          Find(*session, "Canvas/WinPanel/Star" + std::to_string(star))->GetComponent<sr::Text>()->color;
+      EXPECT_EQ(colour.r > 0.9f, star <= c.stars) << "star " << star;
+    }
+    EXPECT_EQ(cheers, c.cheered ? std::vector<StimulType>{StimulType::Insane} : std::vector<StimulType>{});
+    Observer::Instance()->OnGetStimulationText.Unsubscribe(this);
   }
-  EXPECT_EQ(lit, std::max(0, 4 - finished));
+}
+
+// The rule behind the panel, past the places a level has: every place from the 4th on is worth the last
+// points and no star; no place (no standing at all) none of either.
+TEST(RaceResultPanel, PointsAndStarsByPlace) {
+  const struct {
+    int place, points, stars;
+  } cases[] = {{1, 500, 3}, {2, 300, 2}, {3, 150, 1}, {4, 50, 0}, {5, 50, 0}, {9, 50, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RaceResultPanel::PointsForPlace(c.place), c.points) << c.place;
+    EXPECT_EQ(RaceResultPanel::StarsForPlace(c.place), c.stars) << c.place;
+  }
+  EXPECT_EQ(RaceResultPanel::StarsForPlace(0), 0);
 }
 
 // The headline fits the place: a first place keeps the panel's cheer and the confetti; any other place still

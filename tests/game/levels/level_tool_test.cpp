@@ -298,8 +298,12 @@ TEST_F(BrokenLayout, TheLevelsMustBeNumberedWithoutHoles) {
     ExpectRefused(Make(), 1, c.says);
     fs::remove(Layouts() / c.file);
   }
-  SCOPED_TRACE("no layouts");
+  SCOPED_TRACE("no first level");
   fs::remove(Layouts() / "level1.json");
+  WriteText(Layouts() / "level2.json", Level2().dump(2));
+  ExpectRefused(Make(), 1, "numbered 1 to 2 without holes; missing: level1.json");
+  fs::remove(Layouts() / "level2.json");
+  SCOPED_TRACE("no layouts");
   ExpectRefused(Make(), 1, "no layouts (levelN.json) found");
 }
 

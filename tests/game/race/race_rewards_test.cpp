@@ -10,6 +10,7 @@
 #include "app/session/game_session.h"
 #include "game/core/game_starter.h"
 #include "game/core/observer.h"
+#include "game/hud/race_result_panel.h"
 #include "game/racer/stickman_events.h"
 #include "platform/physics/box_collider.h"
 #include "platform/ui/text.h"
@@ -56,18 +57,21 @@ class RaceRewardsTest : public ::testing::Test {
   std::vector<StimulType> cheers;
 };
 
+// 100 points a knock-down and 50 more for each one before it in a streak; a knock-down within 4 s of the one
+// before carries the streak on.
 TEST_F(RaceRewardsTest, KnockDownsScoreOncePerRivalAndAStreakCheersLouder) {
   Rival(1).OnHitFromBehind.Raise();
-  EXPECT_EQ(Score(), RaceRewards::kKnockDownPoints);
+  EXPECT_EQ(Score(), 100);
   // Hitting the same rival again while it goes down is no second knock-down.
   Rival(1).OnHitFromSide.Raise();
-  EXPECT_EQ(Score(), RaceRewards::kKnockDownPoints);
-  h.RunFor(1.0);
+  EXPECT_EQ(Score(), 100);
+  h.Step(16, 0.25f);  // exactly 4 s: still a streak
   Rival(2).OnHitFromSide.Raise();
-  EXPECT_EQ(Score(), 2 * RaceRewards::kKnockDownPoints + RaceRewards::kStreakBonusPoints);
-  h.RunFor(RaceRewards::kStreakSeconds + 0.5);
-  Rival(3).OnHitFromBehind.Raise();  // the streak has lapsed
-  EXPECT_EQ(Score(), 3 * RaceRewards::kKnockDownPoints + RaceRewards::kStreakBonusPoints);
+  EXPECT_EQ(Score(), 100 + 150);
+  h.Step(16, 0.25f);
+  h.Step(1, 1.0f / 64);  // a frame past 4 s: the streak has lapsed
+  Rival(3).OnHitFromBehind.Raise();
+  EXPECT_EQ(Score(), 100 + 150 + 100);
   EXPECT_EQ(cheers, (std::vector<StimulType>{StimulType::Good, StimulType::Perfect, StimulType::Good}));
 }
 
@@ -77,17 +81,15 @@ TEST_F(RaceRewardsTest, ThreeKnockDownsInAStreakAreInsane) {
     h.RunFor(0.5);
   }
   EXPECT_EQ(cheers, (std::vector<StimulType>{StimulType::Good, StimulType::Perfect, StimulType::Insane}));
-  EXPECT_EQ(Score(), 3 * RaceRewards::kKnockDownPoints + 3 * RaceRewards::kStreakBonusPoints);
+  EXPECT_EQ(Score(), 100 + 150 + 200);
 }
 
-TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterTheLevelEnds) {
+TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsOutsideTheRace) {
   const struct {
     const char* thing;
     int points;
-  } cases[] = {{"NitroCan", RaceRewards::kNitroPoints},
-               {"Booster", RaceRewards::kBoosterPoints},
-               {"BrickWall", 0},  // a burst wall only costs speed
-               {"Finish", 0}};
+  } cases[] = {
+      {"NitroCan", 30}, {"Booster", 20}, {"BrickWall", 0} /* a burst wall only costs speed */, {"Finish", 0}};
   for (const auto& c : cases) {
     const int before = Score();
     Touch(c.thing);
@@ -102,6 +104,59 @@ TEST_F(RaceRewardsTest, EachKindOfTrackThingHasItsPointsAndNothingCountsAfterThe
   Rival(1).OnHitFromBehind.Raise();
   EXPECT_EQ(Score(), final);
   EXPECT_TRUE(cheers.empty());
+}
+
+// On the title screen, before the start, the trolley already touches what stands at the start line.
+TEST_F(RaceRewardsTest, NothingCountsBeforeTheStart) {
+  GameStarter::ResetForNewRun();
+  Touch("NitroCan");
+  Rival(1).OnHitFromBehind.Raise();
+  EXPECT_EQ(Score(), 0);
+  EXPECT_TRUE(cheers.empty());
+  // The same rival knocked down once the race is on is its first knock-down.
+  Observer::Instance()->OnStartGame.Raise();
+  Rival(1).OnHitFromBehind.Raise();
+  EXPECT_EQ(Score(), 100);
+}
+
+// A level with no standing (no position system) still ends on a readable panel: no place, so no points for
+// it, no cheer and no star.
+TEST(RaceResultPanelWithoutStanding, SaysFinishedAndLightsNoStar) {
+  GameStarter::ResetForNewRun();
+  sr::test::SceneHarness h;
+  h.LoadScene(R"({"entities": [
+    {"name": "Hub", "components": [{"type": "Observer"}]},
+    {"name": "Score", "components": [{"type": "Text", "text": "0"}, {"type": "ScoreManager", "scoreText": "Score"}]},
+    {"name": "Panel", "components": [{"type": "RaceResultPanel", "placeText": "Panel/Place", "scoreText": "Panel/Total",
+                                      "stars": ["Panel/Star1", "Panel/Star2"], "litStarColor": [1, 1, 0, 1],
+                                      "unlitStarColor": [0.25, 0.25, 0.5, 1]}],
+     "children": [{"name": "Place", "components": [{"type": "Text", "text": "?"}]},
+                  {"name": "Total", "components": [{"type": "Text", "text": "?"}]},
+                  {"name": "Star1", "components": [{"type": "Text", "color": [0, 1, 0, 1]}]},
+                  {"name": "Star2", "components": [{"type": "Text", "color": [0, 1, 0, 1]}]}]}
+  ]})");
+  h.Step();
+  std::vector<StimulType> cheers;
+  Observer::Instance()->OnGetStimulationText.Subscribe([&](StimulType t) { cheers.push_back(t); }, &cheers);
+  Observer::Instance()->OnAddingScore.Raise(70);
+  Observer::Instance()->CallOnWinLevel();
+  EXPECT_EQ(h.Find("Panel/Place")->GetComponent<sr::Text>()->text, "FINISHED");
+  EXPECT_EQ(h.Find("Panel/Total")->GetComponent<sr::Text>()->text, "SCORE 70");
+  for (const char* star : {"Panel/Star1", "Panel/Star2"})
+    EXPECT_EQ(h.Find(star)->GetComponent<sr::Text>()->color, glm::vec4(0.25f, 0.25f, 0.5f, 1.0f)) << star;
+  EXPECT_TRUE(cheers.empty());
+  Observer::Instance()->OnGetStimulationText.Unsubscribe(&cheers);
+
+  // With nothing keeping the score the race's score is nothing.
+  h.LoadScene(R"({"entities": [
+    {"name": "Hub", "components": [{"type": "Observer"}]},
+    {"name": "Panel", "components": [{"type": "RaceResultPanel", "scoreText": "Panel/Total"}],
+     "children": [{"name": "Total", "components": [{"type": "Text", "text": "?"}]}]}
+  ]})",
+              "unscored.json");
+  h.Step();
+  Observer::Instance()->CallOnWinLevel();
+  EXPECT_EQ(h.Find("Panel/Total")->GetComponent<sr::Text>()->text, "SCORE 0");
 }
 
 // A real level raced by the autoplay pilot until it rams a rival.
@@ -136,7 +191,7 @@ TEST(RaceRewardsInARace, AKnockDownRaisesTheHudScoreAndPopsTheEncouragementText)
                                log->IndexOf("OnHitFromSide Triggered!", static_cast<int>(seen)));
       if (hit < 0) continue;
       knocked = true;
-      EXPECT_GE(hudScore(), before + RaceRewards::kKnockDownPoints) << "level " << level;
+      EXPECT_GE(hudScore(), before + 100) << "level " << level;
       EXPECT_GT(log->IndexOf("OnAddingScore trigerred", hit), hit);
       EXPECT_GT(log->IndexOf("OnGetStimulationText triggered", hit), hit);
       sr::Entity* cheer = session.GetEngine().ActiveScene()->Find("Canvas/StimulText");

@@ -403,4 +403,135 @@ TEST_F(AnalyticsKitTest, ARemovedWriteAheadLogLosesNoEventAndIsReported) {
   EXPECT_THAT(said, HasSubstr("analytics.db-wal was removed while the game ran"));
 }
 
+// Held events keep what each was (its kind, level, score and the time it happened) and their order; the
+// warnings say what failed and that the held events reached the store.
+TEST_F(AnalyticsKitTest, HeldEventsAreStoredAsTheyWereWhenTheStoreWorksAgain) {
+  const fs::path dataDir = root_ / "data";
+  std::ofstream(dataDir) << "in the way";
+  sr::AnalyticsKit kit(dataDir.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(3, 11);
+  kit.LevelComplete(4, 22);
+  kit.LevelStarted(4, 33);
+  EXPECT_EQ(kit.EventsHeld(), 3);
+  EXPECT_EQ(kit.EventsSent(), 0);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], StartsWith("analytics: cannot create " + dataDir.string() + ": "));
+  EXPECT_THAT(warnings_[0], ::testing::EndsWith("; events are held and tried again with the next one"));
+
+  fs::remove(dataDir);
+  kit.LevelComplete(5, 44);
+  EXPECT_EQ(kit.EventsHeld(), 0);
+  EXPECT_EQ(kit.EventsSent(), 4);
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_EQ(warnings_[1],
+            "analytics: " + kit.DatabasePath() + " is written again; the events held meanwhile are stored");
+  kit.LevelStarted(6, 55);
+  EXPECT_EQ(warnings_.size(), 2u) << "working is said once";
+
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath());
+  ASSERT_EQ(events.size(), 5u);
+  const struct {
+    const char* event;
+    int level, score;
+  } expected[] = {{"level_started", 3, 11},
+                  {"level_complete", 4, 22},
+                  {"level_started", 4, 33},
+                  {"level_complete", 5, 44},
+                  {"level_started", 6, 55}};
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].seq, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(events[i].session, kit.SessionId());
+    EXPECT_EQ(events[i].event, expected[i].event);
+    EXPECT_EQ(events[i].level, expected[i].level);
+    EXPECT_EQ(events[i].score, expected[i].score);
+  }
+  // Each keeps the time it happened, not the time it was stored.
+  for (std::size_t i = 1; i < events.size(); ++i) EXPECT_LE(events[i - 1].time, events[i].time);
+}
+
+// At most 1000 events wait for a store that does not work: the 1000th is held, the next one dropped with
+// one warning. What is held is tried once more when the kit closes.
+TEST_F(AnalyticsKitTest, AThousandEventsAreHeldAndLaterOnesDroppedWithOneWarning) {
+  const fs::path dataDir = root_ / "data";
+  std::ofstream(dataDir) << "in the way";
+  {
+    sr::AnalyticsKit kit(dataDir.string(), Capture());
+    kit.Initialize();
+    for (int i = 1; i <= 1000; ++i) kit.LevelStarted(i, i);
+    EXPECT_EQ(kit.EventsHeld(), 1000);
+    ASSERT_EQ(warnings_.size(), 1u) << "failing is said once";
+    kit.LevelComplete(1001, 1001);
+    kit.LevelComplete(1002, 1002);
+    EXPECT_EQ(kit.EventsHeld(), 1000);
+    ASSERT_EQ(warnings_.size(), 2u);
+    EXPECT_EQ(warnings_[1], "analytics: 1000 events wait for the store; later ones are dropped");
+    fs::remove(dataDir);  // it works again by the time the game closes
+  }
+  EXPECT_EQ(warnings_.size(), 2u) << "nothing was lost at the end";
+  const auto events = sr::test::ReadStoredEvents((dataDir / "analytics.db").string());
+  ASSERT_EQ(events.size(), 1000u);
+  EXPECT_EQ(events.front().level, 1);
+  EXPECT_EQ(events.back().level, 1000);
+  EXPECT_EQ(events.back().seq, 1000);
+
+  // The same for a session whose store worked before it was lost.
+  warnings_.clear();
+  const fs::path lostDir = root_ / "lost";
+  sr::AnalyticsKit kit(lostDir.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 1);
+  fs::remove_all(lostDir);
+  std::ofstream(lostDir) << "in the way";
+  kit.LevelStarted(2, 2);  // written to the store that is gone; then the loss is seen
+  for (int i = 3; i <= 1003; ++i) kit.LevelStarted(i, i);
+  EXPECT_EQ(kit.EventsHeld(), 1000);
+  ASSERT_EQ(warnings_.size(), 3u);  // the store gone, events held, later ones dropped
+  EXPECT_EQ(warnings_[2], "analytics: 1000 events wait for the store; later ones are dropped");
+  fs::remove(lostDir);
+}
+
+// What is still held when the kit closes, and still cannot be stored, is counted in the warning with why.
+TEST_F(AnalyticsKitTest, EventsStillHeldAtTheEndAreCountedInTheWarning) {
+  const fs::path dataDir = root_ / "data";
+  std::ofstream(dataDir) << "in the way";
+  {
+    sr::AnalyticsKit kit(dataDir.string(), Capture());
+    kit.Initialize();
+    for (int i = 0; i < 3; ++i) kit.LevelStarted(1, 99);
+  }
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_THAT(warnings_[1], StartsWith("analytics: 3 events of this session are not stored (cannot create "));
+  EXPECT_FALSE(fs::is_directory(dataDir));
+}
+
+// The data folder taken away while the game runs: the kit notices at the next event, holds what follows
+// while it cannot open a store there, and stores it in a new one once it can.
+TEST_F(AnalyticsKitTest, AStoreLostMidSessionHoldsWhatFollowsUntilANewOneOpens) {
+  const fs::path dataDir = root_ / "data";
+  sr::AnalyticsKit kit(dataDir.string(), Capture());
+  kit.Initialize();
+  kit.LevelStarted(1, 99);
+  fs::remove_all(dataDir);
+  std::ofstream(dataDir) << "in the way";
+  kit.LevelComplete(1, 99);  // written to the store that is gone; then the loss is seen
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_THAT(warnings_[0], HasSubstr("was removed while the game ran"));
+  EXPECT_THAT(warnings_[1], HasSubstr("events are held and tried again"));
+  EXPECT_FALSE(kit.IsRecording());
+  kit.LevelStarted(2, 99);
+  EXPECT_EQ(kit.EventsHeld(), 1);
+
+  fs::remove(dataDir);
+  kit.LevelComplete(2, 99);
+  EXPECT_TRUE(kit.IsRecording());
+  EXPECT_EQ(kit.EventsHeld(), 0);
+  EXPECT_EQ(kit.EventsSent(), 4);
+  const auto events = sr::test::ReadStoredEvents(kit.DatabasePath());
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].seq, 3);
+  EXPECT_EQ(events[1].seq, 4);
+}
+
 }  // namespace

@@ -28,6 +28,10 @@ class PauseProbe : public Component {
     co_await WaitSeconds(s);
     ++wakes;
   }
+  Routine WaitForPhysics() {
+    co_await NextPhysicsStep();
+    ++wakes;
+  }
 };
 
 }  // namespace
@@ -81,6 +85,15 @@ TEST_F(EnginePauseTest, TimeStandsStillWhileMenusAndButtonsStillRun) {
   EXPECT_NEAR(h.engine().Time().time, before + 0.5 + 1.0 / 60, 0.02);
 }
 
+// A menu opened during the pause starts and runs in the paused frames.
+TEST_F(EnginePauseTest, AComponentMadeDuringThePauseStartsAndRunsPaused) {
+  h.engine().SetPaused(true);
+  auto* menu = h.engine().CreateEntity("Menu").AddComponent<PauseProbe>();
+  h.Step(3);
+  EXPECT_EQ(menu->pausedUpdates, 3);
+  EXPECT_EQ(menu->updates, 0);
+}
+
 TEST_F(EnginePauseTest, ATouchIsClaimedFromStartToEndOnlyByAButtonThatClaimsIt) {
   // Down on the claiming button, dragged off it: every phase is marked, and the drag clicks nothing.
   h.Touch(3, TouchPhase::Began, {240, 960});
@@ -98,4 +111,42 @@ TEST_F(EnginePauseTest, ATouchIsClaimedFromStartToEndOnlyByAButtonThatClaimsIt) 
   h.Swipe({540, 200}, {240, 960});
   EXPECT_EQ(probe->touchesSeen, 7);
   EXPECT_EQ(probe->claimedSeen, 3);
+}
+
+// Physics runs in whole steps of 0.02 s of game time, as many as have built up, a part step carried over;
+// a routine waiting for the next physics step wakes with it. A frame's clocks say what it ran.
+TEST(EngineFrame, RunsTheWholePhysicsStepsThatHaveBuiltUp) {
+  SceneHarness h;
+  h.LoadScene(R"({"entities": [{"name": "P", "components": [{"type": "PauseProbe"}]}]})");
+  h.Step(1, 0.0f);  // started, with no time built up
+  PauseProbe* probe = h.Find("P")->GetComponent<PauseProbe>();
+  const struct {
+    float dt;
+    int steps;
+  } frames[] = {{0.02f, 1}, {0.05f, 2}, {0.05f, 3}, {0.0199f, 0}, {0.0001f, 1}, {0.1f, 5}};
+  for (const auto& f : frames) {
+    const int before = probe->fixedUpdates;
+    const std::uint64_t physics = h.engine().Time().physicsSteps;
+    h.Step(1, f.dt);
+    EXPECT_EQ(probe->fixedUpdates - before, f.steps) << f.dt;
+    EXPECT_EQ(h.engine().Time().physicsSteps - physics, static_cast<std::uint64_t>(f.steps)) << f.dt;
+    EXPECT_EQ(h.engine().Time().deltaTime, f.dt);
+  }
+  EXPECT_NEAR(h.engine().Time().fixedTime, 12 * 0.02, 1e-6);
+
+  probe->StartCoroutine(probe->WaitForPhysics());
+  h.Step(1, 0.01f);
+  EXPECT_EQ(probe->wakes, 0) << "no physics step in this frame";
+  h.Step(1, 0.01f);
+  EXPECT_EQ(probe->wakes, 1);
+
+  // Paused, the frame runs no step and its game delta is nothing; the unscaled one is the frame's.
+  h.engine().SetPaused(true);
+  const int before = probe->fixedUpdates;
+  const std::uint64_t frameCount = h.engine().Time().frameCount;
+  h.Step(1, 0.05f);
+  EXPECT_EQ(probe->fixedUpdates, before);
+  EXPECT_EQ(h.engine().Time().deltaTime, 0.0f);
+  EXPECT_EQ(h.engine().Time().unscaledDeltaTime, 0.05f);
+  EXPECT_EQ(h.engine().Time().frameCount, frameCount) << "a paused frame is no game frame";
 }

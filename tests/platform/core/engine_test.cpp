@@ -26,7 +26,10 @@ class Probe : public Component {
   void Start() override { Record(label + ".Start"); }
   void Update() override { ++updates; }
   void OnDisable() override { Record(label + ".OnDisable"); }
-  void OnDestroy() override { Record(label + ".OnDestroy"); }
+  // Being destroyed, it is no longer active and enabled: its own hooks see it as gone.
+  void OnDestroy() override {
+    Record(label + (IsActiveAndEnabled() ? ".OnDestroy while enabled" : ".OnDestroy"));
+  }
   static void Reflect(TypeBuilder<Probe>& b) {
     b.Field("label", &Probe::label).Field("other", &Probe::other);
   }
@@ -74,9 +77,42 @@ class CountingSystem final : public EngineSystem {
 };
 class NeverRegisteredSystem final : public EngineSystem {};
 
+// From its Awake, switches on the component after it on its entity.
+class EnablesTheNext : public Component {
+ public:
+  void Awake() override {
+    if (auto* next = GetEntity().GetComponent<Probe>()) next->SetEnabled(true);
+  }
+};
+
+// Starts its routines from its first Update, as the game's components do mid-frame.
+class StartsInUpdate : public Component {
+ public:
+  uint64_t startedInFrame = 0;
+  double startedAt = 0;
+  std::vector<uint64_t> nextFrameWoke;
+  std::vector<double> secondsWoke;
+  void Update() override {
+    if (startedInFrame) return;
+    startedInFrame = GetEngine().Time().frameCount;
+    startedAt = GetEngine().Time().time;
+    StartCoroutine(Next());
+    StartCoroutine(Later());
+  }
+  Routine Next() {
+    co_await NextFrame();
+    nextFrameWoke.push_back(GetEngine().Time().frameCount);
+  }
+  Routine Later() {
+    co_await WaitSeconds(0.1);
+    secondsWoke.push_back(GetEngine().Time().time);
+  }
+};
+
 }  // namespace
 
 SR_TEST_COMPONENT(Probe)
+SR_TEST_COMPONENT(EnablesTheNext)
 SR_TEST_COMPONENT(Waiter)
 SR_TEST_COMPONENT(FrameSwitcher)
 
@@ -168,6 +204,85 @@ TEST_F(EngineTest, WaitsResumeOnTimeAndNeverInTheFrameThatStartedThem) {
   EXPECT_NEAR(waiter->wakeTimes[1], 0.15, 1e-6);
 }
 
+// A routine started in an Update waits from that frame's clock: the next frame is the next one, and 0.1 s
+// is 0.1 s after that frame's time.
+TEST_F(EngineTest, ARoutineStartedInAnUpdateWaitsFromThatFrame) {
+  h.LoadScene(R"({"entities": []})");
+  h.Step(5, 0.05f);
+  auto* starter = h.engine().CreateEntity("Starter").AddComponent<StartsInUpdate>();
+  h.Step(1, 0.05f);
+  ASSERT_NE(starter->startedInFrame, 0u);
+  EXPECT_TRUE(starter->nextFrameWoke.empty()) << "not in the frame that started it";
+  h.Step(1, 0.05f);
+  EXPECT_EQ(starter->nextFrameWoke, std::vector<uint64_t>{starter->startedInFrame + 1});
+  EXPECT_TRUE(starter->secondsWoke.empty()) << "0.05 s after it began";
+  h.Step(1, 0.05f);
+  ASSERT_EQ(starter->secondsWoke.size(), 1u);
+  EXPECT_NEAR(starter->secondsWoke[0], starter->startedAt + 0.1, 1e-6);
+}
+
+// A child destroyed leaves its parent with the children it still has.
+TEST_F(EngineTest, ADestroyedChildLeavesItsParentsOtherChildren) {
+  h.LoadScene(R"({"entities": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}]}]})");
+  h.engine().Destroy(h.Find("A/B"));
+  h.Step();
+  EXPECT_EQ(h.Find("A/B"), nullptr);
+  ASSERT_EQ(h.Find("A")->Children().size(), 1u);
+  EXPECT_EQ(h.Find("A")->Children()[0]->Name(), "C");
+  h.Find("A")->SetActive(false);  // walks the children that are left
+  h.Find("A")->SetActive(true);
+  EXPECT_NE(h.Find("A/C"), nullptr);
+}
+
+// Enabled by a component before it from that one's Awake, a component still wakes before it is enabled.
+TEST_F(EngineTest, AComponentEnabledFromAnEarlierAwakeWakesFirst) {
+  h.LoadScene(R"({"entities": [{"name": "E", "components": [{"type": "EnablesTheNext"},
+                                                             {"type": "Probe", "label": "b", "enabled": false}]},
+                               {"name": "F", "components": [{"type": "Probe", "label": "c", "enabled": false}]}]})");
+  // A component switched off in the scene wakes but is not enabled, and does not update.
+  EXPECT_EQ(events, (std::vector<std::string>{"b.Awake", "b.OnEnable", "c.Awake"}));
+  h.Step(3);
+  EXPECT_EQ(h.Find("F")->GetComponent<Probe>()->updates, 0);
+}
+
+// The first behaviour of all, switched off, stops updating like any other, and stays off.
+TEST_F(EngineTest, TheFirstBehaviourSwitchedOffStopsUpdatingAndStaysOff) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+                               {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
+  h.Step(2);
+  Probe* a = h.Find("A")->GetComponent<Probe>();
+  Probe* b = h.Find("B")->GetComponent<Probe>();
+  const int aUpdates = a->updates, bUpdates = b->updates;
+  a->SetEnabled(false);
+  h.Step(3);
+  EXPECT_EQ(a->updates, aUpdates);
+  EXPECT_EQ(b->updates, bUpdates + 3);
+  // It stays switched off when its entity goes off and on again.
+  EXPECT_FALSE(a->IsActiveAndEnabled());
+  events.clear();
+  h.Find("A")->SetActive(false);
+  h.Find("A")->SetActive(true);
+  h.Step(2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(a->updates, aUpdates);
+  EXPECT_FALSE(a->IsActiveAndEnabled());
+}
+
+// What never woke (its entity was never active) is not told it is destroyed, on its own or with its parent.
+TEST_F(EngineTest, WhatNeverWokeIsNotToldItIsDestroyed) {
+  h.LoadScene(
+      R"({"entities": [{"name": "Asleep", "active": false, "components": [{"type": "Probe", "label": "z"}]},
+                               {"name": "Parent", "components": [{"type": "Probe", "label": "p"}],
+                                "children": [{"name": "Off", "active": false,
+                                              "components": [{"type": "Probe", "label": "off"}]}]}]})");
+  h.Step();
+  events.clear();
+  h.engine().Destroy(h.Find("Asleep")->GetComponent<Probe>());
+  h.engine().Destroy(h.Find("Parent"));
+  h.Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+}
+
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
   Entity* a = h.Find("A");
@@ -180,6 +295,64 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   EXPECT_FALSE(probe);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "a.OnDestroy");
+}
+
+// Switched off and on again: disabled and enabled each time, woken once; a component destroyed on its own
+// is told so once, not again when its scene goes.
+TEST_F(EngineTest, AComponentWakesOnceIsEnabledEachTimeAndIsDestroyedOnce) {
+  h.LoadScene(R"({"entities": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+                               {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
+  h.Step();
+  events.clear();
+  for (int i = 0; i < 2; ++i) {
+    h.Find("A")->SetActive(false);
+    h.Find("A")->SetActive(true);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnEnable"}));
+
+  events.clear();
+  h.engine().Destroy(h.Find("B")->GetComponent<Probe>());
+  h.Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy"}));
+  EXPECT_EQ(h.Find("B")->GetComponent<Probe>(), nullptr);
+  events.clear();
+  h.LoadScene(R"({"entities": []})", "empty.json");
+  EXPECT_EQ(events, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
+}
+
+// A scene load asked for in a frame happens at its end, the boot scene (build index 0) as any other.
+TEST_F(EngineTest, ALoadAskedForDuringAFrameHappensAtItsEnd) {
+  h.LoadScene(R"({"entities": [{"name": "Boot"}]})", "scenes/boot.json");
+  h.WriteAsset("scenes/boot.json", R"({"entities": [{"name": "Boot"}]})");
+  h.WriteAsset("scenes/one.json", R"({"entities": [{"name": "One"}]})");
+  h.WriteAsset("build.json", R"({"scenes": ["scenes/boot.json", "scenes/one.json"]})");
+  for (int index : {1, 0}) {
+    h.engine().LoadScene(index);
+    EXPECT_TRUE(h.engine().HasPendingSceneLoad());
+    h.Step();
+    EXPECT_FALSE(h.engine().HasPendingSceneLoad());
+    ASSERT_NE(h.engine().ActiveScene(), nullptr);
+    EXPECT_EQ(h.engine().ActiveScene()->BuildIndex(), index);
+    EXPECT_EQ(h.engine().ActiveScene()->Name(), index ? "one" : "boot") << "named after its file";
+    EXPECT_NE(h.Find(index ? "One" : "Boot"), nullptr);
+  }
+}
+
+// An engine made while another runs (a check of a level inside a run) is the current one until it goes.
+TEST(EngineNesting, TheEngineBeforeIsCurrentAgainWhenTheInnerOneGoes) {
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+  {
+    Engine outer{Engine::Options{}};
+    EXPECT_EQ(&Engine::Current(), &outer);
+    {
+      Engine inner{Engine::Options{}};
+      EXPECT_EQ(&Engine::Current(), &inner);
+      EXPECT_EQ(Log::Current(), &inner.GetLog());
+    }
+    EXPECT_EQ(&Engine::Current(), &outer);
+    EXPECT_EQ(Log::Current(), &outer.GetLog());
+  }
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
 }
 
 TEST_F(EngineTest, ReferencesResolveByPathAndDanglingOnesAreLoadErrors) {
@@ -239,13 +412,18 @@ TEST_F(EngineTest, PrefabsInstantiateWithOverridesAndRelativeReferences) {
 
 TEST_F(EngineTest, SceneChangeDestroysOldEntitiesButKeepsPersistentOnes) {
   h.LoadScene(R"({"entities": [{"name": "Keep", "components": [{"type": "Probe", "label": "keep"}]},
-                               {"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})");
+                               {"name": "Old", "components": [{"type": "Probe", "label": "old"}]},
+                               {"name": "Asleep", "active": false, "components": [{"type": "Probe", "label": "asleep"}]}]})");
   h.engine().DontDestroyOnLoad(*h.Find("Keep"));
   Ref<Entity> old(h.Find("Old"));
+  events.clear();
   h.LoadScene(R"({"entities": [{"name": "New"}]})", "second.json");
   EXPECT_FALSE(old);
+  EXPECT_EQ(h.engine().ActiveScene()->Name(), "second") << "named after its file";
   EXPECT_NE(h.Find("Keep"), nullptr);
   EXPECT_NE(h.engine().FindFirst<Probe>(), nullptr);
+  // Switched off, then destroyed; what never woke (its entity was never active) is told nothing.
+  EXPECT_EQ(events, (std::vector<std::string>{"old.OnDisable", "old.OnDestroy"}));
 }
 
 TEST_F(EngineTest, TweensEaseToTheirTargetAndCompleteOnce) {

@@ -24,14 +24,17 @@ class HotReload : public ::testing::Test {
     h.WriteAsset("build.json", R"({"scenes": ["scenes/level.json"]})");
     h.WriteAsset("prefabs/sign.json", R"({"name": "Sign", "children": [{"name": "Old"}]})");
     h.WriteAsset("animators/blink.json", R"({"triggers": ["Go"], "states": [{"name": "Off"}]})");
+    h.WriteAsset("particles/spark.json", kSpark);
     h.WriteAsset("scenes/level.json", Level("Before"));
     h.engine().SetHotReload(true);
     h.engine().LoadSceneNow(0);
   }
   static std::string Level(const std::string& name) {
     return R"({"entities": [{"name": ")" + name + R"("}, {"prefab": "sign", "name": "Sign"},
-      {"name": "Lamp", "components": [{"type": "Animator", "controller": "blink"}]}]})";
+      {"name": "Lamp", "components": [{"type": "Animator", "controller": "blink"}]},
+      {"name": "Sparks", "components": [{"type": "ParticleSystem", "effect": "spark"}]}]})";
   }
+  static constexpr const char* kSpark = R"({"maxParticles": 10, "rate": 5, "lifetime": 1})";
   // TRY AGAIN: the same scene loaded again at the end of a frame, as a restart.
   void Restart() {
     h.engine().RestartScene();
@@ -71,18 +74,23 @@ TEST_F(HotReload, ABrokenEditKeepsTheLastGoodVersionAndSaysWhyUntilItIsFixed) {
       {"a broken prefab", "prefabs/sign.json", R"({"name": "Sign", "tag": 3})", "prefabs/sign.json"},
       {"a broken animator", "animators/blink.json", R"({"states": [{"name": "Off", "lenght": 1}]})",
        "animators/blink.json: at /states/0/lenght: unknown field \"lenght\""},
+      {"a broken particle effect", "particles/spark.json", R"({"maxParticles": 10, "rait": 5})",
+       "particles/spark.json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit(h, "scenes/level.json", Level("Before"));
     Edit(h, "prefabs/sign.json", R"({"name": "Sign", "children": [{"name": "Old"}]})");
     Edit(h, "animators/blink.json", R"({"triggers": ["Go"], "states": [{"name": "Off"}]})");
+    Edit(h, "particles/spark.json", kSpark);
     Restart();
     ASSERT_TRUE(h.engine().HotReloadError().empty()) << h.engine().HotReloadError();
 
     Edit(h, c.file, c.broken);
+    h.log().Clear();
     Restart();
     EXPECT_NE(h.engine().HotReloadError().find(c.says), std::string::npos) << h.engine().HotReloadError();
+    EXPECT_TRUE(h.log().Contains("Hot reload kept the last good version: " + h.engine().HotReloadError()));
     EXPECT_NE(h.Find("Before"), nullptr);  // the last good version plays on
     EXPECT_NE(h.Find("Sign/Old"), nullptr);
     EXPECT_TRUE(h.Find("Lamp")->GetComponent<Animator>()->HasState("Off"));
@@ -93,6 +101,7 @@ TEST_F(HotReload, ABrokenEditKeepsTheLastGoodVersionAndSaysWhyUntilItIsFixed) {
   Edit(h, "scenes/level.json", Level("Fixed"));
   Edit(h, "animators/blink.json", R"({"triggers": ["Go"], "states": [{"name": "Off"}]})");
   Edit(h, "prefabs/sign.json", R"({"name": "Sign", "children": [{"name": "Old"}]})");
+  Edit(h, "particles/spark.json", kSpark);
   Restart();
   EXPECT_TRUE(h.engine().HotReloadError().empty()) << h.engine().HotReloadError();
   EXPECT_NE(h.Find("Fixed"), nullptr);
