@@ -31,6 +31,8 @@ struct CommandLine {
   // --generate-level SEED DIFFICULTY: make one generated level, prove it and write its scene into --out.
   std::optional<uint64_t> generateSeed;
   int generateDifficulty = 1;
+  // --daily-date: the day of the daily race (days since 1970-01-01), instead of today's in UTC.
+  std::optional<int> dailyDay;
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"

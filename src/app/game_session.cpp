@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/generated_level_supply.h"
 #include "app/storage_notice.h"
 #include "game/audio/audio_director.h"
 #include "game/core/game_settings.h"
@@ -15,6 +16,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/levels/daily_race.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/audio/wav_file_output.h"
 #include "platform/os/url_opener.h"
@@ -137,6 +139,18 @@ Status GameSession::Start() {
   if (!options_.silent) {
     Entity& audio = engine_->CreateEntity("Audio", nullptr, &engine_->PersistentScene());
     audio.AddComponent<AudioDirector>();
+    // The endless levels and the daily race, made as they are asked for. Beside the frames on a worker
+    // thread where there is one to have, and where the run need not be the same each time it is played.
+#ifdef __EMSCRIPTEN__
+    const auto making = GeneratedLevelSupply::Making::InFrame;
+#else
+    const auto making = options_.headless || !options_.script.empty()
+                            ? GeneratedLevelSupply::Making::InFrame
+                            : GeneratedLevelSupply::Making::OnWorker;
+#endif
+    Entity& levels = engine_->CreateEntity("LevelSupply", nullptr, &engine_->PersistentScene());
+    levels.AddComponent<GeneratedLevelSupply>(options_, options_.dailyDay.value_or(DailyRace::TodayUtc()),
+                                              making);
   }
 
   try {

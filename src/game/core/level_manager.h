@@ -17,6 +17,8 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
 
   int CurrentLevel() const { return currentLevel; }
   int LevelCount() const { return maxLevelCount; }
+  // A generated level (endless, daily), past the designed ones.
+  bool IsGenerated() const { return currentLevel > maxLevelCount; }
   // Developer command: forget the stored level.
   void CleanPrefs();
 
@@ -26,6 +28,7 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void SubscribeToNecessaryEvets();
   void LoadNextLevel();
   void UpdateCurrentLevel();
+  void LoadAfterGenerated();
   void RestartLevel();
 
   int currentLevel = 1;
