@@ -66,9 +66,10 @@ add_custom_command(OUTPUT ${FONT_ATLAS} COMMAND bake_font_atlas ${FONT_ATLAS}
                    COMMENT "Baking the font atlas")
 add_custom_target(font_atlas DEPENDS ${FONT_ATLAS})
 
-# The app without the desktop's command line tools, SDL host and developer menu, with the browser host.
+# The app without the desktop's command line tools, SDL host and developer menu, with the browser host; the
+# level validator comes along, since the game proves the levels it generates in the page.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|level_validator|difficulty_rules|fewest_swipes_search|idle_stretch_meter|swipe_graph|sdl_audio_device|sdl_haptic_device)\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|web_main|app_commands|windowed_host|input_mapper|dev_menu|sdl_audio_device|sdl_haptic_device)\\.cpp$")
 add_library(stickrail_app STATIC ${APP_SOURCES})
 target_compile_options(stickrail_app PRIVATE ${STICKRAIL_WARNINGS})
 target_link_libraries(stickrail_app PUBLIC stickrail_game stickrail_render)

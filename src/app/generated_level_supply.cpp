@@ -1,13 +1,13 @@
 #include "app/generated_level_supply.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "app/level_maker.h"
 #include "game/levels/daily_race.h"
 #include "game/levels/endless_levels.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace sr {
 

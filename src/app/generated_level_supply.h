@@ -63,7 +63,7 @@ class GeneratedLevelSupply : public LevelSupply {
   CommandLine proofOptions_;
   int dailyDay_;
   Making making_;
-  std::set<int> asked_;                   // made, being made or waiting
+  std::set<int> asked_;                  // made, being made or waiting
   std::map<int, std::string> failures_;  // by build scene
   // Shared with the worker.
   std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "app/web_audio_device.h"
 #include "app/web_haptic_device.h"
 #include "game/core/level_manager.h"
+#include "game/levels/daily_race.h"
 #include "game/ui/pause_menu.h"
 #include "platform/analytics/analytics_kit.h"
 #include "platform/log/log.h"
@@ -46,8 +47,8 @@ EM_JS(void, NoteGraphicsBack, (), {
 EM_JS(void, MarkStartup, (const char* stage), {
   performance.mark('stickrail ' + UTF8ToString(stage));
 });
-EM_JS(void, ShowLevel, (int level), {
-  document.title = 'Stickrail \u00b7 Level ' + level;
+EM_JS(void, ShowLevel, (int level, int daily), {
+  document.title = 'Stickrail \u00b7 ' + (daily ? 'Daily race' : 'Level ' + level);
 });
 // The race's frame work and the intervals between its frames so far, for the page and the benchmark
 // (bench/web/measure.cjs).
@@ -392,7 +393,7 @@ void WebHost::Frame() {
   const LevelManager* levels = engine.FindFirst<LevelManager>();
   if (levels && engine.SceneLoads() == sceneLoadsSeen_ && levels->CurrentLevel() != shownLevel_) {
     shownLevel_ = levels->CurrentLevel();
-    ShowLevel(shownLevel_);
+    ShowLevel(shownLevel_, shownLevel_ == DailyRace::kScene);
   }
   sceneLoadsSeen_ = engine.SceneLoads();
   if (!firstFrameDrawn_) {

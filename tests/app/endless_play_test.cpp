@@ -24,8 +24,8 @@ class PastTheDesignedLevels : public ::testing::Test {
 
   sr::test::GameOutcome Play(const std::string& script, std::vector<std::string> more = {}) {
     sr::test::WriteText(dir_ / "script.txt", script);
-    std::vector<std::string> args = {"--headless",       "--fps", "30", "--data-dir", dir_.string(),
-                                     "--script",         (dir_ / "script.txt").string()};
+    std::vector<std::string> args = {
+        "--headless", "--fps", "30", "--data-dir", dir_.string(), "--script", (dir_ / "script.txt").string()};
     args.insert(args.end(), more.begin(), more.end());
     return sr::test::RunGame(args);
   }
@@ -85,7 +85,8 @@ TEST_F(PastTheDesignedLevels, ThePilotWinsAnEndlessLevelAndTheNextRunGoesOnFromI
 }
 
 TEST_F(PastTheDesignedLevels, EndlessIsNotOfferedBeforeLevelTwentyIsWon) {
-  const sr::test::GameOutcome run = Play("0.3 press EndlessButton\n0.5 press DailyButton\n0.9 press DailyButton\n1.0 quit\n");
+  const sr::test::GameOutcome run =
+      Play("0.3 press EndlessButton\n0.5 press DailyButton\n0.9 press DailyButton\n1.0 quit\n");
   ASSERT_EQ(run.status, 0) << run.Output();
   EXPECT_NE(run.Output().find("no active button \"EndlessButton\""), std::string::npos) << run.Output();
   EXPECT_NE(run.Output().find("no active button \"DailyButton\""), std::string::npos)
@@ -107,8 +108,8 @@ TEST_F(PastTheDesignedLevels, TheDailyRaceOfADateIsTheSameLevelTwiceAndKeepsItsB
   // The pilot races it the same way twice: the second time it only equals the best.
   std::smatch won;
   const std::string firstLog = first.Output();
-  ASSERT_TRUE(std::regex_search(firstLog, won,
-                                std::regex("Daily race 2027-01-04 won in ([0-9]+\\.[0-9]{2}) s .+ new best!")))
+  ASSERT_TRUE(std::regex_search(
+      firstLog, won, std::regex("Daily race 2027-01-04 won in ([0-9]+\\.[0-9]{2}) s .+ new best!")))
       << firstLog;
   const std::string time = won[1];
   EXPECT_NE(second.Output().find("won in " + time + " s \xe2\x80\xa2 best " + time + " s"), std::string::npos)
@@ -120,10 +121,22 @@ TEST_F(PastTheDesignedLevels, TheDailyRaceOfADateIsTheSameLevelTwiceAndKeepsItsB
   EXPECT_FALSE(fs::exists(dir_ / "prefs.json") && Stored("currentLevel") > 1);
   EXPECT_EQ(Stored("Finished"), -1);
 
-  const sr::test::GameOutcome other = Play("0.3 press DailyButton\n1.0 quit\n", {"--daily-date", "2027-01-05"});
+  const sr::test::GameOutcome other =
+      Play("0.3 press DailyButton\n1.0 quit\n", {"--daily-date", "2027-01-05"});
   const std::string otherMade = MadeLine(other.Output(), "generated/daily_2027-01-05.json");
   ASSERT_FALSE(otherMade.empty()) << other.Output();
-  EXPECT_NE(otherMade.substr(otherMade.size() - 17), made.substr(made.size() - 17)) << "another day, another level";
+  EXPECT_NE(otherMade.substr(otherMade.size() - 17), made.substr(made.size() - 17))
+      << "another day, another level";
+}
+
+TEST_F(PastTheDesignedLevels, ALostDailyRaceKeepsNoTimeEvenWonByTheDevelopersKeyAfterwards) {
+  const sr::test::GameOutcome run =
+      Play("0.3 press DailyButton\n1.0 press StartButton\n3.0 key S\n4.0 key A\n5.0 quit\n",
+           {"--dev", "--daily-date", "2027-01-04"});
+  ASSERT_EQ(run.status, 0) << run.Output();
+  EXPECT_NE(run.Output().find("OnWinLevel trigerred"), std::string::npos) << run.Output();
+  EXPECT_EQ(run.Output().find("Daily race 2027-01-04 won"), std::string::npos) << run.Output();
+  EXPECT_FALSE(fs::exists(dir_ / "daily.json"));
 }
 
 TEST(DailyDateOption, TakesADayOfTheCalendarOnly) {

@@ -23,7 +23,8 @@ class LevelSupplyTest : public ::testing::Test {
   // unless the level never comes.
   bool StepUntilMade(int buildIndex) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!engine_.HasScene(buildIndex) && std::chrono::steady_clock::now() < deadline) engine_.Step(1 / 60.f);
+    while (!engine_.HasScene(buildIndex) && std::chrono::steady_clock::now() < deadline)
+      engine_.Step(1 / 60.f);
     return engine_.HasScene(buildIndex);
   }
 

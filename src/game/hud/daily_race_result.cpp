@@ -24,6 +24,7 @@ void DailyRaceResult::OnEnable() {
   if (Observer* hub = Observer::Instance()) {
     hub->OnStartGame.Subscribe(this, &DailyRaceResult::Started);
     hub->OnWinLevel.Subscribe(this, &DailyRaceResult::Won);
+    hub->OnLoseLevel.Subscribe([this] { lost_ = true; }, nullptr, this);
   }
 }
 
@@ -34,7 +35,8 @@ void DailyRaceResult::Started() {
 void DailyRaceResult::Won() {
   const sr::LevelSupply* supply = sr::LevelSupply::Find();
   const sr::PrefsStore* prefs = GetEngine().Prefs();
-  if (!supply || !prefs || startedAt_ < 0) return;
+  // The developer's keys raise a win even after a loss: a lost race keeps no time.
+  if (!supply || !prefs || startedAt_ < 0 || lost_) return;
   const int day = supply->DailyDay();
   // To the millisecond, as the best is kept: the same race run twice is the same time.
   const double seconds = std::round((GetEngine().Time().time - startedAt_) * 1000.0) / 1000.0;

@@ -17,4 +17,5 @@ class DailyRaceResult : public sr::Component {
   void Started();
   void Won();
   double startedAt_ = -1;
+  bool lost_ = false;
 };

@@ -9,7 +9,8 @@
 namespace sr {
 
 DailyBestFile::DailyBestFile(const std::filesystem::path& file, PrefsStore::Access access)
-    : store_(file, [](const std::string& text) { Log::Warning(text); }, access) {}
+    : store_(
+          file, [](const std::string& text) { Log::Warning(text); }, access) {}
 
 std::unique_ptr<DailyBestFile> DailyBestFile::Beside(const PrefsStore& prefs) {
   return std::make_unique<DailyBestFile>(

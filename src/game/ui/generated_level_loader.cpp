@@ -19,7 +19,8 @@ std::string Named(int buildIndex) {
 }  // namespace
 
 void GeneratedLevelLoader::OnEnable() {
-  if (Observer* hub = Observer::Instance()) hub->OnWinLevel.Subscribe(this, &GeneratedLevelLoader::AskForTheNext);
+  if (Observer* hub = Observer::Instance())
+    hub->OnWinLevel.Subscribe(this, &GeneratedLevelLoader::AskForTheNext);
 }
 
 void GeneratedLevelLoader::AskForTheNext() {
