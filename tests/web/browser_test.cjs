@@ -201,7 +201,12 @@ async function checkGeneratedLevel(browser) {
     check(await log.waitFor('OnStartGame trigerred'), 'the daily race starts');
     await page.waitForTimeout(2500);
     const race = await shot(page, 'daily-race');
-    check(race.share([0.0, 0.22, 1.0, 0.4], (r, g, b) => b > 150 && b >= r + 15) > 0.5, 'the daily race is drawn (sky at the top)');
+    // Its sky is the level's theme; the rails and the HUD's place number are there whatever the theme.
+    const rail = (r, g, b) => (r > 180 && g > 180 && b > 180 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ||
+                              (r > 130 && r > g + 25 && g > b + 15);
+    check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'the daily race is drawn: rails run down the middle');
+    check(race.share([0.05, 0.08, 0.35, 0.18], (r, g, b) => r > 200 && g > 160 && b < 110) > 0.05,
+          'the daily race is drawn: the HUD shows the place number');
     check(!log.lines.some((r) => r.text === 'OnLoseLevel trigerred'), 'the racer is still riding');
     await page.keyboard.press('a');
     check(await log.waitFor('OnWinLevel trigerred', 5000), 'the developer key wins the daily race');
