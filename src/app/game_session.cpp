@@ -96,8 +96,9 @@ Status GameSession::Start() {
       std::filesystem::path(dataDir_) / "prefs.json", warn,
       storageReadOnly_ ? PrefsStore::Access::ReadOnly : PrefsStore::Access::ReadWrite);
   engine_->SetPrefs(prefs_.get());
-  // No kit at all: the bridge then reports nothing.
-  if (!storageReadOnly_) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  // No kit at all: the bridge then reports nothing. A race that proves a generated level has nothing to
+  // report, and must not start sending for the game's collector once per race.
+  if (!storageReadOnly_ && !options_.silent) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
   // The build's collector unless the command line names one; neither: the events stay on the device.
   const std::string collector = options_.collector.empty() ? STICKRAIL_COLLECTOR_URL : options_.collector;
   if (analytics_ && !collector.empty()) {
