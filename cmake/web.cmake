@@ -75,7 +75,7 @@ target_compile_definitions(stickrail_app_session PRIVATE STICKRAIL_COLLECTOR_URL
 stickrail_app_library(proving "" stickrail_app_session stickrail_render)
 stickrail_app_library(devices "sdl_[a-z_]*" stickrail_platform)
 stickrail_app_library(hosts "web_main|windowed_host|input_mapper|dev_menu" stickrail_app_session stickrail_app_devices
-                      stickrail_render)
+                      stickrail_app_proving stickrail_render)
 
 add_executable(stickrail ${SRC}/app/hosts/web_main.cpp)
 add_dependencies(stickrail font_atlas)

@@ -8,6 +8,7 @@
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
 #include "game/core/progress_keeper.h"
+#include "game/hud/daily_race_result.h"
 #include "game/hud/end_panel_level_text.h"
 #include "game/hud/player_ui.h"
 #include "game/hud/position_system.h"
@@ -59,8 +60,10 @@
 #include "game/teaching/track_lessons.h"
 #include "game/ui/effects_holder.h"
 #include "game/ui/event_triggers.h"
+#include "game/ui/generated_level_loader.h"
 #include "game/ui/hidden_under_panel.h"
 #include "game/ui/pause_menu.h"
+#include "game/ui/play_modes_menu.h"
 #include "game/ui/setting_toggle.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/stimulation_text.h"
@@ -102,6 +105,7 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<PlayerManager>("PlayerManager");
   registry.RegisterComponent<ProgressKeeper>("ProgressKeeper");
   registry.RegisterComponent<EndPanelLevelText>("EndPanelLevelText");
+  registry.RegisterComponent<DailyRaceResult>("DailyRaceResult");
   registry.RegisterComponent<PlayerUI>("PlayerUI");
   registry.RegisterComponent<PositionSystem>("PositionSystem");
   registry.RegisterComponent<ProgressBarManager>("ProgressBarManager");
@@ -167,4 +171,6 @@ void RegisterGameComponents(sr::TypeRegistry& registry) {
   registry.RegisterComponent<SettingToggle>("SettingToggle");
   registry.RegisterComponent<SettingsPanel>("SettingsPanel");
   registry.RegisterComponent<HiddenUnderPanel>("HiddenUnderPanel");
+  registry.RegisterComponent<PlayModesMenu>("PlayModesMenu");
+  registry.RegisterComponent<GeneratedLevelLoader>("GeneratedLevelLoader");
 }

@@ -2,10 +2,14 @@
 // with a tap, switches rail with a touch swipe, checks the picture, wins, goes on to level 2, reloads and
 // finds level 2 again, hides the page and sees the race pause. Then, with navigator.vibrate stubbed on the
 // page, a fall vibrates with the switch on and not with it off, and where the browser has no
-// navigator.vibrate the settings leave the switch out. Fails on any console error or warning.
+// navigator.vibrate the settings leave the switch out. A generated level plays: the daily race of a fixed
+// date, made in the page, whose scene has the same bytes as the desktop's. Fails on any console error or
+// warning.
 //
 // Usage: node browser_test.cjs URL OUT_DIR   (playwright-core on NODE_PATH, chromium on PATH)
 const { chromium } = require('playwright-core');
+const { spawnSync } = require('child_process');
+const os = require('os');
 const fs = require('fs');
 const path = require('path');
 const { decodePng } = require('./png_reader.cjs');
@@ -155,6 +159,70 @@ async function checkVibration(browser) {
   return problems;
 }
 
+// The daily race of a fixed day, as the page makes it and as the desktop build does: the same scene, byte for
+// byte (its hash in the "Made" line). It plays, and its win keeps a time.
+const DAILY = '2027-01-04';
+const MADE_DAILY = new RegExp('^Made generated/daily_' + DAILY + '\\.json \\(difficulty 12, try [0-9]+, scene ([0-9a-f]{16})\\)$');
+const DAILY_BUTTON = { x: 180, y: 640 * (1 - 0.17) };
+
+function desktopDailyHash() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'stickrail-daily-'));
+  fs.writeFileSync(path.join(dir, 'script.txt'), '0.3 press DailyButton\n0.6 quit\n');
+  const run = spawnSync(path.join(__dirname, '../../build/stickrail'),
+                        ['--headless', '--daily-date', DAILY, '--data-dir', dir, '--script', path.join(dir, 'script.txt')],
+                        { encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  const line = (run.stderr || '').split('\n').map((l) => l.replace(/^\[ *[0-9.]+\] /, '')).find((l) => MADE_DAILY.test(l));
+  return line ? MADE_DAILY.exec(line)[1] : null;
+}
+
+async function checkGeneratedLevel(browser) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const log = new PageLog(page);
+  try {
+    await page.goto(url + '?dev&daily=' + DAILY);
+    await levelLoaded(page, log);
+    const loads = log.count('OnLevelManagerLoaded trigerred');
+    await tap(page, DAILY_BUTTON.x, DAILY_BUTTON.y);
+    check(await log.waitFor('Making the daily race', 5000), 'DAILY RACE on the title screen asks for the day\'s level');
+    const end = Date.now() + 30000;
+    let made = null;
+    while (Date.now() < end && !made) {
+      made = log.lines.map((r) => MADE_DAILY.exec(r.text)).find((m) => m);
+      if (!made) await page.waitForTimeout(100);
+    }
+    check(!!made, 'the page makes and proves the daily race of ' + DAILY);
+    const desktop = desktopDailyHash();
+    check(made && desktop && made[1] === desktop,
+          `the page's daily race is the desktop's, byte for byte (scene ${made && made[1]}, desktop ${desktop})`);
+    while (Date.now() < end && log.count('OnLevelManagerLoaded trigerred') === loads) await page.waitForTimeout(50);
+    await page.waitForFunction(() => document.title.endsWith('Daily race'), null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    await shot(page, 'daily-title');
+    await tap(page, PHONE.width * 0.5, PHONE.height * 0.64);
+    check(await log.waitFor('OnStartGame trigerred'), 'the daily race starts');
+    await page.waitForTimeout(2500);
+    const race = await shot(page, 'daily-race');
+    // Its sky is the level's theme; the rails and the HUD's place number are there whatever the theme.
+    const rail = (r, g, b) => (r > 180 && g > 180 && b > 180 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ||
+                              (r > 130 && r > g + 25 && g > b + 15);
+    check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'the daily race is drawn: rails run down the middle');
+    check(race.share([0.05, 0.08, 0.35, 0.18], (r, g, b) => r > 200 && g > 160 && b < 110) > 0.05,
+          'the daily race is drawn: the HUD shows the place number');
+    check(!log.lines.some((r) => r.text === 'OnLoseLevel trigerred'), 'the racer is still riding');
+    await page.keyboard.press('a');
+    check(await log.waitFor('OnWinLevel trigerred', 5000), 'the developer key wins the daily race');
+    const kept = log.lines.some((r) => new RegExp('^Daily race ' + DAILY + ' won in [0-9.]+ s . new best!$').test(r.text));
+    check(kept, 'its time is the day\'s first best');
+    await page.waitForTimeout(2500);
+    await shot(page, 'daily-win');
+  } finally {
+    await context.close();
+  }
+  return log.problems;
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
@@ -260,6 +328,7 @@ async function main() {
     check(await log.waitFor('OnStartGame trigerred'), 'offline, a race starts');
     await context.setOffline(false);
     log.problems.push(...await checkVibration(browser));
+    log.problems.push(...await checkGeneratedLevel(browser));
   } finally {
     const problems = log.problems;
     check(problems.length === 0, 'no console errors or warnings' + (problems.length ? ': ' + problems.join(' | ') : ''));

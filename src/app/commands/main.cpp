@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "app/commands/app_commands.h"
+#include "app/proving/generated_level_supply.h"
 #include "app/session/command_line.h"
+#include "app/session/game_session.h"
 #include "game/game_components.h"
 #include "platform/scene/type_registry.h"
 
 int main(int argc, char** argv) {
   RegisterGameComponents(sr::TypeRegistry::Instance());
+  sr::GameSession::SetLevelSupplyMaker(&sr::AddGeneratedLevelSupply);
   // Past a file size limit a write should fail like on a full disk, through the "cannot write" paths,
   // instead of the signal ending the game.
   std::signal(SIGXFSZ, SIG_IGN);

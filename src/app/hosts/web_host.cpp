@@ -13,6 +13,7 @@
 #include "app/hosts/canvas_fit.h"
 #include "app/session/game_session.h"
 #include "game/core/level_manager.h"
+#include "game/levels/daily_race.h"
 #include "game/records/records_keeper.h"
 #include "game/ui/pause_menu.h"
 #include "platform/analytics/analytics_kit.h"
@@ -48,8 +49,8 @@ EM_JS(void, NoteGraphicsBack, (), {
 EM_JS(void, MarkStartup, (const char* stage), {
   performance.mark('stickrail ' + UTF8ToString(stage));
 });
-EM_JS(void, ShowLevel, (int level), {
-  document.title = 'Stickrail \u00b7 Level ' + level;
+EM_JS(void, ShowLevel, (int level, int daily), {
+  document.title = 'Stickrail \u00b7 ' + (daily ? 'Daily race' : 'Level ' + level);
 });
 // The race's frame work, the intervals between its frames and what it draws them with so far, for the page
 // and the benchmark (bench/web/measure.cjs). `gpuMedianMs` is negative where the browser does not time the
@@ -445,7 +446,7 @@ void WebHost::Frame() {
   const LevelManager* levels = engine.FindFirst<LevelManager>();
   if (levels && engine.SceneLoads() == sceneLoadsSeen_ && levels->CurrentLevel() != shownLevel_) {
     shownLevel_ = levels->CurrentLevel();
-    ShowLevel(shownLevel_);
+    ShowLevel(shownLevel_, shownLevel_ == DailyRace::kScene);
   }
   sceneLoadsSeen_ = engine.SceneLoads();
   if (!firstFrameDrawn_) {

@@ -46,7 +46,7 @@ uint64_t LevelMaker::TrySeed(uint64_t seed, int attempt) {
 }
 
 LevelMaker::Made LevelMaker::Make(const CommandLine& options, uint64_t seed, int difficulty, int buildIndex,
-                                  const std::string& file) {
+                                  const std::string& file, const std::string& caption) {
   Made made;
   LevelValidator validator(options);
   const int asked = DifficultyRules::FewestSwipesAskedFor(difficulty);
@@ -55,6 +55,7 @@ LevelMaker::Made LevelMaker::Make(const CommandLine& options, uint64_t seed, int
     const std::string tryName = "try " + std::to_string(attempt + 1) + ": ";
     Layout layout = LevelGenerator::Write(TrySeed(seed, attempt), {difficulty, ChangesFor(difficulty)});
     layout.number = buildIndex;
+    layout.caption = caption;
     // The cheap checks first: the rules of a layout, and the swipes its rails force.
     LevelBuilder::Built built = LevelBuilder::Build(layout, file);
     if (!built.problems.empty()) {

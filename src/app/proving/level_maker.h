@@ -35,9 +35,9 @@ class LevelMaker {
   static uint64_t TrySeed(uint64_t seed, int attempt);
 
   // `options` give the asset folder and the races' frame rate; the level is proved as build scene
-  // `buildIndex`, read as the file `file`.
+  // `buildIndex`, read as the file `file`; its title screen says `caption` ("LEVEL N" when empty).
   static Made Make(const CommandLine& options, uint64_t seed, int difficulty, int buildIndex,
-                   const std::string& file);
+                   const std::string& file, const std::string& caption = "");
 };
 
 }  // namespace sr

@@ -11,6 +11,7 @@
 
 #include "app/scripts/number_text.h"
 #include "app/session/private_temp_dir.h"
+#include "game/levels/daily_race.h"
 #include "platform/analytics/collector_address.h"
 
 namespace sr {
@@ -41,7 +42,8 @@ const char* UsageText() {
          "                 [--screenshot T FILE] [--stats] [--render-scale S] [--anti-aliasing on|off]\n"
          "                 [--assets DIR] [--audio-out FILE] [--collector URL] [--reference]\n"
          "                 [--make-levels [--layouts DIR] [--out DIR]]\n"
-         "                 [--generate-level SEED DIFFICULTY [--out DIR]] [--help]\n"
+         "                 [--generate-level SEED DIFFICULTY [--out DIR]] [--daily-date YYYY-MM-DD] "
+         "[--help]\n"
          "\n"
          "  --headless         run without a window (simulated 1080 x 1920 screen, fixed frame time)\n"
          "  --scene N          open build scene N instead of the boot scene, and play it as level N\n"
@@ -79,6 +81,7 @@ const char* UsageText() {
          "                     folder --generate-level writes into (default: the current one)\n"
          "  --generate-level SEED DIFFICULTY  generate a level (difficulty 1 to 20), prove it fair,\n"
          "                     write its scene generated_SEED_DIFFICULTY.json and exit (1 if none was made)\n"
+         "  --daily-date YYYY-MM-DD  play that day's daily race instead of today's (UTC)\n"
          "  --help             print this help and exit (also -h)\n";
 }
 
@@ -236,6 +239,12 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) 
       if (!value(out.collector)) return Status::Error(error);
       if (Result<CollectorAddress> address = CollectorAddress::Parse(out.collector); !address)
         return Status::Error("--collector: " + address.Message());
+    } else if (a == "--daily-date") {
+      std::string v;
+      if (!value(v)) return Status::Error(error);
+      const std::optional<int> day = DailyRace::ParseDate(v);
+      if (!day) return Status::Error(a + ": \"" + v + "\" is not a date as 2027-01-04");
+      out.dailyDay = day;
     } else if (a == "--help" || a == "-h")
       out.help = true;
     else {

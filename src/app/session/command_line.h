@@ -31,6 +31,8 @@ struct CommandLine {
   // --generate-level SEED DIFFICULTY: make one generated level, prove it and write its scene into --out.
   std::optional<uint64_t> generateSeed;
   int generateDifficulty = 1;
+  // --daily-date: the day of the daily race (days since 1970-01-01), instead of today's in UTC.
+  std::optional<int> dailyDay;
   bool analyticsDump = false;
   bool help = false;
   std::string demo;  // a demo scene name, or "list"
@@ -44,8 +46,9 @@ struct CommandLine {
   std::string assetDir;               // defaults to the build's asset folder
   std::string collector;              // the analytics collector's address; empty: the build's, if any
   bool quiet = false;                 // no log lines on the console (tools that run many games)
-  // No sound made at all (races that prove a generated level, maybe on a worker thread beside the game,
-  // whose music the game's thread is writing). Not an option of the command line.
+  // No sound made, no analytics kept and no level supply (races that prove a generated level, maybe on a
+  // worker thread beside the game, whose music the game's thread is writing). Not an option of the command
+  // line.
   bool silent = false;
 
   // The asset folder to use: --assets, or the build's own.

@@ -15,6 +15,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/player_manager.h"
+#include "game/levels/daily_race.h"
 #include "game/records/ghost_keeper.h"
 #include "game/records/records_keeper.h"
 #include "platform/analytics/analytics_kit.h"
@@ -28,6 +29,10 @@
 #include "platform/splines/rail_spline.h"
 
 namespace sr {
+
+GameSession::LevelSupplyMaker GameSession::levelSupplyMaker_ = nullptr;
+
+void GameSession::SetLevelSupplyMaker(LevelSupplyMaker maker) { levelSupplyMaker_ = maker; }
 
 GameSession::GameSession(const CommandLine& options) : options_(options) {}
 
@@ -97,8 +102,9 @@ Status GameSession::Start() {
       std::filesystem::path(dataDir_) / "prefs.json", warn,
       storageReadOnly_ ? PrefsStore::Access::ReadOnly : PrefsStore::Access::ReadWrite);
   engine_->SetPrefs(prefs_.get());
-  // No kit at all: the bridge then reports nothing.
-  if (!storageReadOnly_) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
+  // No kit at all: the bridge then reports nothing. A race that proves a generated level has nothing to
+  // report, and must not start sending for the game's collector once per race.
+  if (!storageReadOnly_ && !options_.silent) analytics_ = std::make_unique<AnalyticsKit>(dataDir_, warn);
   // The build's collector unless the command line names one; neither: the events stay on the device.
   const std::string collector = options_.collector.empty() ? STICKRAIL_COLLECTOR_URL : options_.collector;
   if (analytics_ && !collector.empty()) {
@@ -146,6 +152,11 @@ Status GameSession::Start() {
     records.AddComponent<RecordsKeeper>()->Open(std::filesystem::path(dataDir_) / RecordsKeeper::kFileName,
                                                 storageReadOnly_);
     records.AddComponent<GhostKeeper>()->Open(dataDir_, storageReadOnly_);
+    // The endless levels and the daily race, made as they are asked for.
+    if (levelSupplyMaker_) {
+      Entity& levels = engine_->CreateEntity("LevelSupply", nullptr, &engine_->PersistentScene());
+      levelSupplyMaker_(levels, options_, options_.dailyDay.value_or(DailyRace::TodayUtc()));
+    }
   }
 
   try {

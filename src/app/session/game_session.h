@@ -13,6 +13,7 @@
 namespace sr {
 
 class Engine;
+class Entity;
 class PrefsStore;
 class AnalyticsKit;
 class JsonLinesSink;
@@ -23,6 +24,12 @@ class WavFileOutput;
 // and the scripted input. Headless and windowed hosts drive it frame by frame.
 class GameSession {
  public:
+  // Adds what makes the endless levels and the daily race to the run's kept entity. The level maker
+  // stands above the session (it proves levels with sessions of its own), so the program that links it
+  // sets this before any session starts; unset, a run makes no levels.
+  using LevelSupplyMaker = void (*)(Entity& kept, const CommandLine& options, int dailyDay);
+  static void SetLevelSupplyMaker(LevelSupplyMaker maker);
+
   explicit GameSession(const CommandLine& options);
   ~GameSession();
 
@@ -57,6 +64,7 @@ class GameSession {
   }
 
  private:
+  static LevelSupplyMaker levelSupplyMaker_;
   // --from: the player of a freshly loaded level starts that far along its rail.
   Status PlacePlayerFrom();
   // Hands the player's "Share anonymous statistics" to the analytics kit.

@@ -60,7 +60,8 @@ void AnalyticsManager::RefreshObserver(Observer* observer) {
 void AnalyticsManager::LogStartLevel() {
   sr::AnalyticsKit* kit = GetEngine().Analytics();
   if (!kit) return;
-  if (LevelManager* levels = LevelManager::Instance())
+  // The funnel counts the designed levels: a generated one's number is no step of it.
+  if (LevelManager* levels = LevelManager::Instance(); levels && !levels->IsGenerated())
     kit->LevelStarted(levels->CurrentLevel(), kReportedScore);
 }
 
@@ -68,6 +69,6 @@ void AnalyticsManager::LogFinishLevel() {
   sr::AnalyticsKit* kit = GetEngine().Analytics();
   if (!kit) return;
   // Reported one higher than the start of the same level.
-  if (LevelManager* levels = LevelManager::Instance())
+  if (LevelManager* levels = LevelManager::Instance(); levels && !levels->IsGenerated())
     kit->LevelComplete(levels->CurrentLevel() + 1, kReportedScore);
 }

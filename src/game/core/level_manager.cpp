@@ -6,6 +6,8 @@
 #include "game/core/game_constants.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
+#include "game/levels/daily_race.h"
+#include "game/ui/generated_level_loader.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_codecs.h"
@@ -41,6 +43,8 @@ void LevelManager::Start() {
   const bool playsItself = GetEngine().FirstScene() >= 1 || GetEngine().SceneRestarted() || outOfTurn_;
   if (playsItself && sceneIndex >= 1 && sceneIndex <= maxLevelCount)
     currentLevel = sceneIndex;
+  else if (sceneIndex > maxLevelCount)
+    currentLevel = sceneIndex;  // a generated level is the level of its number
   else
     currentLevel = StoredLevel(GetEngine().Prefs(), maxLevelCount);
   if (Observer* hub = Observer::Instance()) hub->OnLevelManagerLoaded.Raise(currentLevel);
@@ -52,6 +56,10 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::LoadNextLevel() {
+  if (IsGenerated()) {
+    LoadAfterGenerated();
+    return;
+  }
   if (outOfTurn_) {
     currentLevel = NextLevelOutOfTurn(GetEngine().Prefs(), currentLevel, maxLevelCount);
     // Back at the level reached, the game goes on in turn.
@@ -68,6 +76,17 @@ void LevelManager::UpdateCurrentLevel() {
   sr::Log::Info("<color=red> Setted active level prefs to currentlevel = " + std::to_string(currentLevel) +
                 " </color>");
   currentLevel = StoreLevelAfter(GetEngine().Prefs(), currentLevel, maxLevelCount);
+}
+
+void LevelManager::LoadAfterGenerated() {
+  // The designed cycle's keys stay as they are: an endless level goes on to the next one, the daily race
+  // back to the designed level the player has reached.
+  const int next = currentLevel == sr::DailyRace::kScene ? StoredLevel(GetEngine().Prefs(), maxLevelCount)
+                                                         : currentLevel + 1;
+  if (GeneratedLevelLoader* loader = GeneratedLevelLoader::Instance())
+    loader->Load(next);
+  else if (GetEngine().HasScene(next))
+    GetEngine().LoadScene(next);
 }
 
 void LevelManager::RestartLevel() {

@@ -19,6 +19,8 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   // The level was chosen on the level map below the level reached: winning it stores nothing.
   bool PlaysOutOfTurn() const { return outOfTurn_; }
   int LevelCount() const { return maxLevelCount; }
+  // A generated level (endless, daily), past the designed ones.
+  bool IsGenerated() const { return currentLevel > maxLevelCount; }
   // Developer command: forget the stored level.
   void CleanPrefs();
   // Loads `level`, chosen by the player (on the level map), to be played as itself: out of turn, as
@@ -31,6 +33,7 @@ class LevelManager : public Singleton::Singleton<LevelManager> {
   void SubscribeToNecessaryEvets();
   void LoadNextLevel();
   void UpdateCurrentLevel();
+  void LoadAfterGenerated();
   void RestartLevel();
 
   // The level PlayChosenLevel loaded, kept through its restarts.

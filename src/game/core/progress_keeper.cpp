@@ -6,6 +6,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/observer.h"
 #include "game/core/stored_level.h"
+#include "game/levels/endless_levels.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
@@ -19,6 +20,15 @@ void ProgressKeeper::KeepWin() {
   const LevelManager* levels = LevelManager::Instance();
   if (!levels) return;
   sr::PrefsStore* prefs = GetEngine().Prefs();
+  if (levels->IsGenerated()) {
+    // Endless progress has a key of its own; the designed cycle's are left alone (the daily race keeps
+    // only its best time).
+    if (!sr::EndlessLevels::IsEndless(levels->CurrentLevel(), levels->LevelCount())) return;
+    sr::Log::Info("Endless level " + std::to_string(levels->CurrentLevel()) + " won; level " +
+                  std::to_string(levels->CurrentLevel() + 1) + " is next");
+    sr::EndlessLevels::StoreAfter(prefs, levels->CurrentLevel());
+    return;
+  }
   if (levels->PlaysOutOfTurn()) {
     // A level played again from the map: the level reached stays as it is.
     sr::Log::Info("Level " + std::to_string(levels->CurrentLevel()) + " won; level " +

@@ -15,9 +15,12 @@ class Singleton : public sr::Component {
  public:
   static T* Instance() {
     std::lock_guard<std::recursive_mutex> guard(Lock());
+    sr::Engine* engine = sr::Engine::CurrentOrNull();
     T* instance = Cache().Get();
+    // A level proved within the game's frame runs an engine of its own on the game's thread: the game's
+    // singletons are not its.
+    if (instance && &instance->GetEngine() != engine) instance = nullptr;
     if (!instance) {
-      sr::Engine* engine = sr::Engine::CurrentOrNull();
       instance = engine ? engine->FindFirst<T>() : nullptr;
       Cache() = sr::Ref<T>(instance);
       if (!instance) sr::Log::Error(std::string("В сцене не найдено синглтона") + T::kClassName);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/observer.h"
+#include "game/levels/daily_race.h"
 #include "platform/scene/field_codecs.h"
 
 void EndPanelLevelText::SubscribeToNecessaryEvents() {
@@ -11,7 +12,9 @@ void EndPanelLevelText::SubscribeToNecessaryEvents() {
 }
 
 void EndPanelLevelText::SetLevelText(int currentLevel) {
-  if (sr::Text* text = levelText.Get()) text->text = "level " + std::to_string(currentLevel);
+  if (sr::Text* text = levelText.Get())
+    text->text =
+        currentLevel == sr::DailyRace::kScene ? "daily race" : "level " + std::to_string(currentLevel);
 }
 
 void EndPanelLevelText::Reflect(sr::TypeBuilder<EndPanelLevelText>& b) {

@@ -56,6 +56,9 @@ struct Layout {
   };
 
   int number = 1;  // the level's number, from levelN.json
+  // The title screen's caption; empty for "LEVEL N". Set by whoever makes a layout in memory (the daily
+  // race); a layout file has none.
+  std::string caption;
   std::string theme = "day";
   // The difficulty rules --validate holds the level to: "held", or "draft" for reported but not failed.
   static constexpr std::array<const char*, 2> kRulesNames = {"held", "draft"};

@@ -246,12 +246,14 @@ Json LevelScene::Scene() const {
                       {"overrides",
                        {{".", {{"VirtualCamera", {{"follow", "Player"}, {"lookAt", "Player/CameraTarget"}}}}},
                         {"Effects", {{"EffectsHolder", {{"stimulText", "Canvas/StimulText"}}}}}}}});
-  entities.push_back(
-      {{"prefab", "level_ui"},
-       {"name", "Canvas"},
-       {"overrides",
-        {{".", {{"UIAnimationManager", {{"effectsHolder", "Camera/Effects"}}}}},
-         {"MainMenu/Subtitle", {{"Text", {{"text", "LEVEL " + std::to_string(layout_.number)}}}}}}}});
+  entities.push_back({{"prefab", "level_ui"},
+                      {"name", "Canvas"},
+                      {"overrides",
+                       {{".", {{"UIAnimationManager", {{"effectsHolder", "Camera/Effects"}}}}},
+                        {"MainMenu/Subtitle",
+                         {{"Text",
+                           {{"text", layout_.caption.empty() ? "LEVEL " + std::to_string(layout_.number)
+                                                             : layout_.caption}}}}}}}});
   // Last, so that the entities before it keep their places in the file.
   Json theme = {{"type", "LevelTheme"}};
   theme.update(ThemeFields(layout_.theme));

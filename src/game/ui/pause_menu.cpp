@@ -6,6 +6,7 @@
 
 #include "game/core/observer.h"
 #include "game/input/swipe_detector.h"
+#include "game/levels/daily_race.h"
 #include "game/ui/settings_panel.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -97,7 +98,8 @@ void PauseMenu::Pause() {
 
 void PauseMenu::ShowPanel() {
   if (sr::Text* text = countdownText.Get()) SetShown(&text->GetEntity(), false);
-  if (sr::Text* text = levelText.Get()) text->text = "LEVEL " + std::to_string(level_);
+  if (sr::Text* text = levelText.Get())
+    text->text = level_ == sr::DailyRace::kScene ? "DAILY RACE" : "LEVEL " + std::to_string(level_);
   SetShown(pausePanel.Get(), true);
   ShowButtons();
 }

@@ -35,6 +35,15 @@ TEST(LevelGenerator, LayoutsKeepTheRulesAndForceTheSwipesAskedFor) {
       EXPECT_GE(layout.rivals.size(), 3u);
       EXPECT_LE(layout.rivals.size(), 8u);
       EXPECT_EQ(layout.teeters.size() % 2, 0u);
+      // Rivals start on the track, before the finish, behind their activation zone, and top out below the
+      // player: a race the player can win.
+      for (const sr::Layout::Rival& rival : layout.rivals) {
+        EXPECT_LT(rival.z, layout.finish);
+        if (rival.zone) {
+          EXPECT_LT(*rival.zone, rival.z);
+        }
+        EXPECT_LT(rival.racer.limit, layout.player.limit);
+      }
     }
   }
 }
@@ -70,6 +79,23 @@ TEST(LevelMaker, SaysWhyItGaveUp) {
       "no fair level in 2 tries: try 1: the race lasts 46.00 s; try 2: the autoplay pilot fell at 20 s");
   made.ok = true;
   EXPECT_EQ(made.WhyNot(), "");
+}
+
+// Where no try can be proved (here an asset folder with nothing in it, so that no race starts), every one of
+// the tries is made and said why it was dropped, and none is taken.
+TEST(LevelMaker, GivesUpAfterItsTriesEachOneSaid) {
+  const fs::path empty = sr::test::MakeTempDir("stickrail-no-assets-");
+  sr::CommandLine options;
+  options.assetDir = empty.string();
+  options.quiet = true;
+  options.silent = true;
+  const LevelMaker::Made made = LevelMaker::Make(options, 5, 4, 21, "generated/endless_21.json");
+  EXPECT_FALSE(made.ok);
+  EXPECT_EQ(made.tries, LevelMaker::kMostTries);
+  ASSERT_EQ(made.dropped.size(), static_cast<size_t>(LevelMaker::kMostTries));
+  EXPECT_EQ(made.dropped.front().rfind("try 1: ", 0), 0u) << made.dropped.front();
+  EXPECT_EQ(made.dropped.back().rfind("try 8: ", 0), 0u) << made.dropped.back();
+  fs::remove_all(empty);
 }
 
 TEST(GenerateLevelCommand, WritesAProvedLevelTheSameEveryTime) {

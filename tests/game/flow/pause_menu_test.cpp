@@ -68,8 +68,8 @@ class PauseMenuTest : public ::testing::Test {
 };
 
 TEST_F(PauseMenuTest, ATapAnywhereOnTheTitleStartsTheRace) {
-  // Over the rider low on the screen: the title screen starts wherever it is tapped.
-  h.Tap({540, 350});
+  // Low on the screen, beside the title's buttons: the title screen starts wherever else it is tapped.
+  h.Tap({950, 350});
   EXPECT_EQ(LinesWith("OnStartGame trigerred"), 1);
 }
 
