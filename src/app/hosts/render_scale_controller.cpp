@@ -24,6 +24,8 @@ RenderScaleController::RenderScaleController(double refreshMs, float minScale, f
       highest_(std::max(minScale, maxScale)),
       min_(lowest_),
       max_(highest_) {
+  SR_ASSERT(std::isfinite(minScale) && std::isfinite(maxScale) && minScale > 0.0f,
+            "a scale controller has finite bounds above 0");
   steps_ = static_cast<int>(std::ceil((max_ - min_) / kStep - 1e-4f)) + 1;
   lowestFailed_[0] = lowestFailed_[1] = steps_;
   costs_.assign(static_cast<std::size_t>(steps_) * 2, kUnknown);

@@ -63,7 +63,7 @@ TEST(Invariants, BrokenOnesStopTheCheckedBuilds) {
          sr::RenderScaleController controller(16.0, std::numeric_limits<float>::quiet_NaN(), 1.0f);
          for (int i = 0; i < 100; ++i) controller.AddFrame(100.0);
        },
-       "within the controller's bounds"},
+       "finite bounds above 0"},
   };
   for (const auto& c : cases) EXPECT_DEATH(c.breakIt(), c.says) << c.name;
 #else
