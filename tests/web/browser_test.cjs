@@ -47,8 +47,9 @@ async function shot(page, name) {
 // The picture of a race: sky above, rails below, the HUD's place number and progress bar at the top. After the
 // swipe to the left the camera rides the left rail, so the left edge holds no rail any more, only grass.
 const isGrass = (r, g, b) => g > r + 40 && g > b + 40;
-// The bottom-left corner: the left rail runs through it while the racer rides the middle one.
-const LEFT_CORNER = [0.0, 0.8, 0.12, 1.0];
+// The left edge low on the screen, above where a lesson's hint sits: the left rail runs through it while the
+// racer rides the middle one.
+const LEFT_CORNER = [0.0, 0.7, 0.2, 0.84];
 
 function lookAtRace(before, race) {
   const sky = (r, g, b) => b > 150 && b >= r + 15;
@@ -57,7 +58,8 @@ function lookAtRace(before, race) {
                             (r > 130 && r > g + 25 && g > b + 15);  // steel or the wooden sleepers
   const yellow = (r, g, b) => r > 200 && g > 160 && b < 110;
   const barBlue = (r, g, b) => b > r + 30 && b < 200 && r < 120;
-  check(race.share([0.0, 0.22, 1.0, 0.4], sky) > 0.7, 'the sky fills the top of the race');
+  // The left half: the sun's glow pales the sky on the right.
+  check(race.share([0.0, 0.22, 0.5, 0.4], sky) > 0.7, 'the sky fills the top of the race');
   check(race.share([0.2, 0.6, 0.8, 1.0], rail) > 0.1, 'rails run down the middle of the race');
   check(race.share([0.05, 0.08, 0.35, 0.18], yellow) > 0.05, 'the HUD shows the place number');
   check(race.share([0.1, 0.04, 0.9, 0.07], barBlue) > 0.5, 'the HUD shows the progress bar');
