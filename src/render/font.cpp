@@ -14,6 +14,7 @@
 #include <stb_truetype.h>
 
 #include "platform/core/fingerprint.h"
+#include "platform/core/packed_bytes.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/file_writer.h"
 #include "render/text_markup.h"
@@ -91,31 +92,6 @@ constexpr std::uint32_t kMaxAtlasHeight = 16384;
 // A font file or a baked atlas: the largest fonts are some 20 MB, and an atlas at most
 // kAtlasWidth * kMaxAtlasHeight (16 MB) with its tables.
 constexpr std::size_t kMaxFontFileBytes = 32u << 20;
-
-struct ByteWriter {
-  std::string bytes;
-  template <class T>
-  void Put(T value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-  }
-};
-
-// Reads what ByteWriter wrote; past the end it reads zeros and remembers that the file was short.
-struct ByteReader {
-  const std::string& bytes;
-  std::size_t at = 0;
-  bool shortFile = false;
-  template <class T>
-  T Get() {
-    T value{};
-    if (!Has(sizeof value)) return shortFile = true, value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return value;
-  }
-  bool Has(std::size_t count) const { return bytes.size() - at >= count; }
-};
 
 // Whatever changes the atlas or the metrics: a file baked with other settings is stale.
 std::uint64_t BakeFingerprint() {

@@ -5,6 +5,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/core/fingerprint.h"
+#include "platform/core/packed_bytes.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/file_writer.h"
 
@@ -16,30 +17,6 @@ constexpr char kMagic[4] = {'S', 'R', 'S', 'B'};
 constexpr std::uint32_t kFormat = 1;
 // The two music loops are some 6 MB each.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-
-struct Writer {
-  std::string bytes;
-  template <class T>
-  void Put(T value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-  }
-};
-
-// Past the end it reads zeros and remembers that the file was short.
-struct Reader {
-  const std::string& bytes;
-  std::size_t at = 0;
-  bool shortFile = false;
-  template <class T>
-  T Get() {
-    T value{};
-    if (bytes.size() - at < sizeof value) return shortFile = true, value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return value;
-  }
-};
 
 // A little of every waveform, glide, vibrato, filter and envelope, wrapped round a loop's end: whatever
 // the synthesiser does to a note shows in these samples.
@@ -67,7 +44,7 @@ SoundRecipe Probe() {
 }  // namespace
 
 std::uint64_t BakedSounds::Fingerprint(const std::vector<SoundRecipe>& recipes) {
-  Writer w;
+  sr::ByteWriter w;
   w.Put(kFormat);
   w.Put(sr::Mixer::kSampleRate);
   const sr::AudioClip probe = SynthBuffer::Render(Probe());
@@ -92,7 +69,7 @@ std::uint64_t BakedSounds::Fingerprint(const std::vector<SoundRecipe>& recipes) 
 
 sr::Status BakedSounds::Save(const std::string& path, const std::vector<sr::AudioClip>& clips,
                              std::uint64_t fingerprint) {
-  Writer w;
+  sr::ByteWriter w;
   w.bytes.append(kMagic, sizeof kMagic);
   w.Put(kFormat);
   w.Put(fingerprint);
@@ -118,7 +95,7 @@ sr::Result<std::vector<sr::AudioClip>> BakedSounds::Load(const std::string& path
   std::memcpy(&checksum, bytes.data() + bytes.size() - kChecksumSize, kChecksumSize);
   if (checksum != sr::Fingerprint(bytes.data(), bytes.size() - kChecksumSize))
     return refuse("is damaged (bad checksum)");
-  Reader r{bytes, sizeof kMagic};
+  sr::ByteReader r{bytes, sizeof kMagic};
   const auto format = r.Get<std::uint32_t>();
   const auto madeFrom = r.Get<std::uint64_t>();
   const auto count = r.Get<std::uint32_t>();
