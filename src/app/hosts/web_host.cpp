@@ -21,8 +21,6 @@
 #include "platform/os/url_opener.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
-#include "render/font.h"
-#include "render/render_stack.h"
 
 namespace sr {
 
@@ -145,9 +143,7 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 WebHost::WebHost(const CommandLine& options)
     : options_(options),
       storage_(options.DataDirOrDefault()),
-      scaler_(kFrameBudgetMs, WorldTarget::kMinScale, WorldTarget::kMaxScale),
-      antiAliasing_(options.antiAliasing) {
-  if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
+      renderer_(options, kFrameBudgetMs, kMeasuredFrames) {
   MarkStartup("main");
 }
 
@@ -155,8 +151,7 @@ WebHost::~WebHost() {
   // The game goes first, then its sound and everything GL.
   session_.reset();
   audioDevice_.reset();
-  render_.reset();
-  font_.reset();
+  renderer_.DropStack();
 }
 
 bool WebHost::Open(std::string& error) {
@@ -218,15 +213,15 @@ void WebHost::FitCanvas() {
 }
 
 void WebHost::SizeCanvas() {
-  const CanvasFit fit = CanvasFit::For(screen_, pixelRatio_, scaler_.Scale());
+  const CanvasFit fit = CanvasFit::For(screen_, pixelRatio_, renderer_.Scale());
   worldScale_ = fit.worldScale;
   if (fit.canvas != canvas_) {
     emscripten_set_canvas_element_size(kCanvas, fit.canvas.x, fit.canvas.y);
     canvas_ = fit.canvas;
   }
-  if (screen_ != notedScreen_ || scaler_.Scale() != notedScale_) {
+  if (screen_ != notedScreen_ || renderer_.Scale() != notedScale_) {
     notedScreen_ = screen_;
-    notedScale_ = scaler_.Scale();
+    notedScale_ = renderer_.Scale();
     NoteCanvas(screen_.x, screen_.y, notedScale_);
   }
 }
@@ -303,7 +298,7 @@ void WebHost::OnContextLost() {
   // A race nobody can see must not be lost meanwhile.
   PauseRace();
   // Every GL object went with the context; deleting them on a lost context does nothing and says nothing.
-  render_.reset();
+  renderer_.DropStack();
   Log::Info("The graphics were lost; the race waits until the browser restores them");
   NoteGraphicsLost();
 }
@@ -361,18 +356,17 @@ void WebHost::PrepareThunk(void* host) { static_cast<WebHost*>(host)->Prepare();
 
 void WebHost::Prepare() {
   // A context lost meanwhile is prepared for again when it comes back.
-  if (failed_ || contextLost_ || render_) return;
+  if (failed_ || contextLost_ || renderer_.HasStack()) return;
   Status ready = Status::Ok();
-  if (!font_) {
-    ready = Font::LoadDefault().TakeInto(font_);
+  if (!renderer_.HasFont()) {
+    ready = renderer_.LoadFont();
     MarkStartup("font");
   } else {
-    ready = RenderStack::Create(*font_).TakeInto(render_);
-    if (ready) stats_.SetRenderer(render_->RendererName());
+    ready = renderer_.MakeStack();
     if (!firstFrameDrawn_) MarkStartup("renderers");
   }
   if (!ready) return Fail(ready.Message());
-  if (!render_) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
+  if (!renderer_.HasStack()) emscripten_async_call(&WebHost::PrepareThunk, this, 0);
 }
 
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
@@ -381,7 +375,7 @@ void WebHost::Frame() {
   if (failed_) return;
   if (!session_) {
     // The stored level and settings must be back from the browser before the boot scene reads them.
-    if (!render_ || !storage_.Ready() || !StartSession()) return;
+    if (!renderer_.HasStack() || !storage_.Ready() || !StartSession()) return;
   }
   FitCanvas();
   const double now = emscripten_get_now();
@@ -399,46 +393,30 @@ void WebHost::Frame() {
     return;
   }
   // Without a context (lost, or being made again) the game goes on undrawn: its race waits paused.
-  const bool drawn = render_ != nullptr;
+  const bool drawn = renderer_.HasStack();
   if (drawn) {
-    lastAntiAliasing_ = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
-    SizeCanvas();  // at the scale just picked
-    render_->Draw(engine, screen_, canvas_, worldScale_, lastAntiAliasing_, false);
+    SizeCanvas();  // at the scale picked
+    renderer_.Draw(engine, screen_, canvas_, worldScale_, false);
   }
   if (drawn && redrawAfterLoss_) {
     redrawAfterLoss_ = false;
     NoteGraphicsBack();
   }
+  if (FrameFiguresRestartAsked()) renderer_.RestartFigures();
   // The browser calls a frame when the display wants the next: the time since the last call is the
-  // interval the player sees. Paused, the frames say nothing about the race's cost.
-  if (drawn && !engine.IsPaused()) scaler_.AddFrame(intervalMs);
-  // The GPU's times come a few frames late; the pause panel's say nothing of the race's.
-  if (drawn)
-    for (const GpuFrameTimer::Result& timed : render_->GpuTimes()) {
-      if (engine.IsPaused()) continue;
-      scaler_.AddGpuTime(timed.ms, timed.drawnWith);
-      if (stats_.Count() < kMeasuredFrames) stats_.AddGpuTime(timed.ms);
-    }
-  // As on the desktop: the work of a frame, not the wait for the display, and only while the game runs. A
-  // page stays open for hours: the first minute of frames makes the figure, and nothing grows after it.
-  if (FrameFiguresRestartAsked()) {
-    stats_ = FrameStats();
-    stats_.SetRenderer(render_ ? render_->RendererName() : "");
-  }
-  if (drawn && !engine.IsPaused() && stats_.Count() < kMeasuredFrames) {
-    FrameSample sample;
-    sample.intervalMs = intervalMs;
-    sample.workMs = emscripten_get_now() - now;
-    sample.drawCalls = render_->DrawCalls();
-    sample.renderScale = scaler_.Scale();
-    sample.antiAliasing = lastAntiAliasing_;
-    stats_.Add(sample);
-    if (stats_.Count() % 60 == 0)
-      PublishFrameWork(stats_.WorkMedianMs(), stats_.WorkP99Ms(), static_cast<int>(stats_.Count()),
-                       scaler_.Scale(), stats_.IntervalMedianMs(), stats_.IntervalP95Ms(),
-                       stats_.IntervalP99Ms(), AntiAliasingName(lastAntiAliasing_),
-                       stats_.GpuTimed() ? stats_.GpuMedianMs() : -1.0, render_->RendererName().c_str(),
-                       canvas_.x, canvas_.y);
+  // interval the player sees. As on the desktop: the work of a frame, not the wait for the display, and
+  // only while the game runs. A page stays open for hours: the first minute of frames makes the figure,
+  // and nothing grows after it.
+  FrameSample timing;
+  timing.intervalMs = intervalMs;
+  timing.workMs = emscripten_get_now() - now;
+  if (drawn && renderer_.AddFrame(timing, engine.IsPaused()) && renderer_.Stats().Count() % 60 == 0) {
+    const FrameStats& stats = renderer_.Stats();
+    PublishFrameWork(stats.WorkMedianMs(), stats.WorkP99Ms(), static_cast<int>(stats.Count()),
+                     renderer_.Scale(), stats.IntervalMedianMs(), stats.IntervalP95Ms(),
+                     stats.IntervalP99Ms(), AntiAliasingName(renderer_.LastAntiAliasing()),
+                     stats.GpuTimed() ? stats.GpuMedianMs() : -1.0, stats.Renderer().c_str(), canvas_.x,
+                     canvas_.y);
   }
   storage_.SyncIfChanged();
   // The tab shows the level being played, as the title screen does. A scene loaded at the end of this frame

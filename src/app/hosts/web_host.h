@@ -4,19 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "app/hosts/anti_aliasing_choice.h"
-#include "app/hosts/frame_stats.h"
 #include "app/hosts/host_input.h"
+#include "app/hosts/host_renderer.h"
 #include "app/hosts/real_time_stepper.h"
-#include "app/hosts/render_scale_controller.h"
 #include "app/hosts/web_storage.h"
 #include "app/session/command_line.h"
 
 namespace sr {
 
-class Font;
 class GameSession;
-class RenderStack;
 class WebAudioDevice;
 class WebHapticDevice;
 
@@ -70,17 +66,13 @@ class WebHost {
 
   CommandLine options_;
   WebStorage storage_;
-  std::unique_ptr<Font> font_;  // only read by the renderers: it outlives a lost context
-  std::unique_ptr<RenderStack> render_;
-  RenderScaleController scaler_;
-  AntiAliasingChoice antiAliasing_;
+  HostRenderer renderer_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<WebAudioDevice> audioDevice_;
   std::unique_ptr<WebHapticDevice> hapticDevice_;
   bool audioTried_ = false;  // a browser without Web Audio is asked once
   HostInput input_;
   RealTimeStepper stepper_;
-  FrameStats stats_;
   glm::ivec2 screen_{1, 1};  // the game's screen: the canvas's size in device pixels
   glm::ivec2 canvas_{1, 1};  // drawing-buffer pixels
   glm::dvec2 css_{1, 1};     // the canvas's size in CSS pixels
@@ -88,7 +80,6 @@ class WebHost {
   glm::ivec2 notedScreen_{0};
   float notedScale_ = 0.0f;
   float worldScale_ = 1.0f;  // of the canvas
-  AntiAliasing lastAntiAliasing_ = AntiAliasing::Off;
   double lastFrame_ = 0;
   int shownLevel_ = 0;
   std::uint64_t sceneLoadsSeen_ = 0;

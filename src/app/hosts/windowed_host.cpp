@@ -20,9 +20,7 @@
 #include "platform/io/load_limits.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/engine.h"
-#include "render/font.h"
 #include "render/imgui_layer.h"
-#include "render/render_stack.h"
 #include "render/screenshot.h"
 #include "render/window.h"
 
@@ -52,8 +50,9 @@ std::optional<glm::ivec2> StoredWindowSize(const std::filesystem::path& file) {
 
 }  // namespace
 
+// The frames' budget is 60 Hz's until the window says what its display refreshes at.
 WindowedHost::WindowedHost(const CommandLine& options)
-    : options_(options), antiAliasing_(options.antiAliasing) {}
+    : options_(options), renderer_(options, 1000.0 / 60.0) {}
 
 WindowedHost::~WindowedHost() {
   // The game goes first, then the sound and the motor it used, then everything GL, then the context.
@@ -61,8 +60,7 @@ WindowedHost::~WindowedHost() {
   audioDevice_.reset();
   hapticDevice_.reset();
   imgui_.reset();
-  render_.reset();
-  font_.reset();
+  renderer_.DropStack();
   window_.reset();
 }
 
@@ -83,13 +81,10 @@ Status WindowedHost::Open() {
     window_.reset();
     return Status::Error("no display");
   }
-  Status ready = Font::LoadDefault().TakeInto(font_);
-  if (ready) ready = RenderStack::Create(*font_).TakeInto(render_);
+  Status ready = renderer_.LoadFont();
+  if (ready) ready = renderer_.MakeStack();
   if (!ready) return ready;
-  stats_.SetRenderer(render_->RendererName());
-  scaler_ =
-      RenderScaleController(1000.0 / window_->RefreshRate(), WorldTarget::kMinScale, WorldTarget::kMaxScale);
-  if (options_.renderScale) scaler_.Fix(static_cast<float>(*options_.renderScale));
+  renderer_.SetFrameBudget(1000.0 / window_->RefreshRate());
   if (options_.dev && !(imgui_ = ImGuiLayer::Create()))
     std::cerr << "stickrail: the developer menu is not available\n";
   return Status::Ok();
@@ -136,20 +131,15 @@ void WindowedHost::RememberWindowSize(int width, int height) {
 }
 
 void WindowedHost::DrawFrame(bool showCurrentWorld) {
-  const glm::ivec2 size = window_->DrawableSize();
-  Engine& engine = session_->GetEngine();
-  lastAntiAliasing_ = antiAliasing_.Mode(engine.Prefs(), scaler_, render_->MultisampleAvailable());
-  render_->Draw(engine, size, scaler_.Scale(), lastAntiAliasing_, showCurrentWorld);
-  int drawCalls = render_->DrawCalls();
+  renderer_.Draw(session_->GetEngine(), window_->DrawableSize(), showCurrentWorld);
   const std::string& reloadError = session_->GetEngine().HotReloadError();
   if (imgui_ && (devMenu_.Visible() || !reloadError.empty())) {
     imgui_->BeginFrame();
-    if (devMenu_.Visible()) devMenu_.Build(session_->GetEngine(), stats_);
+    if (devMenu_.Visible()) devMenu_.Build(session_->GetEngine(), renderer_.Stats());
     if (!reloadError.empty())
       DevMenu::BuildLoadError(reloadError, static_cast<float>(window_->WindowSize().x));
     imgui_->EndFrame();
   }
-  lastDrawCalls_ = drawCalls;
 }
 
 std::string WindowedHost::NextScreenshotPath() const {
@@ -220,23 +210,11 @@ int WindowedHost::Run() {
     const Clock::time_point swapStart = Clock::now();
     window_->Swap();
     const Clock::time_point presented = Clock::now();
-    if (!paused) {
-      FrameSample sample;
-      sample.intervalMs = std::chrono::duration<double, std::milli>(presented - lastPresent).count();
-      sample.workMs = std::chrono::duration<double, std::milli>(swapStart - frameStart).count();
-      sample.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
-      sample.drawCalls = lastDrawCalls_;
-      sample.renderScale = scaler_.Scale();
-      sample.antiAliasing = lastAntiAliasing_;
-      stats_.Add(sample);
-      scaler_.AddFrame(sample.intervalMs);
-    }
-    // The GPU's times come a few frames late; the pause panel's say nothing of the race's.
-    for (const GpuFrameTimer::Result& timed : render_->GpuTimes()) {
-      if (paused) continue;
-      scaler_.AddGpuTime(timed.ms, timed.drawnWith);
-      stats_.AddGpuTime(timed.ms);
-    }
+    FrameSample timing;
+    timing.intervalMs = std::chrono::duration<double, std::milli>(presented - lastPresent).count();
+    timing.workMs = std::chrono::duration<double, std::milli>(swapStart - frameStart).count();
+    timing.swapMs = std::chrono::duration<double, std::milli>(presented - swapStart).count();
+    renderer_.AddFrame(timing, paused);
     lastPresent = presented;
   }
   if (options_.screenshotTime && !screenshotTaken && status == 0) {
@@ -249,7 +227,7 @@ int WindowedHost::Run() {
     std::cerr << "stickrail: " << problem << "\n";
     status = 2;
   }
-  if (options_.stats) std::cout << stats_.Line() << std::endl;
+  if (options_.stats) std::cout << renderer_.Stats().Line() << std::endl;
   return status;
 }
 

@@ -3,21 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "app/hosts/anti_aliasing_choice.h"
 #include "app/hosts/dev_menu.h"
-#include "app/hosts/frame_stats.h"
+#include "app/hosts/host_renderer.h"
 #include "app/hosts/input_mapper.h"
 #include "app/hosts/real_time_stepper.h"
-#include "app/hosts/render_scale_controller.h"
 #include "app/session/command_line.h"
 #include "platform/core/status.h"
 
 namespace sr {
 
-class Font;
 class GameSession;
 class ImGuiLayer;
-class RenderStack;
 class SdlAudioDevice;
 class SdlHapticDevice;
 class Window;
@@ -45,7 +41,7 @@ class WindowedHost {
   void SetPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
   // The game's own pause (its pause panel or the count before the race goes on).
   bool Paused() const;
-  const FrameStats& Stats() const { return stats_; }
+  const FrameStats& Stats() const { return renderer_.Stats(); }
 
  private:
   void HandleEvents();
@@ -56,22 +52,16 @@ class WindowedHost {
 
   CommandLine options_;
   std::unique_ptr<Window> window_;
-  std::unique_ptr<Font> font_;
-  std::unique_ptr<RenderStack> render_;
+  HostRenderer renderer_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SdlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHapticDevice> hapticDevice_;
   InputMapper input_;
   DevMenu devMenu_;
-  FrameStats stats_;
   RealTimeStepper stepper_;
-  RenderScaleController scaler_{1000.0 / 60.0, 0.5f, 1.0f};
-  AntiAliasingChoice antiAliasing_;
   bool pauseOnFocusLoss_ = true;
   bool screenshotRequested_ = false;
-  int lastDrawCalls_ = 0;
-  AntiAliasing lastAntiAliasing_ = AntiAliasing::Off;
 };
 
 // The run a player gets: windowed unless --headless, headless with a note when no window can be opened.
