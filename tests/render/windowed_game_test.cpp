@@ -140,6 +140,25 @@ TEST_F(WindowedGame, RemembersTheSizeThePlayerResizedTo) {
   EXPECT_NE(prefs.find("\"windowHeight\": 800"), std::string::npos) << prefs;
 }
 
+// --stats: what each shown frame took, at the scale it was drawn at, by the renderer that drew it.
+TEST_F(WindowedGame, CountsTheFramesItShows) {
+  options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
+  options_.seconds = 0.3;
+  options_.renderScale = 0.6;
+  WindowedHost host(options_);
+  host.SetPauseOnFocusLoss(false);
+  const sr::Status opened = host.Open();
+  ASSERT_TRUE(opened) << opened.Message();
+  ASSERT_EQ(host.Run(), 0);
+  const FrameStats& stats = host.Stats();
+  EXPECT_GT(stats.Count(), 0u);
+  EXPECT_GT(stats.IntervalMedianMs(), 0.0);
+  EXPECT_GT(stats.WorkMedianMs(), 0.0);
+  EXPECT_GT(stats.MedianDrawCalls(), 0);
+  EXPECT_FLOAT_EQ(stats.LastRenderScale(), 0.6f);
+  EXPECT_FALSE(stats.Renderer().empty());
+}
+
 TEST_F(WindowedGame, ReportsAScreenshotItCouldNotWrite) {
   options_.assetDir = STICKRAIL_SOURCE_DIR "/tests/render/fixture_level";
   options_.seconds = 0.3;
