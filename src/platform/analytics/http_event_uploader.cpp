@@ -124,6 +124,15 @@ HttpEventUploader::Outcome HttpEventUploader::SendOne(httplib::Client& client, d
   }
   const UploadBatch& batch = next.Value();
   if (batch.ids.empty()) return Outcome::Nothing;
+  {
+    // Switched off while the batch was read: an event recorded after the switch may be in it, and is not
+    // to be sent. What waits goes once the switch is on again.
+    const std::lock_guard lock(mutex_);
+    if (!sharing_) {
+      pending_ = true;
+      return Outcome::Nothing;
+    }
+  }
   if (batch.tooLarge) {
     problem("an event is larger than a whole batch; it is not sent");
     if (const Status marked = queue_.Mark(batch, UploadQueue::kRefused); !marked) return Outcome::Failed;
