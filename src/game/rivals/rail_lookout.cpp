@@ -51,12 +51,7 @@ void RailLookout::MapTrack() {
   for (size_t r = 0; r < rails.size(); ++r) {
     const sr::RailSpline* rail = rails[r].Get();
     if (!rail || rail->Length() <= 0) return;
-    const double length = rail->Length();
-    reach_[r].endZ = rail->EvaluatePosition(1.0).z;
-    reach_[r].gapsZ.clear();
-    for (const glm::vec2& gap : rail->gaps)
-      reach_[r].gapsZ.push_back(
-          {rail->EvaluatePosition(gap.x / length).z, rail->EvaluatePosition(gap.y / length).z});
+    reach_[r] = RailReach::Of(*rail);
   }
   // Each thing on the rail it stands on: the nearest, if it is near enough sideways.
   const auto place = [&](sr::Entity& e, float reach, bool isWall, Nitro* can) {

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/rails/rail_reach.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 #include "platform/splines/rail_spline.h"
@@ -47,10 +48,6 @@ class RailLookout : public sr::Component {
 
  private:
   // Along the track the rails run towards +z, so everything is placed by its z.
-  struct RailReach {
-    float endZ = 0.0f;
-    std::vector<glm::vec2> gapsZ;  // where the rail breaks and where it is laid again
-  };
   // A wall or a pickup, and the stretch of the rail it stands on.
   struct TrackThing {
     sr::Ref<sr::Entity> entity;

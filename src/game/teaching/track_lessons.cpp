@@ -96,19 +96,11 @@ void TrackLessons::MapTrack() {
   for (size_t r = 0; r < rails.size(); ++r) {
     const sr::RailSpline* rail = rails[r].Get();
     RailReach& reach = reach_[r];
-    reach = {};
-    if (!rail || rail->Length() <= 0) continue;
-    const double length = rail->Length();
-    reach.laid = true;
-    reach.startZ = rail->EvaluatePosition(0.0).z;
-    reach.endZ = rail->EvaluatePosition(1.0).z;
+    reach = rail ? RailReach::Of(*rail) : RailReach{};
+    if (!reach.laid) continue;
     farthestEnd = std::max(farthestEnd, reach.endZ);
-    for (const glm::vec2& gap : rail->gaps) {
-      const float from = rail->EvaluatePosition(gap.x / length).z,
-                  to = rail->EvaluatePosition(gap.y / length).z;
-      reach.gapsZ.push_back({from, to});
-      things_.push_back({Lesson::Gap, static_cast<int>(r), from, {}, {}});
-    }
+    for (const glm::vec2& gap : reach.gapsZ)
+      things_.push_back({Lesson::Gap, static_cast<int>(r), gap.x, {}, {}});
   }
   for (size_t r = 0; r < rails.size(); ++r) {
     const RailReach& reach = reach_[r];

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/rails/rail_reach.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
@@ -48,11 +49,6 @@ class TrackLessons : public sr::Component {
 
  private:
   // Along the track the rails run towards +z, so everything is placed by its z.
-  struct RailReach {
-    bool laid = false;
-    float startZ = 0.0f, endZ = 0.0f;
-    std::vector<glm::vec2> gapsZ;  // where the rail breaks and where it is laid again
-  };
   struct TrackThing {
     Lesson lesson;
     int rail = -1;
