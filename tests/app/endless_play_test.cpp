@@ -8,7 +8,11 @@
 #include <regex>
 #include <string>
 
+#include "app/session/game_session.h"
+#include "game/core/game_starter.h"
+#include "game/ui/generated_level_loader.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/scene/engine.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
@@ -146,6 +150,36 @@ TEST(DailyDateOption, TakesADayOfTheCalendarOnly) {
     EXPECT_NE(run.err.find(std::string("--daily-date: \"") + bad + "\" is not a date"), std::string::npos)
         << run.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// From the press until the level is made, a card says it is being made.
+TEST(GeneratedLevelLoaderTest, TheCardShowsWhileTheLevelIsMade) {
+  const fs::path dir = sr::test::MakeTempDir("stickrail-loading-");
+  sr::test::WriteText(dir / "prefs.json", R"({"currentLevel": 1, "Finished": 1})");
+  sr::test::WriteText(dir / "script.txt", "0.3 press EndlessButton\n");
+  GameStarter::ResetForNewRun();
+  sr::CommandLine o;
+  o.headless = o.quiet = true;
+  o.dataDir = dir.string();
+  o.script = (dir / "script.txt").string();
+  bool shown = false;
+  {
+    sr::GameSession session(o);
+    ASSERT_EQ(session.Start().Message(), "");
+    for (int frame = 0; frame < 60 && !shown; ++frame) {
+      ASSERT_EQ(session.Frame(1.0f / 60.0f).Message(), "");
+      const auto* loader = session.GetEngine().FindFirst<GeneratedLevelLoader>();
+      const sr::Entity* card = loader ? loader->panel.Get() : nullptr;
+      shown = card && card->ActiveInHierarchy();
+    }
+  }
+  GameStarter::ResetForNewRun();
+  fs::remove_all(dir);
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
